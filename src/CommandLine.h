@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dolvek {
+
+// What the command line asks for. Options follow GNU conventions; every name=value argument is a
+// launch parameter of the runtime (sesid, lang, game, ...), kept in the order given.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> userDir;
+    std::vector<std::pair<std::string, std::string>> launchParams;
+
+    // The error text for a bad command line, empty when it parsed.
+    std::string error;
+
+    static CommandLine parse(const std::vector<std::string>& args);
+    static std::string usage();
+};
+
+}  // namespace dolvek

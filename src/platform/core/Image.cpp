@@ -1,0 +1,111 @@
+#include "platform/core/Image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::core {
+
+Image::Image(int w, int h, std::uint32_t fill) {
+    if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<std::size_t>(w) * h, fill);
+    }
+}
+
+namespace {
+
+bool fromSurface(cairo_surface_t* s, Image& out) {
+    out = Image();
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s);
+    const int h = cairo_image_surface_get_height(s);
+    if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return false;
+    const cairo_format_t fmt = cairo_image_surface_get_format(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    if (!data) return false;
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = row[x];
+            if (fmt == CAIRO_FORMAT_RGB24) {
+                p |= 0xff000000u;
+            } else if (fmt == CAIRO_FORMAT_ARGB32) {
+                const std::uint32_t a = p >> 24;
+                if (a == 0) {
+                    p = 0;
+                } else if (a < 255) {
+                    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+                    p = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+                }
+            } else {
+                return false;
+            }
+            img.at(x, y) = p;
+        }
+    }
+    out = std::move(img);
+    return true;
+}
+
+struct ByteReader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t pos;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<ByteReader*>(closure);
+    if (r->pos + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes->data() + r->pos, length);
+    r->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, Image& out) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    const bool ok = fromSurface(s, out);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out) {
+    ByteReader reader{&bytes, 0};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &reader);
+    const bool ok = fromSurface(s, out);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool writePng(const std::string& path, const Image& image) {
+    if (image.empty()) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = image.at(x, y);
+            const std::uint32_t a = p >> 24;
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre((p >> 16) & 0xff) << 16) | (pre((p >> 8) & 0xff) << 8) | pre(p & 0xff);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace platform::core
