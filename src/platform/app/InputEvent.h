@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace platform::app {
+
+// What the window (or a script) reports, in window pixels. The backend hands each one first to the
+// native stage, which lies over the GPU view, and then, unless it was consumed, to the GPU stage.
+struct PointerDown {
+    double x, y;
+};
+struct PointerMove {
+    double x, y;
+    bool pressed;
+};
+struct PointerUp {
+    double x, y;
+};
+// Key codes are the runtime's: 27 Escape, 32 Space, 0x01000016 the platform's Back key.
+struct KeyDown {
+    std::uint32_t keyCode;
+};
+struct WindowResized {
+    int width, height;
+};
+// Closing the window, SIGINT, SIGTERM, a script's "deactivate": the application saves and exits.
+struct Deactivate {};
+struct Activate {};
+
+using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, KeyDown, WindowResized, Deactivate, Activate>;
+
+constexpr std::uint32_t KEY_ESCAPE = 27;
+constexpr std::uint32_t KEY_SPACE = 32;
+constexpr std::uint32_t KEY_BACK = 0x01000016;
+
+}  // namespace platform::app
