@@ -57,7 +57,7 @@ public:
 
     // The first enabled frame at or after start (a start below 0 counts as 0); with wrap the search
     // goes on from the first frame, without it a value of length() or more means none follows.
-    // After length() tries the position reached is given unchanged.
+    // After length() tries the position reached is given as it stands.
     [[nodiscard]] int skipDisabled(int start, bool wrap) const;
 
     // The jump rule's condition: whether a jump frame is taken at the wall-clock moment nowMs.
