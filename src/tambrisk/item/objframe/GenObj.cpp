@@ -1,5 +1,7 @@
 #include "tambrisk/item/objframe/GenObj.h"
 
+#include <cmath>
+
 #include "tambrisk/item/frame/DateText.h"
 #include "tambrisk/item/frame/ItemFrames.h"
 #include "tambrisk/item/objframe/ObjFrameCollectionItem.h"
@@ -50,8 +52,8 @@ void GenObj::update(std::int32_t t) {
             _curAlpha = _opacity;
             _opacityTime = 0;
         } else {
-            _curAlpha = static_cast<std::int32_t>(_opacityInit + static_cast<std::int64_t>(_opacity - _opacityInit) *
-                                                                     _opacityCurTime / _opacityTime);
+            _curAlpha = static_cast<std::int32_t>(std::trunc(
+                _opacityInit + static_cast<double>(_opacity - _opacityInit) * _opacityCurTime / _opacityTime));
         }
     }
     if (!source) return;
