@@ -85,7 +85,10 @@ void Files::writeAtomic(const fs::path& file, const void* data, std::size_t size
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!isDirectory(dir)) makeDirs(dir);
 
-    std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string tmpName(".");
+    tmpName += file.filename().string();
+    tmpName += ".XXXXXX";
+    std::string tmpl = (dir / tmpName).string();
     Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (fd.get() < 0) throw FileError(describe("cannot create a temporary file for", file, errno));
     const fs::path tmp(tmpl);
