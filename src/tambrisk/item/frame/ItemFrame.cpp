@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/core/ByteArray.h"
-#include "tambrisk/item/frame/DateText.h"
+#include "platform/core/WallClock.h"
 
 namespace tambrisk::item::frame {
 
@@ -29,8 +29,8 @@ int ItemFrame::getCondValueInt(int def) const {
 }
 
 double ItemFrame::getCondValueTime(double def) const {
-    const double m = DateText::parse(condValue() + " GMT+0900");
-    return m == m ? m : def;
+    // The value is Japan time whatever the device's zone.
+    return platform::core::WallClock::current().parse(condValue() + " GMT+0900").value_or(def);
 }
 
 bool ItemFrame::equals(const ItemFrame& other) const {

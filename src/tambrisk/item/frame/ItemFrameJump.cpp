@@ -4,12 +4,23 @@
 
 #include "platform/core/ByteArray.h"
 #include "tambrisk/general/Module.h"
-#include "tambrisk/item/frame/DateText.h"
+#include "platform/core/WallClock.h"
 
 namespace tambrisk::item::frame {
 
 namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 bool sameMoment(double a, double b) { return a == b || (a != a && b != b); }
+
+// Today's local date of the moment, a blank and the time of day; NaN when that is no moment.
+double todayAt(const std::string& timeOfDay, double nowMs) {
+    const std::size_t first = timeOfDay.find_first_not_of(" \t");
+    // An absent bound is no moment (the date alone would read as midnight).
+    if (first == std::string::npos) return kNaN;
+    const auto& clock = platform::core::WallClock::current();
+    return clock.parse(clock.localDateText(nowMs) + " " + timeOfDay).value_or(kNaN);
+}
 }  // namespace
 
 void ItemFrameJump::setCondition(std::int32_t type, const std::string& value) {
@@ -29,15 +40,15 @@ void ItemFrameJump::setCondition(std::int32_t type, const std::string& value) {
     }
 }
 
-double ItemFrameJump::condTimeSpanBeginAt(double nowMs) const { return DateText::parseTimeToday(_timeSpanBegin, nowMs); }
+double ItemFrameJump::condTimeSpanBeginAt(double nowMs) const { return todayAt(_timeSpanBegin, nowMs); }
 
 double ItemFrameJump::condTimeSpanEndAt(double nowMs) const {
-    if (!_hasTimeSpanEnd) return std::numeric_limits<double>::quiet_NaN();
-    return DateText::parseTimeToday(_timeSpanEnd, nowMs);
+    if (!_hasTimeSpanEnd) return kNaN;
+    return todayAt(_timeSpanEnd, nowMs);
 }
 
-double ItemFrameJump::condTimeSpanBegin() const { return condTimeSpanBeginAt(DateText::now()); }
-double ItemFrameJump::condTimeSpanEnd() const { return condTimeSpanEndAt(DateText::now()); }
+double ItemFrameJump::condTimeSpanBegin() const { return condTimeSpanBeginAt(platform::core::WallClock::current().nowMs()); }
+double ItemFrameJump::condTimeSpanEnd() const { return condTimeSpanEndAt(platform::core::WallClock::current().nowMs()); }
 
 void ItemFrameJump::loadFrom(platform::core::ByteArray& bytes, int frameVersion) {
     ItemFrame::loadFrom(bytes, frameVersion);
@@ -52,7 +63,7 @@ bool ItemFrameJump::equals(const ItemFrame& other) const {
     if (!ItemFrame::equals(other) || jumpTo() != other.jumpTo() || condType() != other.condType() ||
         condValue() != other.condValue())
         return false;
-    const double now = DateText::now();
+    const double now = platform::core::WallClock::current().nowMs();
     return sameMoment(condTimeSpanBeginAt(now), other.condTimeSpanBeginAt(now)) &&
            sameMoment(condTimeSpanEndAt(now), other.condTimeSpanEndAt(now));
 }

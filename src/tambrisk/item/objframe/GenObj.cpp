@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tambrisk/item/frame/DateText.h"
+#include "platform/core/WallClock.h"
 #include "tambrisk/item/frame/ItemFrames.h"
 #include "tambrisk/item/objframe/ObjFrameCollectionItem.h"
 
@@ -44,7 +44,7 @@ void GenObj::setOpacity(std::int32_t alpha, std::int32_t fadeMs) {
 }
 
 void GenObj::update(std::int32_t t) {
-    const double now = frame::DateText::now();
+    const double now = platform::core::WallClock::current().nowMs();
     if (_finished) return;
     if (_opacityTime > 0) {
         _opacityCurTime += t;

@@ -8,7 +8,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Random.h"
-#include "tambrisk/item/frame/DateText.h"
+#include "platform/core/WallClock.h"
 #include "tambrisk/item/frame/ItemFrameJump.h"
 #include "tambrisk/item/frame/ItemFrameRepeatPoint.h"
 #include "tambrisk/item/frame/ItemFrames.h"
@@ -17,7 +17,6 @@
 namespace {
 
 using platform::core::ByteArray;
-using tambrisk::item::frame::DateText;
 using tambrisk::item::frame::ItemFrameJump;
 using tambrisk::item::frame::ItemFrameRepeatPoint;
 using tambrisk::item::frame::ItemFrames;
@@ -198,30 +197,16 @@ TEST(ItemFrameRepeatPoint, CalcRepeatCount) {
 
 class JumpRule : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        _savedTz = tz ? tz : "";
-        _hadTz = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (_hadTz)
-            setenv("TZ", _savedTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
     std::shared_ptr<ItemFrameJump> jump(int type, const std::string& value) {
         auto j = std::static_pointer_cast<ItemFrameJump>(_frames.add(ItemFrames::FRAMETYPE_JUMP));
         j->enabled = true;
         j->setCondition(type, value);
         return j;
     }
-    static double at(const char* utc) { return DateText::parse(std::string(utc) + " GMT+0000"); }
+    // Moments of a clock whose local time is UTC.
+    double at(const char* local) { return *_clock->parse(local); }
+    platform::core::ScopedManualWallClock _clock{0, 0};
     ItemFrames _frames;
-    std::string _savedTz;
-    bool _hadTz = false;
 };
 
 TEST_F(JumpRule, RandomPercentages) {
