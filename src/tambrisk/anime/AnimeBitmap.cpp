@@ -154,8 +154,7 @@ void AnimeBitmap::update(std::int32_t t) {
             _opacityTime = 0;
             setCurAlpha(_opacity);
         } else {
-            setCurAlpha(platform::codec::toInt32(std::trunc(
-                _opacityInit + static_cast<double>(_opacity - _opacityInit) * _opacityCurTime / _opacityTime)));
+            setCurAlpha(ItemFrames::fadeAlpha(_opacityInit, _opacity, _opacityCurTime, _opacityTime));
         }
     }
     if (_waitMessage) {
@@ -217,27 +216,11 @@ void AnimeBitmap::frameSteps(std::int32_t t, double now) {
             }
             case ItemFrames::FRAMETYPE_MESSAGE:
             case ItemFrames::FRAMETYPE_SELECT: beginHold(*f, _index); return;
-            case ItemFrames::FRAMETYPE_REPEATPOINT: {
-                auto e = _repeatStacks.add(f->name());
-                e->index = _index;
-                e->repeatCount = f->calcRepeatCount();
-                e->playCount = 0;
-                _repeatIndex = _index;
+            case ItemFrames::FRAMETYPE_REPEATPOINT:
+                _repeatIndex = ItemFrames::reachRepeatPoint(_repeatStacks, *f, _index);
                 break;
-            }
-            case ItemFrames::FRAMETYPE_REPEAT:
-                if (auto e = _repeatStacks.find(f->name())) {
-                    ++e->playCount;
-                    if (e->repeatCount > 0 && e->playCount >= e->repeatCount)
-                        _repeatStacks.remove(e);
-                    else
-                        _index = e->index;
-                }
-                break;
-            case ItemFrames::FRAMETYPE_JUMP:
-                if (ItemFrames::isJumpTaken(*f, now))
-                    if (auto label = script->findLabel(f->jumpTo())) _index = script->indexOf(label.get());
-                break;
+            case ItemFrames::FRAMETYPE_REPEAT: _index = ItemFrames::reachRepeat(_repeatStacks, *f, _index); break;
+            case ItemFrames::FRAMETYPE_JUMP: _index = script->reachJump(*f, _index, now); break;
             case ItemFrames::FRAMETYPE_EXIT:
                 ++_playCount;
                 _finished = true;

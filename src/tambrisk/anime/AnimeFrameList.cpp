@@ -44,24 +44,27 @@ int AnimeFrameList::indexOf(const AnimeFrame* frame) const {
     return -1;
 }
 
-std::int32_t AnimeFrameList::width() const {
-    if (_items.empty()) return 0;
+namespace {
+// The extent along one axis: from the smaller of 0 and every offset to the larger of 1 and every
+// offset plus size, so the origin is always inside.
+template <class Offset, class Size>
+std::int32_t extent(const std::vector<std::shared_ptr<AnimeFrame>>& items, Offset offset, Size size) {
+    if (items.empty()) return 0;
     std::int64_t hi = 1, lo = 0;
-    for (const auto& f : _items) {
-        hi = std::max<std::int64_t>(hi, std::int64_t{f->offsetX} + f->width());
-        lo = std::min<std::int64_t>(lo, f->offsetX);
+    for (const auto& f : items) {
+        hi = std::max<std::int64_t>(hi, std::int64_t{offset(*f)} + size(*f));
+        lo = std::min<std::int64_t>(lo, offset(*f));
     }
     return static_cast<std::int32_t>(hi - lo);
 }
+}  // namespace
+
+std::int32_t AnimeFrameList::width() const {
+    return extent(_items, [](const AnimeFrame& f) { return f.offsetX; }, [](const AnimeFrame& f) { return f.width(); });
+}
 
 std::int32_t AnimeFrameList::height() const {
-    if (_items.empty()) return 0;
-    std::int64_t hi = 1, lo = 0;
-    for (const auto& f : _items) {
-        hi = std::max<std::int64_t>(hi, std::int64_t{f->offsetY} + f->height());
-        lo = std::min<std::int64_t>(lo, f->offsetY);
-    }
-    return static_cast<std::int32_t>(hi - lo);
+    return extent(_items, [](const AnimeFrame& f) { return f.offsetY; }, [](const AnimeFrame& f) { return f.height(); });
 }
 
 general::Rect AnimeFrameList::getUnionRect() const {
