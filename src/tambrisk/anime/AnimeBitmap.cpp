@@ -32,15 +32,160 @@ AnimeBitmap::~AnimeBitmap() {
     }
 }
 
+namespace {
+std::shared_ptr<platform::core::Image> mirroredCopy(const platform::core::Image& src) {
+    auto out = std::make_shared<platform::core::Image>(src.width, src.height, 0u);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) out->at(src.width - 1 - x, y) = src.at(x, y);
+    return out;
+}
+}  // namespace
+
 void AnimeBitmap::releaseResources() {
     stop();
-    // The shown picture and the texture cache are the display part's; they go with it.
+    removePicture();
+    for (auto& entry : _textures)
+        if (entry.second.second) entry.second.second->dispose();
+    _textures.clear();
+}
+
+void AnimeBitmap::removePicture() {
+    if (!_curBitmap) return;
+    const auto picture = std::move(_curBitmap);
+    if (picture->parent().get() == this) removeChild(picture);
+    // The texture belongs to the cache; the image only shows it.
+    picture->dispose();
+}
+
+std::shared_ptr<platform::scene::Texture> AnimeBitmap::ownTexture(int palette, int material, bool mirrored,
+                                                                  bool fallback) {
+    const auto key = std::make_tuple(palette, material, mirrored);
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second.second;
+    if (!items) return nullptr;
+    auto bitmap = items->getMaterial(palette, material);
+    if (!bitmap && fallback && palette > 0) bitmap = items->getMaterial(0, material);
+    if (!bitmap || bitmap->empty()) return nullptr;
+    if (mirrored) bitmap = mirroredCopy(*bitmap);
+    auto texture = platform::scene::Texture::fromImage(*bitmap);
+    _textures[key] = {bitmap, texture};
+    return texture;
+}
+
+bool AnimeBitmap::hasOwnBitmap(int material) const {
+    if (!items) return false;
+    for (const auto& entry : _textures)
+        if (std::get<1>(entry.first) == material &&
+            (std::get<0>(entry.first) == fColor || std::get<0>(entry.first) == 0))
+            return true;
+    const auto has = [&](int palette) {
+        const auto& cache = items->materials();
+        if (palette < 0 || palette >= static_cast<int>(cache.size())) return false;
+        const auto& list = cache[static_cast<std::size_t>(palette)];
+        // A palette not built yet is built on demand from the materials.
+        if (!list) return material >= 0 && material < items->length();
+        return material >= 0 && material < static_cast<int>(list->size()) && (*list)[static_cast<std::size_t>(material)];
+    };
+    return has(fColor) || has(0);
+}
+
+void AnimeBitmap::resetBitmap(int material) {
+    _curBitmapIndex = material;
+    if (!items) return;
+    if (items->isPixelEmpty(material)) {
+        removePicture();
+        return;
+    }
+    const bool mirrored = curHFlip();
+    const auto texture = ownTexture(fColor, material, mirrored, true);
+    if (!texture) return;  // no bitmap: the former picture stays
+    removePicture();
+    _curBitmap = std::make_shared<platform::scene::Image>(texture);
+    addChildAt(_curBitmap, 0);
+    placePicture();
+}
+
+void AnimeBitmap::placePicture() {
+    if (!_curBitmap || !items) return;
+    const bool mirrored = curHFlip();
+    const double left = mirrored ? items->trimRight : items->trimLeft;
+    if (forChara) {
+        const double ax = mirrored ? items->width - items->charaBasePos.x : items->charaBasePos.x;
+        _curBitmap->setX(left - ax);
+        _curBitmap->setY(items->trimTop - items->charaBasePos.y);
+    } else {
+        _curBitmap->setX(left + offsetX);
+        _curBitmap->setY(items->trimTop + offsetY);
+    }
+}
+
+std::shared_ptr<platform::core::Image> AnimeBitmap::curBitmapData() const {
+    if (!_curBitmap) return nullptr;
+    for (const auto& entry : _textures)
+        if (entry.second.second == _curBitmap->texture()) return entry.second.first;
+    return nullptr;
+}
+
+platform::scene::Point AnimeBitmap::centerPos() const {
+    if (_curBitmap) return {_curBitmap->x() + _curBitmap->width() / 2, _curBitmap->y() + _curBitmap->height() / 2};
+    if (!items || items->length() == 0) return {};
+    const double w = items->width, h = items->height;
+    if (!forChara) return {offsetX + w / 2, offsetY + h / 2};
+    const double ax = curHFlip() ? w - items->charaBasePos.x : items->charaBasePos.x;
+    return {-ax + w / 2, -items->charaBasePos.y + h / 2};
+}
+
+platform::scene::Rectangle AnimeBitmap::clientRect() const {
+    if (!_curBitmap) return {};
+    return {_curBitmap->x(), _curBitmap->y(), _curBitmap->width(), _curBitmap->height()};
+}
+
+platform::scene::Rectangle AnimeBitmap::scrRect() const {
+    if (_curBitmap) return {x() + _curBitmap->x(), y() + _curBitmap->y(), _curBitmap->width(), _curBitmap->height()};
+    if (!items || items->length() == 0) return {};
+    const double w = items->width, h = items->height;
+    if (!forChara) return {x() + offsetX, y() + offsetY, w, h};
+    const double ax = curHFlip() ? w - items->charaBasePos.x : items->charaBasePos.x;
+    return {x() - ax, y() - items->charaBasePos.y, w, h};
+}
+
+bool AnimeBitmap::hitPixel(platform::scene::Point p, int minAlpha) const {
+    if (!_curBitmap) return false;
+    const platform::scene::Rectangle r = clientRect();
+    if (!r.contains(p.x, p.y)) return false;
+    const auto bitmap = curBitmapData();
+    if (!bitmap) return false;
+    const int px = static_cast<int>(std::floor(p.x - r.x)), py = static_cast<int>(std::floor(p.y - r.y));
+    if (!bitmap->contains(px, py)) return false;
+    return static_cast<int>(bitmap->at(px, py) >> 24) >= minAlpha;
 }
 
 void AnimeBitmap::finalize() {
     releaseResources();
     dropGenerator();
     dispose();
+}
+
+void AnimeBitmap::loadFromFile(const std::string& url) {
+    auto item = std::make_shared<item::ItemBitmap>();
+    items = item;
+    const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
+    const std::weak_ptr<item::ItemBitmap> weakItem = item;
+    item->onLoaded = [weak, weakItem](item::ItemBitmap&) {
+        auto self = std::static_pointer_cast<AnimeBitmap>(weak.lock());
+        auto loaded = weakItem.lock();
+        if (!self || !loaded || self->items != loaded) return;
+        self->_genBasePos = loaded->getGenBasePos(self->fHFlip);
+        self->setCurWhen(self->fCurWhen);
+        if (self->scanFitRect && self->fCurWhen >= -1 && self->fCurWhen <= 3) self->fitRect = loaded->getFitRect(self->fCurWhen);
+        self->play();
+    };
+    item->loadFromFile(url);
+}
+
+void AnimeBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {
+    auto item = std::make_shared<item::ItemBitmap>();
+    item->loadFromBitmapData(bitmap);
+    items = item;
 }
 
 void AnimeBitmap::loadFrom(const std::shared_ptr<item::ItemBitmap>& item) {
@@ -82,6 +227,7 @@ void AnimeBitmap::setCurWhen(int state) {
 
 void AnimeBitmap::setHFlip(bool v) {
     fHFlip = v;
+    placePicture();
     if (_generator) _generator->ownerHFlip = v;
     if (items) _genBasePos = items->getGenBasePos(v);
     if (_lastImageFrame) resetBitmap(_lastImageFrame->materialIndex());
@@ -302,16 +448,37 @@ void AnimeBitmap::startGenerator() {
 
 void AnimeBitmap::drawObjects() {
     const auto gen = _generator;
-    if (!gen) return;
+    if (!gen || !items) return;
     for (int i = 0; i < gen->objectLength(); ++i) {
         const auto obj = gen->getObject(i);
         const auto control = std::static_pointer_cast<platform::scene::Sprite>(obj->control);
         if (!control) continue;
-        // The object's picture is the display part's; here its container is placed.
+        const auto f = obj->lastImageFrame();
+        const int material = f ? f->materialIndex() : -1;
+        const auto current =
+            control->numChildren() > 0 ? std::dynamic_pointer_cast<platform::scene::Image>(control->getChildAt(0)) : nullptr;
+        const auto texture = material >= 0 && material < items->length() ? ownTexture(fColor, material, false, false) : nullptr;
+        if (!texture) {
+            if (control->numChildren() > 0) control->removeChildAt(0, true);
+        } else if (!current || current->texture() != texture) {
+            if (control->numChildren() > 0) control->removeChildAt(0, true);
+            auto image = std::make_shared<platform::scene::Image>(texture);
+            const auto& trim = items->getItem(material).trimRect;
+            image->setX(trim.left - items->width / 2);
+            image->setY(trim.top - items->height / 2);
+            control->addChildAt(image, 0);
+        }
         control->setX(_genBasePos.x + std::floor(obj->x + 0.5));
         control->setY(_genBasePos.y + std::floor(obj->y + 0.5));
         control->setAlpha(obj->curAlpha() / 255.0);
         control->setScaleX(obj->curHFlip() ? -1 : 1);
+        if (_curBitmap && obj->source) {
+            const int at = getChildIndex(control.get()), picture = getChildIndex(_curBitmap.get());
+            if (obj->source->farSide && at > picture)
+                setChildIndex(control, 0);
+            else if (!obj->source->farSide && at < picture)
+                setChildIndex(control, numChildren() - 1);
+        }
     }
 }
 
@@ -354,9 +521,11 @@ void AnimeBitmap::updateImage(std::int32_t t) {
         resetBitmap(_lastImageFrame->materialIndex());
 }
 
-void AnimeBitmap::resetBitmap(int material) { _curBitmapIndex = material; }
-
-void AnimeBitmap::showStateWithoutFrames() { resetBitmap(0); }
+void AnimeBitmap::showStateWithoutFrames() {
+    if (!hasOwnBitmap(0)) return;
+    removePicture();
+    resetBitmap(0);
+}
 
 bool AnimeBitmap::hasAction(int state) const {
     return items && state >= 0 && state <= 3 && items->frames[static_cast<std::size_t>(state)]->length() > 0;

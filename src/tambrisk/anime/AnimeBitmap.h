@@ -2,10 +2,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/core/EventDispatcher.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/Texture.h"
 #include "tambrisk/general/IntPoint.h"
 #include "tambrisk/general/Rect.h"
 #include "tambrisk/item/ItemBitmap.h"
@@ -32,8 +39,14 @@ public:
     virtual void finalize();
     // Takes an item (shared, not owned) and applies the current state again; the stepping stops.
     virtual void loadFrom(const std::shared_ptr<item::ItemBitmap>& item);
+    // Takes a new item made from a picture file once it has loaded, then plays.
+    virtual void loadFromFile(const std::string& url);
+    // Takes a new item made from a bitmap; the caller then writes curWhen.
+    virtual void loadFromBitmapData(const platform::core::Image& bitmap);
     // Swaps the item and keeps the timeline position.
     virtual void replaceItems(const std::shared_ptr<item::ItemBitmap>& item);
+    // The bitmap behind the shown picture when it comes from the own texture cache.
+    [[nodiscard]] virtual std::shared_ptr<platform::core::Image> curBitmapData() const;
 
     [[nodiscard]] virtual int curWhen() const { return fCurWhen; }
     virtual void setCurWhen(int state);
@@ -51,8 +64,12 @@ public:
     virtual void play();
     virtual void stop();
     virtual void updateImage(std::int32_t t);
-    // Shows a material of the item; the picture itself is made by the display part.
+    // Shows a material of the item.
     virtual void resetBitmap(int material);
+    [[nodiscard]] virtual platform::scene::Point centerPos() const;
+    [[nodiscard]] virtual platform::scene::Rectangle clientRect() const;
+    [[nodiscard]] virtual platform::scene::Rectangle scrRect() const;
+    [[nodiscard]] virtual bool hitPixel(platform::scene::Point p, int minAlpha = 64) const;
     [[nodiscard]] virtual bool hasAction(int state) const;
     [[nodiscard]] virtual std::int32_t restartTime() const { return fRestartTime; }
     virtual void setRestartTime(std::int32_t v) { fRestartTime = v; }
@@ -71,6 +88,7 @@ public:
     [[nodiscard]] bool hasEventListener() const { return _hasEventListener; }
     [[nodiscard]] std::int32_t curBitmapIndex() const { return _curBitmapIndex; }
     [[nodiscard]] const general::IntPoint& genBasePos() const { return _genBasePos; }
+    [[nodiscard]] const std::shared_ptr<platform::scene::Image>& curBitmap() const { return _curBitmap; }
 
     general::Rect fitRect;
     bool scanFitRect = true;
@@ -97,6 +115,12 @@ private:
     void drawObjects();
     void showStateWithoutFrames();
     void releaseResources();
+    void removePicture();
+    void placePicture();
+    // The own cache's texture of (palette, material, mirrored); with fallback palette 0 stands in
+    // for a palette without that bitmap. Stored under the asked palette.
+    std::shared_ptr<platform::scene::Texture> ownTexture(int palette, int material, bool mirrored, bool fallback);
+    [[nodiscard]] bool hasOwnBitmap(int material) const;
 
     std::int32_t _index = 0;
     std::int32_t _repeatedCount = 0;
@@ -124,6 +148,9 @@ private:
     bool _hasEventListener = false;
     platform::core::ListenerToken _frameToken = platform::core::NO_LISTENER;
     std::int32_t _curBitmapIndex = -1;
+    std::shared_ptr<platform::scene::Image> _curBitmap;
+    std::map<std::tuple<int, int, bool>, std::pair<std::shared_ptr<platform::core::Image>, std::shared_ptr<platform::scene::Texture>>>
+        _textures;
 };
 
 }  // namespace tambrisk::anime

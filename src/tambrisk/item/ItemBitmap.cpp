@@ -12,6 +12,8 @@
 #include "tambrisk/general/CRC32.h"
 #include "tambrisk/general/IniArray.h"
 #include "tambrisk/general/KeyArray.h"
+#include "tambrisk/general/SimpleStream.h"
+#include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/item/PixelBudget.h"
 #include "tambrisk/item/iconDIBList.h"
 
@@ -528,6 +530,37 @@ void ItemBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {
     colors.clear();
     colors.push_back(palette);
     rebuildFull();
+}
+
+void ItemBitmap::loadFromFile(const std::string& url) {
+    _loading = true;
+    auto loader = std::make_shared<general::SimpleStream>();
+    loader->raiseException = false;
+    _loader = loader;
+    const std::weak_ptr<general::SimpleStream> weak = loader;
+    // The loader lives in this picture: its callbacks never outlive it.
+    auto fail = [this] {
+        _loading = false;
+        _loadError = "can not load a picture";
+        _loader.reset();
+    };
+    loader->addEventListener(game::TambriskEventTypes::ERROR, [weak, fail](platform::core::Event&) {
+        const auto keep = weak.lock();  // forgetting the loader must not end it mid-dispatch
+        fail();
+    });
+    loader->addEventListener(game::TambriskEventTypes::LOADED, [this, weak, fail](platform::core::Event&) {
+        const auto l = weak.lock();
+        platform::core::Image picture;
+        if (!l || !l->bytes || !platform::core::readPngBytes(l->bytes->data(), picture)) {
+            fail();
+            return;
+        }
+        loadFromBitmapData(picture);
+        _loading = false;
+        _loader.reset();
+        if (onLoaded) onLoaded(*this);
+    });
+    loader->loadFromFile(url);
 }
 
 bool ItemBitmap::isUsedMaterial(int material) const {

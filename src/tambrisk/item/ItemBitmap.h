@@ -18,6 +18,7 @@
 
 namespace tambrisk::general {
 class KeyArray;
+class SimpleStream;
 }
 
 namespace tambrisk::item {
@@ -138,6 +139,11 @@ public:
 
     // A picture of one material and one palette made from a 32-bit bitmap.
     void loadFromBitmapData(const platform::core::Image& bitmap);
+    // Loads a picture file (PNG) and makes the picture from it; onLoaded is called when it has
+    // arrived. A file that cannot be loaded leaves loadError "can not load a picture".
+    void loadFromFile(const std::string& url);
+    [[nodiscard]] bool loading() const { return _loading; }
+    [[nodiscard]] const std::string& loadError() const { return _loadError; }
 
     // The texture name of (palette, material, variant) under a prefix: "Item20287_0_1_0".
     static std::string textureNameOf(const std::string& prefix, int palette, int material, bool mirrored);
@@ -151,6 +157,9 @@ private:
                       std::int32_t& otherColours, std::int32_t& lastWhen);
 
     std::vector<std::optional<std::vector<Bitmap>>> _materials;
+    std::shared_ptr<general::SimpleStream> _loader;
+    bool _loading = false;
+    std::string _loadError;
 };
 
 }  // namespace tambrisk::item
