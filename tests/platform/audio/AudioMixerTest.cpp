@@ -171,8 +171,11 @@ TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::core::ScopedManualClock clock;
     auto mixer = AudioMixer::openDevice();
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
     ASSERT_EQ(mixer->output(), AudioMixer::Output::Silent);
     auto recorder = std::make_shared<RecordingSink>();
     mixer->setRecorder(recorder);
@@ -203,7 +206,9 @@ TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
 TEST(AudioMixer, DeviceThreadOnlyMixes) {
     auto mixer = AudioMixer::openDevice();
     const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (driver && std::string(driver) == "dummy") EXPECT_EQ(mixer->output(), AudioMixer::Output::Device);
+    if (driver && std::string(driver) == "dummy") {
+        EXPECT_EQ(mixer->output(), AudioMixer::Output::Device);
+    }
     AudioMixer::install(mixer);
     BlockFeeder f({4096, 4096, 2000});
     auto ch = f.sound->play();
