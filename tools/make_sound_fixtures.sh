@@ -16,3 +16,7 @@ sox -D -n -r 44100 -c 2 -b 16 "$tmp/chord2s.wav" synth 2.0 sine 262 sine 330 vol
 lame --quiet --noreplaygain -m m -b 64 "$tmp/tone1s.wav" "$out/tone1s.mp3"
 lame --quiet --noreplaygain -m m -b 64 "$tmp/blip.wav" "$out/blip.mp3"
 lame --quiet --noreplaygain -m j -b 96 --resample 44.1 "$tmp/chord2s.wav" "$out/chord2s.mp3"
+
+# Half the rate: the decoder converts it to 44,100 Hz.
+sox -D -n -r 22050 -c 1 -b 16 "$tmp/low.wav" synth 0.5 sine 300 vol 0.5
+lame --quiet --noreplaygain -m m -b 32 "$tmp/low.wav" "$out/low22k.mp3"

@@ -66,7 +66,9 @@ TEST_P(Mp3Fixtures, DecodesWholeFramesWithDelayAndPaddingKept) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Fixtures,
                          ::testing::Values(FixtureCase{"tone1s.mp3", 40 * 1152},  // 44,100 samples
                                            FixtureCase{"blip.mp3", 5 * 1152},     // 4,410 samples
-                                           FixtureCase{"chord2s.mp3", 78 * 1152}  // 88,200 stereo
+                                           FixtureCase{"chord2s.mp3", 78 * 1152},  // 88,200 stereo
+                                           // 11,025 samples at 22,050 Hz, made 44,100 Hz
+                                           FixtureCase{"low22k.mp3", 22 * 1152}
                                            ));
 
 // The sounds' trim cuts 1368 frames from the start, which is meant to take the encoder's delay
