@@ -10,6 +10,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/app/Files.h"
+
 namespace platform::store {
 
 namespace {
@@ -138,8 +140,10 @@ void EncryptedStore::open() {
     if (_folder.empty()) throw StoreError("store not supported: no user directory");
 
     std::error_code ec;
-    if (std::filesystem::create_directories(_folder, ec)) {
-        std::filesystem::permissions(_folder, std::filesystem::perms::owner_all, ec);
+    try {
+        app::Files::makeDirs(_folder);
+    } catch (const std::exception& e) {
+        throw StoreError(std::string("store not supported: ") + e.what());
     }
     if (!std::filesystem::is_directory(_folder, ec)) {
         throw StoreError("store not supported: " + _folder.string() + " is not a folder");

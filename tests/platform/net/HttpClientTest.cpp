@@ -227,17 +227,18 @@ TEST_F(HttpClientTest, QueryParametersAndRedirectsArrive) {
 
 // Every way a request can fail ends in one fault event with a reason.
 TEST_F(HttpClientTest, FailuresAreFaults) {
+    // A port that is bound and never listened on refuses connections, and no other program can
+    // take it while the test runs.
+    const int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int closedPort = 0;
     {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         socklen_t len = sizeof addr;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::getsockname(bound, reinterpret_cast<sockaddr*>(&addr), &len);
         closedPort = ntohs(addr.sin_port);
-        ::close(s);  // bound, never listened: nobody answers on that port
     }
     struct Case {
         std::string what;
@@ -274,6 +275,7 @@ TEST_F(HttpClientTest, FailuresAreFaults) {
         EXPECT_NE(answers[i].fault.find(cases[i].faultHas), std::string::npos) << answers[i].fault;
     }
     EXPECT_EQ(answers[0].text, "no such page");
+    ::close(bound);
 }
 
 TEST_F(HttpClientTest, SlowBodyWithinTheTimeOutArrivesWhole) {

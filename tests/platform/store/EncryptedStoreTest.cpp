@@ -1,5 +1,7 @@
 #include "platform/store/EncryptedStore.h"
 
+#include "platform/app/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -21,24 +23,6 @@ using Bytes = EncryptedStore::Bytes;
 namespace {
 
 Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "dolvek-store-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(_path, fs::perms::owner_all, ec);
-        fs::remove_all(_path, ec);
-    }
-    [[nodiscard]] const fs::path& path() const { return _path; }
-
-private:
-    fs::path _path;
-};
 
 // Direct access to the database file, for a test that plays the part of someone editing it.
 class RawDatabase {
@@ -95,7 +79,7 @@ std::string readFile(const fs::path& path) {
 }  // namespace
 
 TEST(EncryptedStore, RoundTripOverwriteRemoveAndMissing) {
-    TempFolder dir;
+    TempDir dir;
     EncryptedStore store(dir.path());
     ASSERT_TRUE(store.isSupported()) << store.failure();
 
@@ -125,7 +109,7 @@ TEST(EncryptedStore, RoundTripOverwriteRemoveAndMissing) {
 }
 
 TEST(EncryptedStore, RecordsOutliveTheStoreAndTheKeyFileIsPrivateAndReused) {
-    TempFolder dir;
+    TempDir dir;
     {
         EncryptedStore store(dir.path());
         ASSERT_TRUE(store.isSupported()) << store.failure();
@@ -146,7 +130,7 @@ TEST(EncryptedStore, RecordsOutliveTheStoreAndTheKeyFileIsPrivateAndReused) {
 }
 
 TEST(EncryptedStore, NamesAndSizesAreChecked) {
-    TempFolder dir;
+    TempDir dir;
     EncryptedStore store(dir.path());
     EXPECT_THROW(store.setItem("", bytes("x")), StoreError);
     EXPECT_THROW(store.setItem(std::string(EncryptedStore::MAX_NAME_BYTES + 1, 'n'), bytes("x")), StoreError);
@@ -198,7 +182,7 @@ TEST(EncryptedStore, DamagedRecordsReadAsMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
+        TempDir dir;
         EncryptedStore store(dir.path());
         store.setItem("save", bytes("<data>save</data>"));
         store.setItem("game", bytes("<data>game</data>"));
@@ -215,7 +199,7 @@ TEST(EncryptedStore, DamagedRecordsReadAsMissing) {
 }
 
 TEST(EncryptedStore, AnotherKeyOpensNothingAndNewWritesWork) {
-    TempFolder dir;
+    TempDir dir;
     {
         EncryptedStore store(dir.path());
         store.setItem("setting", bytes("a"));
@@ -234,7 +218,7 @@ TEST(EncryptedStore, AnotherKeyOpensNothingAndNewWritesWork) {
 }
 
 TEST(EncryptedStore, DamagedKeyFileAndDatabaseAreKeptAsideAndTheStoreStartsAfresh) {
-    TempFolder dir;
+    TempDir dir;
     {
         std::ofstream key(dir.path() / EncryptedStore::KEY_FILE, std::ios::binary);
         key << "short";
@@ -250,7 +234,7 @@ TEST(EncryptedStore, DamagedKeyFileAndDatabaseAreKeptAsideAndTheStoreStartsAfres
 }
 
 TEST(EncryptedStore, FolderUnderARegularFileIsNotSupported) {
-    TempFolder dir;
+    TempDir dir;
     { std::ofstream(dir.path() / "plain-file") << "x"; }
     EncryptedStore store(dir.path() / "plain-file" / "dolvek");
     EXPECT_FALSE(store.isSupported());
@@ -262,7 +246,7 @@ TEST(EncryptedStore, FolderUnderARegularFileIsNotSupported) {
 }
 
 TEST(EncryptedStore, ReadOnlyFolderIsNotSupported) {
-    TempFolder dir;
+    TempDir dir;
     fs::path folder = dir.path() / "user";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -284,7 +268,7 @@ TEST(EncryptedStore, KilledWriterLeavesEveryRecordOldOrNew) {
     };
     auto generationOf = [](const Bytes& v) { return std::atoi(reinterpret_cast<const char*>(v.data()) + 1); };
 
-    TempFolder dir;
+    TempDir dir;
     int expectedBase = 0;
     {
         EncryptedStore store(dir.path());

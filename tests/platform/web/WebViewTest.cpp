@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/app/TempDir.h"
 #include "platform/web/AdBanner.h"
 #include "platform/web/DesktopWebBackend.h"
 #include "platform/web/RecordingWebBackend.h"
@@ -179,9 +180,8 @@ TEST(DesktopWebBackend, OpensEachAddressOncePerViewWithAnArgumentList) {
 
 // The real spawn: the address reaches the opener as one argument, untouched by any shell.
 TEST(DesktopWebBackend, SpawnPassesTheAddressVerbatim) {
-    char pattern[] = "/tmp/dolvek-web-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    TempDir temp;
+    const fs::path& dir = temp.path();
     const fs::path script = dir / "opener";
     const fs::path out = dir / "argv.txt";
     {
@@ -202,7 +202,6 @@ TEST(DesktopWebBackend, SpawnPassesTheAddressVerbatim) {
     EXPECT_EQ(got, "1|" + url);
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(DesktopWebBackend::spawn({}));
-    fs::remove_all(dir);
 }
 
 TEST(AdBanner, KeepsTheRectangleAndPlaceAskedFor) {
