@@ -1,11 +1,10 @@
 #include "platform/store/EncryptedStore.h"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -76,47 +75,6 @@ private:
     sqlite3* _db;
     sqlite3_stmt* _stmt = nullptr;
 };
-
-class Fd {
-public:
-    explicit Fd(int fd) : _fd(fd) {}
-    ~Fd() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return _fd; }
-
-private:
-    int _fd;
-};
-
-bool readAll(int fd, std::uint8_t* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, out + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
 
 }  // namespace
 
@@ -230,48 +188,42 @@ void EncryptedStore::closeDatabase() {
 void EncryptedStore::loadKey() {
     const auto keyPath = _folder / KEY_FILE;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Fd in(::open(keyPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (in.get() >= 0) {
-            struct stat st {};
-            if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) == _key.size() && readAll(in.get(), _key.data(), _key.size())) {
-                if ((st.st_mode & 077) != 0) ::fchmod(in.get(), 0600);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(keyPath, ec))) {
+            auto key = app::Files::readBytes(keyPath, _key.size() + 1);
+            if (!key && std::filesystem::file_size(keyPath, ec) <= _key.size()) {
+                throw StoreError("store not supported: cannot read " + keyPath.string());
+            }
+            if (key && key->size() == _key.size()) {
+                std::copy(key->begin(), key->end(), _key.begin());
+                sodium_memzero(key->data(), key->size());
                 return;
             }
             // A damaged key cannot open anything; it is kept aside and a new key starts.
-            std::error_code ec;
             std::filesystem::rename(keyPath, keyPath.string() + ".broken", ec);
             if (ec) throw StoreError("store not supported: damaged key file " + keyPath.string());
             continue;
         }
-        if (errno != ENOENT) throw StoreError(errnoText("store not supported: " + keyPath.string()));
 
-        // Written under a temporary name and linked into place, so a reader never sees half a
-        // key and two programs starting together agree on one.
+        // Written in full under a temporary name, then linked into place: a reader never sees
+        // half a key, and of two programs starting together the second takes the first one's.
         const auto tmpPath = keyPath.string() + "." + std::to_string(::getpid()) + ".tmp";
-        ::unlink(tmpPath.c_str());
         std::uint8_t fresh[32];
         randombytes_buf(fresh, sizeof fresh);
-        bool written = false;
-        {
-            Fd out(::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (out.get() < 0) throw StoreError(errnoText("store not supported: " + tmpPath));
-            written = ::fchmod(out.get(), 0600) == 0 && writeAll(out.get(), fresh, sizeof fresh) &&
-                      ::fsync(out.get()) == 0;
+        try {
+            app::Files::writeAtomic(tmpPath, fresh, sizeof fresh);
+        } catch (const std::exception& e) {
+            sodium_memzero(fresh, sizeof fresh);
+            throw StoreError(std::string("store not supported: ") + e.what());
         }
         sodium_memzero(fresh, sizeof fresh);
-        if (!written) {
-            ::unlink(tmpPath.c_str());
-            throw StoreError("store not supported: cannot write " + keyPath.string());
-        }
-        int linked = ::link(tmpPath.c_str(), keyPath.c_str());
-        int linkErrno = errno;
+        const int linked = ::link(tmpPath.c_str(), keyPath.c_str());
+        const int linkErrno = errno;
         ::unlink(tmpPath.c_str());
         if (linked != 0 && linkErrno != EEXIST) {
             errno = linkErrno;
             throw StoreError(errnoText("store not supported: " + keyPath.string()));
         }
-        syncFolder(_folder);
         // Read back what is now in place: ours, or the one another program linked first.
     }
     throw StoreError("store not supported: cannot settle the key file " + keyPath.string());
