@@ -26,6 +26,12 @@ void globalInit() {
     });
 }
 
+// The reply as UTF-8 text, as the runtime decodes it: a byte-order mark dropped, bad bytes replaced.
+std::string replyText(std::string_view body) {
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    return codec::sanitizeUtf8(body);
+}
+
 }  // namespace
 
 // The multi handle and the requests in flight, shared with the requests so that cancel() finds
@@ -168,11 +174,9 @@ void HttpClient::pump() {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         request->_status = status;
-        if (code == CURLE_OK && status >= 200 && status < 300) {
-            request->_text = std::move(request->_body);
-        } else if (code == CURLE_OK) {
-            request->_text = std::move(request->_body);
-            request->_faultString = "HTTP status " + std::to_string(status);
+        if (code == CURLE_OK) {
+            request->_text = replyText(request->_body);
+            if (status < 200 || status >= 300) request->_faultString = "HTTP status " + std::to_string(status);
         } else if (request->_overflow) {
             request->_faultString = "reply too large";
         } else {

@@ -177,6 +177,9 @@ protected:
             for (int i = 0; i < 20; ++i) LoopbackServer::send(fd, "100\r\n" + std::string(256, 'c') + "\r\n");
             LoopbackServer::send(fd, "0\r\n\r\n");
         });
+        server.route("/bom", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "\xEF\xBB\xBF<r>\xC3\xA9\xFF</r>"));
+        });
         server.route("/echo", [](int fd, const std::string& target, LoopbackServer&) {
             LoopbackServer::send(fd, LoopbackServer::reply(200, target));
         });
@@ -212,14 +215,19 @@ TEST_F(HttpClientTest, ReplyWithXmlIsAResult) {
     EXPECT_EQ(answer.events, 1);
 }
 
-TEST_F(HttpClientTest, QueryParametersAndRedirectsArrive) {
+TEST_F(HttpClientTest, QueryParametersRedirectsAndTextArrive) {
     Answer echo;
     auto request = client.request(server.url("/echo?game=12&level=1&mobid=&tm=345"), 10000);
     listen(request, echo);
     Answer redirected;
     auto second = client.request(server.url("/to-ok"), 10000);
     listen(second, redirected);
-    ASSERT_TRUE(pumpUntil(client, [&] { return echo.events > 0 && redirected.events > 0; }));
+    Answer text;
+    auto third = client.request(server.url("/bom"), 10000);
+    listen(third, text);
+    ASSERT_TRUE(pumpUntil(client, [&] { return echo.events > 0 && redirected.events > 0 && text.events > 0; }));
+    // The reply is UTF-8 text: no byte-order mark, a stray byte replaced.
+    EXPECT_EQ(text.text, "<r>\xC3\xA9\xEF\xBF\xBD</r>");
     EXPECT_EQ(echo.text, "/echo?game=12&level=1&mobid=&tm=345");
     EXPECT_EQ(redirected.type, HttpEvent::RESULT);
     EXPECT_EQ(redirected.text, "<r><rank>3</rank></r>");
