@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codec/Codec.h"
+#include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 
 #ifndef DOLVEK_VERSION
@@ -135,7 +136,6 @@ std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int tim
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_options.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request->_timeoutMs));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts decoded bytes
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "dolvek/" DOLVEK_VERSION);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClientCore::write);
@@ -147,6 +147,7 @@ std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int tim
         return refuse("cannot start HTTP");
     }
     request->_easy = easy;
+    request->_startMs = core::Clock::current().nowMs();
     _core->running.emplace(easy, request);
     return request;
 }
@@ -184,6 +185,21 @@ void HttpClient::pump() {
         }
         request->_body.clear();
         request->_body.shrink_to_fit();
+        _core->detach(*request);
+        answered.push_back(std::move(request));
+    }
+
+    // The time-out runs on the program's clock, so a test with a manual clock sees it after
+    // exactly the time it steps.
+    const double now = core::Clock::current().nowMs();
+    std::vector<std::shared_ptr<HttpRequest>> expired;
+    for (auto& [easy, request] : _core->running) {
+        if (request->_timeoutMs > 0 && now - request->_startMs >= request->_timeoutMs) expired.push_back(request);
+    }
+    for (auto& request : expired) {
+        curl_easy_getinfo(static_cast<CURL*>(request->_easy), CURLINFO_RESPONSE_CODE, &request->_status);
+        request->_faultString = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+        request->_body.clear();
         _core->detach(*request);
         answered.push_back(std::move(request));
     }

@@ -32,8 +32,8 @@ public:
     // The program's client, pumped by the main loop.
     static HttpClient& main();
 
-    // Starts a GET of url. timeoutMs bounds the whole request (0: no time-out). A url that is not
-    // http or https gives a fault at the next pump.
+    // Starts a GET of url. timeoutMs bounds the whole request on the program's clock (0: no
+    // time-out). A url that is not http or https gives a fault at the next pump.
     std::shared_ptr<HttpRequest> request(const std::string& url, int timeoutMs = 0);
 
     // Moves every transfer on without waiting and sends the answers that are complete.

@@ -52,6 +52,7 @@ private:
 
     // Transfer state, owned by the client while the request runs.
     void* _easy = nullptr;
+    double _startMs = 0;
     std::weak_ptr<HttpClientCore> _owner;
     std::string _body;
     std::size_t _cap = 0;

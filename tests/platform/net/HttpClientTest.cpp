@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 
 using namespace std::chrono_literals;
@@ -257,8 +258,8 @@ TEST_F(HttpClientTest, FailuresAreFaults) {
     };
     const std::vector<Case> cases = {
         {"404", server.url("/missing"), 5000, 404, "404"},
-        {"server never answers", server.url("/hang"), 300, 0, "imed out"},
-        {"body stalls", server.url("/stall"), 300, 200, "imed out"},
+        {"server never answers", server.url("/hang"), 300, 0, "Timeout"},
+        {"body stalls", server.url("/stall"), 300, 200, "Timeout"},
         {"body over the cap", server.url("/big"), 5000, 200, "reply too large"},
         {"chunked body over the cap", server.url("/chunked-big"), 5000, 200, "reply too large"},
         {"connection refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/x", 5000, 0, ""},
@@ -352,4 +353,25 @@ TEST_F(HttpClientTest, ClientGoneMeansNoAnswerAndNoCrash) {
     }
     EXPECT_EQ(request->state(), HttpRequest::State::Cancelled);
     request->cancel();
+}
+
+TEST_F(HttpClientTest, TimeOutFollowsTheProgramClock) {
+    platform::core::ScopedManualClock clock(1000);
+    Answer answer;
+    auto request = client.request(server.url("/hang"), 10000);
+    listen(request, answer);
+    for (int i = 0; i < 10; ++i) {
+        client.pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    clock->advance(9999);
+    client.pump();
+    EXPECT_EQ(answer.events, 0);
+    EXPECT_TRUE(request->pending());
+    clock->advance(1);
+    client.pump();
+    EXPECT_EQ(answer.events, 1);
+    EXPECT_EQ(answer.type, HttpEvent::FAULT);
+    EXPECT_EQ(answer.fault, "Timeout was reached");
+    EXPECT_EQ(client.pendingCount(), 0u);
 }
