@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/web/SystemBrowser.h"
+
 namespace platform::web {
 
 WebView::WebView(Private, std::shared_ptr<WebBackend> backend) : _backend(std::move(backend)) {
@@ -23,6 +25,10 @@ void WebView::loadURL(const std::string& url) {
     if (_disposed) return;
     _location = url;
     _backend->load(*this, url);
+}
+
+void WebView::loadFile(const std::filesystem::path& file) {
+    loadURL(fileUrl(file));
 }
 
 void WebView::reload() {

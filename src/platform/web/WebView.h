@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     static std::shared_ptr<WebView> create(std::shared_ptr<WebBackend> backend = WebBackend::current());
 
     void loadURL(const std::string& url);
+    // Loads a local file by its file: address.
+    void loadFile(const std::filesystem::path& file);
     void reload();
     // The address last loaded or navigated to; empty before the first load.
     [[nodiscard]] const std::string& location() const { return _location; }

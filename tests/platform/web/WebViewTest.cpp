@@ -147,6 +147,12 @@ TEST(SystemBrowser, FileUrlEncodesThePath) {
     EXPECT_EQ(fileUrl("/a/./b/../c.html"), "file:///a/c.html");
     EXPECT_TRUE(fileUrl("relative.html").starts_with("file:///"));
     EXPECT_TRUE(isBrowsableUrl(fileUrl("/tmp/x y.html")));
+
+    ScopedRecorder rec;
+    auto view = WebView::create();
+    view->loadFile("/home/u/.local/share/dolvek/tmp/app id/gmcm.html");
+    EXPECT_EQ(view->location(), "file:///home/u/.local/share/dolvek/tmp/app%20id/gmcm.html");
+    EXPECT_EQ(rec.backend->records(Kind::Load).at(0).url, view->location());
 }
 
 TEST(DesktopWebBackend, OpensEachAddressOncePerViewWithAnArgumentList) {
