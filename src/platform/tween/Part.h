@@ -72,57 +72,51 @@ Part property(const std::weak_ptr<U>& target, const Property<T>& p, TweenNode::M
     return Part(TweenNode::property(std::weak_ptr<void>(target), p.template accessFor<U>(), mode, a, b, seconds, ease));
 }
 
-inline void append(std::vector<std::unique_ptr<TweenNode>>&) {}
-template <class First, class... Rest>
-void append(std::vector<std::unique_ptr<TweenNode>>& out, First&& first, Rest&&... rest) {
-    out.push_back(first.release());
-    append(out, std::forward<Rest>(rest)...);
+template <class U>
+std::weak_ptr<U> weakOf(const std::shared_ptr<U>& target) {
+    return target;
+}
+template <class U>
+std::weak_ptr<U> weakOf(const std::weak_ptr<U>& target) {
+    return target;
+}
+
+template <class... Parts>
+std::vector<Part> listOf(Parts&&... parts) {
+    std::vector<Part> list;
+    list.reserve(sizeof...(parts));
+    (list.push_back(std::move(parts)), ...);
+    return list;
 }
 
 }  // namespace detail
 
+// A target is a std::shared_ptr<U> or std::weak_ptr<U> of an object the property applies to; the
+// tween holds it weakly.
+
 // From the present value (read when the part starts) to value.
-template <class U, class T>
-Part to(const std::weak_ptr<U>& target, const Property<T>& p, double value, double seconds, Ease ease = Ease::Linear) {
-    return detail::property(target, p, TweenNode::Mode::To, value, 0, seconds, ease);
-}
-template <class U, class T>
-Part to(const std::shared_ptr<U>& target, const Property<T>& p, double value, double seconds, Ease ease = Ease::Linear) {
-    return to(std::weak_ptr<U>(target), p, value, seconds, ease);
+template <class Target, class T>
+Part to(const Target& target, const Property<T>& p, double value, double seconds, Ease ease = Ease::Linear) {
+    return detail::property(detail::weakOf(target), p, TweenNode::Mode::To, value, 0, seconds, ease);
 }
 
 // From value to the present value; the start value is shown as soon as the part starts (a part
 // that starts the tween shows it at play, before the first frame).
-template <class U, class T>
-Part from(const std::weak_ptr<U>& target, const Property<T>& p, double value, double seconds, Ease ease = Ease::Linear) {
-    return detail::property(target, p, TweenNode::Mode::From, value, 0, seconds, ease);
-}
-template <class U, class T>
-Part from(const std::shared_ptr<U>& target, const Property<T>& p, double value, double seconds,
-          Ease ease = Ease::Linear) {
-    return from(std::weak_ptr<U>(target), p, value, seconds, ease);
+template <class Target, class T>
+Part from(const Target& target, const Property<T>& p, double value, double seconds, Ease ease = Ease::Linear) {
+    return detail::property(detail::weakOf(target), p, TweenNode::Mode::From, value, 0, seconds, ease);
 }
 
 // From the present value to the present value plus amount (numbers only).
-template <class U, class T>
-Part by(const std::weak_ptr<U>& target, const Property<T>& p, double amount, double seconds, Ease ease = Ease::Linear) {
-    return detail::property(target, p, TweenNode::Mode::By, amount, 0, seconds, ease);
-}
-template <class U, class T>
-Part by(const std::shared_ptr<U>& target, const Property<T>& p, double amount, double seconds,
-        Ease ease = Ease::Linear) {
-    return by(std::weak_ptr<U>(target), p, amount, seconds, ease);
+template <class Target, class T>
+Part by(const Target& target, const Property<T>& p, double amount, double seconds, Ease ease = Ease::Linear) {
+    return detail::property(detail::weakOf(target), p, TweenNode::Mode::By, amount, 0, seconds, ease);
 }
 
-template <class U, class T>
-Part fromTo(const std::weak_ptr<U>& target, const Property<T>& p, double start, double end, double seconds,
+template <class Target, class T>
+Part fromTo(const Target& target, const Property<T>& p, double start, double end, double seconds,
             Ease ease = Ease::Linear) {
-    return detail::property(target, p, TweenNode::Mode::FromTo, start, end, seconds, ease);
-}
-template <class U, class T>
-Part fromTo(const std::shared_ptr<U>& target, const Property<T>& p, double start, double end, double seconds,
-            Ease ease = Ease::Linear) {
-    return fromTo(std::weak_ptr<U>(target), p, start, end, seconds, ease);
+    return detail::property(detail::weakOf(target), p, TweenNode::Mode::FromTo, start, end, seconds, ease);
 }
 
 inline Part wait(double seconds) { return Part(TweenNode::wait(seconds)); }
@@ -131,25 +125,19 @@ inline Part wait(double seconds) { return Part(TweenNode::wait(seconds)); }
 inline Part call(std::function<void()> fn) { return Part(TweenNode::call(std::move(fn))); }
 
 // Parts one after the other.
+Part sequence(std::vector<Part> parts);
 template <class... Parts>
     requires(std::is_same_v<std::decay_t<Parts>, Part> && ...)
 Part sequence(Parts&&... parts) {
-    std::vector<std::unique_ptr<TweenNode>> nodes;
-    nodes.reserve(sizeof...(parts));
-    detail::append(nodes, std::forward<Parts>(parts)...);
-    return Part(TweenNode::group(std::move(nodes), false));
+    return sequence(detail::listOf(std::forward<Parts>(parts)...));
 }
-Part sequence(std::vector<Part> parts);
 
 // Parts together; the group ends when its longest part does.
+Part parallel(std::vector<Part> parts);
 template <class... Parts>
     requires(std::is_same_v<std::decay_t<Parts>, Part> && ...)
 Part parallel(Parts&&... parts) {
-    std::vector<std::unique_ptr<TweenNode>> nodes;
-    nodes.reserve(sizeof...(parts));
-    detail::append(nodes, std::forward<Parts>(parts)...);
-    return Part(TweenNode::group(std::move(nodes), true));
+    return parallel(detail::listOf(std::forward<Parts>(parts)...));
 }
-Part parallel(std::vector<Part> parts);
 
 }  // namespace platform::tween

@@ -25,8 +25,9 @@ public:
     };
     Tween(Key, std::weak_ptr<TweenManager::Impl> manager, std::unique_ptr<TweenNode> root);
 
-    // Starts an idle tween: values of parts that begin at once (a from part's start value) are
-    // set now; time runs from the manager's next step. Does nothing on a tween already played.
+    // Starts an idle tween: the given start values of from and fromTo parts that begin at once
+    // are shown now; to and by parts read their present value at the first step, when time
+    // starts to run. Does nothing on a tween already played.
     void play();
     // Ends the tween where it stands, without completion. Safe at any time, also in its own calls.
     void stop();

@@ -49,7 +49,10 @@ public:
     void collectTargets(std::vector<std::weak_ptr<void>>& out) const override { out.push_back(_target); }
 
 protected:
-    bool run(double& dt, Context&) override {
+    bool run(double& dt, Context& ctx) override {
+        // At play only a start value given by the caller is shown; a present value is read at
+        // the first step, so a caller may still set it after starting the tween.
+        if (ctx.prime && (_mode == Mode::To || _mode == Mode::By)) return false;
         const std::shared_ptr<void> object = _target.lock();
         if (!object) {
             _gone = true;

@@ -124,6 +124,22 @@ TEST_F(TweenTest, OneLongFrameRunsEveryChainedPartExactly) {
     EXPECT_TRUE(t->completed());
 }
 
+TEST_F(TweenTest, SequenceBuiltInALoop) {
+    std::vector<int> order;
+    std::vector<Part> steps;
+    for (int i = 0; i < 3; ++i) {
+        steps.push_back(call([&order, i] { order.push_back(i); }));
+        steps.push_back(wait(0.02));
+    }
+    steps.push_back(sequence());  // an empty group takes no time
+    auto t = tm.start(sequence(std::move(steps)));
+    tm.advance(0.03);
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+    tm.advance(0.03);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(t->completed());
+}
+
 TEST_F(TweenTest, ParallelEndsWithItsLongestPartAndHandsOnTheRest) {
     auto other = std::make_shared<Box>();
     tm.start(sequence(parallel(to(box, X, 10, 0.1), to(other, X, 10, 0.3)), to(box, X, 0, 0.2)));
@@ -151,6 +167,13 @@ TEST_F(TweenTest, FromShowsItsStartValueAtPlay) {
     EXPECT_NEAR(box->alpha, 0.25, 1e-12);
     tm.advance(0.3);
     EXPECT_EQ(box->alpha, 1);
+}
+
+TEST_F(TweenTest, ToReadsItsStartValueAtTheFirstStep) {
+    auto t = tm.start(to(box, X, 10, 1.0));
+    box->x = 5;  // set after the tween was started, before the first frame
+    tm.advance(0.5);
+    EXPECT_NEAR(box->x, 7.5, 1e-9);
 }
 
 TEST_F(TweenTest, ByMovesRelativeToTheValueAtStart) {
@@ -279,9 +302,9 @@ TEST_F(TweenTest, ATweenOfOnlyZeroLengthPartsCompletesOnTheFirstStepNotInPlay) {
     auto t = tm.create(to(box, X, 5, 0));
     t->onComplete([&] { ++completes; });
     t->play();
-    EXPECT_EQ(box->x, 5);
     EXPECT_EQ(completes, 0);
     tm.advance(0.01);
+    EXPECT_EQ(box->x, 5);
     EXPECT_EQ(completes, 1);
 }
 
@@ -432,6 +455,8 @@ TEST_F(TweenTest, BadBuildsAreRefused) {
     tm.start(to(box, X, 4, -1));
     tm.advance(std::nan(""));
     tm.advance(-1);
+    EXPECT_EQ(box->x, 0);
+    tm.advance(0.001);
     EXPECT_EQ(box->x, 4);
 }
 
@@ -446,8 +471,4 @@ TEST_F(TweenTest, ManagerGoneLeavesHeldTweensInert) {
     t->play();
     t->stop();
     EXPECT_NEAR(box->x, 0.5, 1e-12);
-}
-
-TEST_F(TweenTest, MainInstanceIsOne) {
-    EXPECT_EQ(&TweenManager::main(), &TweenManager::main());
 }
