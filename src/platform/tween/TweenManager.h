@@ -11,6 +11,12 @@ class Tween;
 
 // Steps every playing tween once per frame. The program has one (main()), stepped by the main
 // loop; tests make their own. A global pause freezes every tween where it stands.
+//
+//   const Property<DisplayObject> ALPHA(&DisplayObject::alpha, &DisplayObject::setAlpha);
+//   auto t = TweenManager::main().start(
+//       sequence(wait(0.1), parallel(by(copy, Y, -100, 1, Ease::QuartOutIn), to(copy, ALPHA, 0, 1)),
+//                call([this] { reward(); })));
+//   t->onComplete([this] { ... });   // or addEventListener(TweenEvent::COMPLETE, ...)
 class TweenManager {
 public:
     class Impl;
