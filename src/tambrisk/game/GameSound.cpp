@@ -1,9 +1,9 @@
 #include "tambrisk/game/GameSound.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/app/Files.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/SampleDataEvent.h"
@@ -28,7 +28,7 @@ GameSound::SoundLoader& loader() {
 }
 
 // The application's sound files are a few hundred kilobytes; anything far larger is not one.
-constexpr std::uintmax_t MAX_SOUND_FILE = 32u * 1024 * 1024;
+constexpr std::size_t MAX_SOUND_FILE = 32u * 1024 * 1024;
 
 }  // namespace
 
@@ -36,15 +36,9 @@ void GameSound::setSoundLoader(SoundLoader l) { loader() = std::move(l); }
 
 GameSound::SoundLoader GameSound::directoryLoader(std::filesystem::path dataDir) {
     return [dir = std::move(dataDir)](const std::string& fileName) -> std::shared_ptr<Mp3Sound> {
-        const std::filesystem::path path = dir / fileName;
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (ec || size > MAX_SOUND_FILE) return nullptr;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-            return nullptr;
-        return Mp3Sound::fromMp3(std::move(bytes));
+        auto bytes = platform::app::Files::readBytes(dir / fileName, MAX_SOUND_FILE);
+        if (!bytes) return nullptr;
+        return Mp3Sound::fromMp3(std::move(*bytes));
     };
 }
 
