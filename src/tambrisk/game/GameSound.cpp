@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/app/Files.h"
+#include "platform/app/Paths.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/SampleDataEvent.h"
@@ -22,8 +23,13 @@ const std::array<std::string_view, 9> GameSound::SOUND_SET = {
 
 namespace {
 
+// The application's data directory, looked up at each load.
+std::shared_ptr<Mp3Sound> fromDataDir(const std::string& fileName) {
+    return GameSound::directoryLoader(platform::app::Paths::dataDir())(fileName);
+}
+
 GameSound::SoundLoader& loader() {
-    static GameSound::SoundLoader l;
+    static GameSound::SoundLoader l = fromDataDir;
     return l;
 }
 
@@ -32,7 +38,7 @@ constexpr std::size_t MAX_SOUND_FILE = 32u * 1024 * 1024;
 
 }  // namespace
 
-void GameSound::setSoundLoader(SoundLoader l) { loader() = std::move(l); }
+void GameSound::setSoundLoader(SoundLoader l) { loader() = l ? std::move(l) : SoundLoader(fromDataDir); }
 
 GameSound::SoundLoader GameSound::directoryLoader(std::filesystem::path dataDir) {
     return [dir = std::move(dataDir)](const std::string& fileName) -> std::shared_ptr<Mp3Sound> {

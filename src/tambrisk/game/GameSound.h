@@ -40,6 +40,7 @@ public:
     static const std::array<std::string_view, 9> SOUND_SET;
 
     // Gives the decoded sound of a name of the sound set, or null (or throws) when it cannot.
+    // The default reads the file from the application's data directory; null restores it.
     using SoundLoader = std::function<std::shared_ptr<platform::audio::Mp3Sound>(const std::string& fileName)>;
     static void setSoundLoader(SoundLoader loader);
     // Reads dataDir / fileName and decodes it.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/app/Paths.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTestData.h"
@@ -319,7 +320,8 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
     std::filesystem::create_directories(dir / "sound");
     std::filesystem::copy_file(std::string(DOLVEK_SOURCE_DIR) + "/tests/data/audio/blip.mp3", dir / "sound/click.mp3");
     std::ofstream(dir / "sound/pickaxe.mp3") << "not an mp3 at all, just text";
-    GameSound::setSoundLoader(GameSound::directoryLoader(dir));
+    platform::app::Paths::setDataDir(dir);
+    GameSound::setSoundLoader(nullptr);  // the default: the application's data directory
 
     auto click = GameSoundFactory::add("sound/click.mp3", true);
     EXPECT_EQ(click->endPosition(), 5 * 1152);
@@ -334,6 +336,7 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
             EXPECT_EQ(std::string(e.what()), "cannot load " + name);
         }
     }
+    platform::app::Paths::setDataDir({});
     std::filesystem::remove_all(dir);
 }
 
