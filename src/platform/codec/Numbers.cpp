@@ -106,6 +106,41 @@ double parseLeadingInteger(std::string_view text) {
     return negative ? -v : v;
 }
 
+double parseLeadingNumber(std::string_view text) {
+    std::string_view t = skipLeadingSpace(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    if (t.substr(i).substr(0, 8) == "Infinity") {
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        std::size_t j = i + 1;
+        std::size_t frac = 0;
+        while (j < t.size() && isDigit(t[j])) ++j, ++frac;
+        if (digits + frac > 0) i = j;
+        digits += frac;
+    }
+    if (digits == 0) return kNaN;
+    // An exponent counts only when it is complete.
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        std::size_t expDigits = 0;
+        while (j < t.size() && isDigit(t[j])) ++j, ++expDigits;
+        if (expDigits > 0) i = j;
+    }
+    const double v = decimalValue(std::string(t.substr(start, i - start)));
+    return negative ? -v : v;
+}
+
 double parseWholeNumber(std::string_view text) {
     std::string_view t = trimSpace(text);
     if (t.empty()) return 0;

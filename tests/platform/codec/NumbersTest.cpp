@@ -39,6 +39,20 @@ TEST(NumbersTest, LeadingInteger) {
     for (const auto& c : cases) expectSame(parseLeadingInteger(c.text), c.value, c.text);
 }
 
+TEST(NumbersTest, LeadingNumber) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.9", 1.9},        {"  -2.5e3xyz", -2500}, {"1e", 1},         {"1.5e+x", 1.5},
+        {".5", 0.5},         {"-.5", -0.5},          {"5.", 5},         {".", NaN},
+        {"0x10", 0},         {"abc", NaN},           {"", NaN},         {"+", NaN},
+        {"Infinityx", Inf},  {"-Infinity", -Inf},    {"12px", 12},      {"1e400", Inf},
+        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},
+    };
+    for (const auto& c : cases) expectSame(parseLeadingNumber(c.text), c.value, c.text);
+}
+
 TEST(NumbersTest, WholeNumber) {
     const struct {
         const char* text;
