@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "platform/app/Paths.h"
+#include "platform/app/Settings.h"
+#include "platform/app/TempDir.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Image.h"
@@ -254,4 +257,37 @@ TEST(Module, PackedStreamContainerErrors) {
     EXPECT_EQ(errorOf(truncated), ByteArray::EndOfData().what());
     ByteArray noCrc({'P', 'A', 'C', 'K', '0', '0', '1', 0});
     EXPECT_EQ(errorOf(noCrc), ByteArray::EndOfData().what());
+}
+
+TEST(Module, DefaultSaltIsTheCheckSaltSetting) {
+    auto& settings = platform::app::Settings::current();
+    const std::string saved = settings.get("check_salt");
+    settings.set("check_salt", "QwErTyUiOpAsDfGhJkLzXcVbN");
+    const std::string code = Module::createHashFromString("250");
+    EXPECT_EQ(code, platform::codec::md5Hex(std::string("250QwErTyUiOpAsDfGhJkLzXcVbN")));
+    EXPECT_EQ(Module::getValidHashInt("250", code), 250);
+    settings.set("check_salt", "another salt entirely....");
+    EXPECT_EQ(Module::getValidHashInt("250", code), 0);
+    settings.set("check_salt", saved);
+}
+
+TEST(Module, LocalFilesInTheUserDirectory) {
+    TempDir dir;
+    platform::app::Paths::setUserDir(dir.path());
+    const std::string page = Module::saveToNativeFile("gmcm.html", "<p>日本</p>", true);
+    EXPECT_EQ(page, (dir / "tmp/gmcm.html").string());
+    EXPECT_EQ(Module::loadFromNativeFile("tmp/gmcm.html"), "<p>日本</p>");
+    EXPECT_EQ(Module::getTempFileName("x.png"), (dir / "tmp/x.png").string());
+    Module::saveToNativeFile("note.txt", "one");
+    Module::saveToNativeFile("note.txt", "two");
+    EXPECT_EQ(Module::loadFromNativeFile("note.txt"), "two");
+    EXPECT_EQ(Module::loadFromNativeFile("missing.txt"), "");
+    // Names that would leave the user directory go nowhere.
+    EXPECT_EQ(Module::saveToNativeFile("../escape.txt", "x"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.txt"));
+    EXPECT_EQ(Module::loadFromNativeFile("/etc/hostname"), "");
+    // A write that fails (a folder stands where the file would be) is ignored.
+    std::filesystem::create_directories(dir / "blocked");
+    EXPECT_EQ(Module::saveToNativeFile("blocked", "x"), (dir / "blocked").string());
+    platform::app::Paths::setUserDir({});
 }

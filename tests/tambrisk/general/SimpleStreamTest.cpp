@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "platform/app/Paths.h"
+#include "platform/app/TempDir.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/core/Timer.h"
@@ -127,6 +131,21 @@ TEST_F(SimpleStreamTest, ListenersAreRemovedByToken) {
 }
 
 TEST(SimpleStreamFiles, ApplicationFilesStayInsideTheDataDirectory) {
-    for (const char* url : {"", "/etc/passwd", "../secret", "a/../../b", "."})
+    TempDir dir;
+    std::filesystem::create_directories(dir / "data/anime");
+    std::ofstream(dir / "data/anime/a.bin", std::ios::binary) << "AB";
+    platform::app::Paths::setDataDir(dir / "data");
+    EXPECT_EQ(SimpleStream::loadApplicationFile("anime/a.bin"), (std::vector<std::uint8_t>{'A', 'B'}));
+    EXPECT_EQ(SimpleStream::loadApplicationFile("anime/../anime/a.bin"), (std::vector<std::uint8_t>{'A', 'B'}));
+    for (const char* url : {"", "/etc/passwd", "../data/anime/a.bin", "anime/../../x", ".", "anime", "missing.bin"})
         EXPECT_FALSE(SimpleStream::loadApplicationFile(url).has_value()) << url;
+
+    // The program's streams read there.
+    platform::core::ScopedManualClock clock;
+    auto s = std::make_shared<SimpleStream>();
+    s->loadFromFile("anime/a.bin");
+    TimerService::main().pump();
+    ASSERT_NE(s->bytes, nullptr);
+    EXPECT_EQ(s->bytes->length(), 2u);
+    platform::app::Paths::setDataDir({});
 }
