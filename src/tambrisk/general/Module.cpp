@@ -10,7 +10,9 @@
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/ByteArray.h"
-#include "platform/core/Image.h"
+#include "platform/canvas/BitmapData.h"
+#include "platform/canvas/TextField.h"
+#include "platform/canvas/TextFormat.h"
 #include "tambrisk/general/CRC32.h"
 
 namespace tambrisk::general {
@@ -170,6 +172,28 @@ std::string Module::getEnglishRankCaption(std::int32_t n) {
     }
 }
 
+std::shared_ptr<platform::canvas::TextField> Module::createMultilineText(double maxWidth, std::string_view text,
+                                                                         const std::string& font, double size,
+                                                                         std::uint32_t color, bool bold, bool italic,
+                                                                         double leading, bool embedFonts) {
+    using platform::canvas::TextField;
+    auto field = std::make_shared<TextField>();
+    field->setAutoSize(platform::canvas::TextFieldAutoSize::LEFT);
+    field->setMultiline(true);
+    field->setWordWrap(false);
+    field->setType(platform::canvas::TextFieldType::DYNAMIC);
+    field->embedFonts = embedFonts;
+    platform::canvas::TextFormat format(font, toInt32(size), color, bold, italic);
+    format.leading = leading;
+    field->setDefaultTextFormat(format);
+    const std::string lines = breakLines(maxWidth, text, [&](const std::string& tried) {
+        field->setText(tried);
+        return field->width();
+    });
+    field->setText(lines);
+    return field;
+}
+
 std::string Module::breakLines(double maxWidth, std::string_view text,
                                const std::function<double(const std::string&)>& widthOf) {
     if (maxWidth == 0) return std::string(text);
@@ -211,20 +235,30 @@ std::string Module::breakLines(double maxWidth, std::string_view text,
     return out;
 }
 
-void Module::filterSepiaTone(platform::core::Image& picture) {
-    for (auto& p : picture.pixels) {
-        const std::uint32_t r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * 0.9);
-        const std::uint32_t g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * 0.7);
-        const std::uint32_t b = static_cast<std::uint32_t>((p & 0xFF) * 0.4);
-        p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-    }
+namespace {
+template <class F>
+void forEachPixel(platform::canvas::BitmapData& picture, F&& change) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t p = picture.getPixel32(x, y);
+            const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            std::uint32_t rgb[3] = {r, g, b};
+            change(rgb);
+            picture.setPixel32(x, y, (p & 0xFF000000u) | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
+        }
+}
+}  // namespace
+
+void Module::filterSepiaTone(platform::canvas::BitmapData& picture) {
+    forEachPixel(picture, [](std::uint32_t* c) {
+        c[0] = static_cast<std::uint32_t>(c[0] * 0.9);
+        c[1] = static_cast<std::uint32_t>(c[1] * 0.7);
+        c[2] = static_cast<std::uint32_t>(c[2] * 0.4);
+    });
 }
 
-void Module::filterGrayscale(platform::core::Image& picture) {
-    for (auto& p : picture.pixels) {
-        const std::uint32_t mean = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-        p = (p & 0xFF000000u) | (mean << 16) | (mean << 8) | mean;
-    }
+void Module::filterGrayscale(platform::canvas::BitmapData& picture) {
+    forEachPixel(picture, [](std::uint32_t* c) { c[0] = c[1] = c[2] = (c[0] + c[1] + c[2]) / 3; });
 }
 
 std::string Module::extractUrlPath(std::string_view url) {

@@ -10,7 +10,8 @@
 #include "platform/app/TempDir.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/ByteArray.h"
-#include "platform/core/Image.h"
+#include "platform/canvas/BitmapData.h"
+#include "platform/canvas/TextField.h"
 #include "tambrisk/general/CRC32.h"
 
 using platform::core::ByteArray;
@@ -166,14 +167,42 @@ TEST(Module, LineBreaking) {
 }
 
 TEST(Module, PictureFilters) {
-    platform::core::Image pic(2, 1);
-    pic.pixels = {0x80C8A064u, 0xFF0A1420u};
-    auto sepia = pic;
-    Module::filterSepiaTone(sepia);
-    EXPECT_EQ(sepia.pixels[0], 0x80B47028u);  // 200*0.9=180, 160*0.7=112, 100*0.4=40
+    platform::canvas::BitmapData pic(2, 1);
+    pic.setPixel32(0, 0, 0x80C8A064u);
+    pic.setPixel32(1, 0, 0xFF0A1420u);
+    auto sepia = pic.clone();
+    Module::filterSepiaTone(*sepia);
+    EXPECT_EQ(sepia->getPixel32(0, 0), 0x80B47028u);  // 200 x 0.9, 160 x 0.7, 100 x 0.4
     Module::filterGrayscale(pic);
-    EXPECT_EQ(pic.pixels[0], 0x80999999u);  // (200 + 160 + 100) / 3
-    EXPECT_EQ(pic.pixels[1], 0xFF141414u);  // (10 + 20 + 32) / 3, cut
+    EXPECT_EQ(pic.getPixel32(0, 0), 0x80999999u);  // (200 + 160 + 100) / 3
+    EXPECT_EQ(pic.getPixel32(1, 0), 0xFF141414u);  // (10 + 20 + 32) / 3, cut
+}
+
+TEST(Module, MultilineTextFieldBreaksByItsOwnWidth) {
+    const std::string text = "The quick brown fox jumps over the lazy dog again and again";
+    auto wide = Module::createMultilineText(0, text, "Verdana", 12.7, 0x336699, true, false, 2, false);
+    EXPECT_EQ(wide->text(), text);
+    EXPECT_TRUE(wide->multiline());
+    EXPECT_FALSE(wide->wordWrap());
+    EXPECT_EQ(wide->autoSize(), platform::canvas::TextFieldAutoSize::LEFT);
+    EXPECT_EQ(wide->type(), platform::canvas::TextFieldType::DYNAMIC);
+    EXPECT_EQ(wide->defaultTextFormat().size, 12);
+    EXPECT_EQ(wide->defaultTextFormat().leading, 2);
+    EXPECT_EQ(wide->defaultTextFormat().color, 0x336699u);
+
+    auto narrow = Module::createMultilineText(120, text, "Verdana", 12, 0, false, false, 0, false);
+    const std::string lines = narrow->text();
+    EXPECT_GT(narrow->numLines(), 1);
+    EXPECT_LE(narrow->width(), 120);
+    // Only breaks were added: removing them gives the text back, and no word was cut.
+    std::string joined;
+    for (char c : lines)
+        if (c != '\n' && c != '\r') joined += c;
+    EXPECT_EQ(joined, text);
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1))
+        EXPECT_EQ(lines[at - 1], ' ') << lines;
+
+    EXPECT_EQ(Module::createMultilineText(-1, text, "Verdana", 12, 0, false, false, 0, false)->text(), "");
 }
 
 TEST(Module, ListsMapsAndUrls) {
