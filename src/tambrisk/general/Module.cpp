@@ -235,6 +235,11 @@ std::string Module::breakLines(double maxWidth, std::string_view text,
     return out;
 }
 
+tambrisk::item::RGBQuad Module::colorToRGB(std::uint32_t color) {
+    return {static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+            static_cast<std::uint8_t>((color >> 16) & 0xFF)};
+}
+
 namespace {
 template <class F>
 void forEachPixel(platform::canvas::BitmapData& picture, F&& change) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tambrisk/general/Rect.h"
+#include "tambrisk/item/RGBQuad.h"
 
 namespace platform::core {
 class ByteArray;
@@ -91,6 +92,9 @@ public:
     static std::int32_t countDictionaryKeys(const Map& map) {
         return static_cast<std::int32_t>(map.size());
     }
+
+    // A palette entry from a colour read as 0x00BBGGRR: red in the lowest byte.
+    static tambrisk::item::RGBQuad colorToRGB(std::uint32_t color);
 
     // In place, alpha unchanged: red x 0.9, green x 0.7, blue x 0.4; or the mean of the three.
     static void filterSepiaTone(platform::canvas::BitmapData& picture);

@@ -166,6 +166,14 @@ TEST(Module, LineBreaking) {
     EXPECT_EQ(Module::breakLines(5, "", width), "");
 }
 
+TEST(Module, ColourToPaletteEntry) {
+    const auto q = Module::colorToRGB(0xAA112233u);
+    EXPECT_EQ(q.rgbRed, 0x33);
+    EXPECT_EQ(q.rgbGreen, 0x22);
+    EXPECT_EQ(q.rgbBlue, 0x11);
+    EXPECT_EQ(q.rgbReserved, 0);
+}
+
 TEST(Module, PictureFilters) {
     platform::canvas::BitmapData pic(2, 1);
     pic.setPixel32(0, 0, 0x80C8A064u);
