@@ -118,6 +118,23 @@ TEST_F(SimpleStreamTest, StreamDroppedBeforeCompletion) {
     EXPECT_EQ(t, nullptr);
 }
 
+TEST_F(SimpleStreamTest, EachLoadCompletesOnItsOwn) {
+    files["b.bin"] = {7};
+    auto s = make();
+    int loaded = 0;
+    s->addEventListener(TambriskEvent::LOADED, [&](platform::core::Event&) { ++loaded; });
+    s->loadFromFile("data/a.bin");
+    s->loadFromFile("b.bin");
+    EXPECT_EQ(s->filename(), "b.bin");
+    TimerService::main().pump();
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(s->bytes->length(), 1u);
+
+    SimpleStream unowned([](const std::string&) { return std::nullopt; });
+    EXPECT_THROW(unowned.loadFromFile("x"), std::logic_error);
+    EXPECT_FALSE(unowned.loading);
+}
+
 TEST_F(SimpleStreamTest, ListenersAreRemovedByToken) {
     auto s = make();
     int n = 0;
