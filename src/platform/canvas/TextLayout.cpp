@@ -100,6 +100,16 @@ TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& empty
     _height = y;
 }
 
+double TextLayout::lastLineWidth() const {
+    const Paragraph& p = _paragraphs.back();
+    if (p.runs.size() == 1 && p.runs.front().text.empty()) return 0;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(p.layout, pango_layout_get_line_count(p.layout) - 1);
+    if (!line) return 0;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    return static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+}
+
 TextLayout::~TextLayout() {
     for (auto& p : _paragraphs)
         if (p.layout) g_object_unref(p.layout);
