@@ -4,6 +4,7 @@
 
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/CairoSurface.h"
+#include "platform/canvas/CanvasResources.h"
 
 namespace platform::canvas {
 
@@ -74,11 +75,7 @@ bool setGradientSource(cairo_t* cr, const Gradient& g, const ColorTransform& ct)
     return true;
 }
 
-// One scratch context for measuring and hit tests.
-cairo_t* scratch() {
-    static CairoSurface surface(1, 1);
-    return surface.cr();
-}
+cairo_t* scratch() { return CanvasResources::instance().scratch(); }
 
 }  // namespace
 
