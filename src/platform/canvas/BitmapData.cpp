@@ -187,6 +187,7 @@ void BitmapData::composite(const std::function<void(cairo_t*)>& paint, const Rec
 void BitmapData::draw(const DisplayObject& source, const Matrix& m, const ColorTransform& ct, const Rectangle* clipRect,
                       bool) {
     check();
+    if (!m.drawable()) return;
     composite(
         [&](cairo_t* cr) {
             cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -200,6 +201,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, const ColorTran
                       bool smoothing) {
     check();
     source.check();
+    if (!m.drawable()) return;
     core::Image img = source._image;
     if (!source._transparent)
         for (auto& p : img.pixels) p |= 0xFF000000u;

@@ -75,13 +75,14 @@ void DisplayObject::setHeight(double v) {
 
 void DisplayObject::renderTree(cairo_t* cr, const ColorTransform& parentCt) const {
     if (!_visible) return;
+    const Matrix m = localMatrix();
+    if (!m.drawable()) return;  // scaled to nothing, or not a number
     // Own colours first, then the parents': the leaves apply the combined transform.
     ColorTransform own = _colorTransform;
     own.alphaMultiplier *= std::clamp(_alpha, 0.0, 1.0);
     ColorTransform ct = parentCt;
     ct.concat(own);
     cairo_save(cr);
-    const Matrix m = localMatrix();
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     cairo_transform(cr, &cm);
     renderLayers(cr, ct);

@@ -87,6 +87,9 @@ public:
 
     // The point in own coordinates lies on the object's own content (not its children).
     [[nodiscard]] virtual bool hitTestContent(double, double) const { return false; }
+    // Containers and text fields can be the targets of pointer events; shapes and bitmaps only
+    // lend their area to the nearest container above them, as in the runtime.
+    [[nodiscard]] virtual bool interactive() const { return false; }
 
 protected:
     [[nodiscard]] std::shared_ptr<core::EventDispatcher> bubbleParent() const override;

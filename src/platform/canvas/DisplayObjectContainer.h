@@ -32,6 +32,7 @@ public:
     void setMouseChildren(bool v) { _mouseChildren = v; }
 
     [[nodiscard]] Rectangle boundsUnder(const Matrix& m) const override;
+    [[nodiscard]] bool interactive() const override { return true; }
 
 protected:
     void renderChildren(cairo_t* cr, const ColorTransform& ct) const override;

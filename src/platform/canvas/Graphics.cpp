@@ -1,9 +1,11 @@
 #include "platform/canvas/Graphics.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/CairoSurface.h"
+#include "platform/canvas/CanvasResources.h"
 
 namespace platform::canvas {
 
@@ -74,11 +76,7 @@ bool setGradientSource(cairo_t* cr, const Gradient& g, const ColorTransform& ct)
     return true;
 }
 
-// One scratch context for measuring and hit tests.
-cairo_t* scratch() {
-    static CairoSurface surface(1, 1);
-    return surface.cr();
-}
+cairo_t* scratch() { return CanvasResources::instance().scratch(); }
 
 }  // namespace
 
@@ -178,13 +176,24 @@ void Graphics::lineGradientStyle(GradientType type, const std::vector<std::uint3
     _line = static_cast<int>(_lines.size()) - 1;
 }
 
+namespace {
+// A point that is not a number would put cairo into its error state: such calls draw nothing.
+bool finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+}  // namespace
+
 void Graphics::moveTo(double x, double y) {
+    if (!finite({x, y})) return;
     _penX = x;
     _penY = y;
     current().segments.push_back({Op::Move, 0, 0, 0, 0, x, y, -1});
 }
 
 void Graphics::lineTo(double x, double y) {
+    if (!finite({x, y})) return;
     current().segments.push_back({Op::Line, 0, 0, 0, 0, x, y, _line});
     _penX = x;
     _penY = y;
@@ -198,6 +207,7 @@ void Graphics::curveTo(double cx, double cy, double ax, double ay) {
 }
 
 void Graphics::cubicTo(double x1, double y1, double x2, double y2, double x, double y) {
+    if (!finite({x1, y1, x2, y2, x, y})) return;
     current().segments.push_back({Op::Cubic, x1, y1, x2, y2, x, y, _line});
     _penX = x;
     _penY = y;

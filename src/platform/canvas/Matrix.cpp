@@ -41,6 +41,12 @@ bool Matrix::invert() {
     return true;
 }
 
+bool Matrix::drawable() const {
+    const double det = a * d - b * c;
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+           std::isfinite(ty) && det != 0 && std::isfinite(det);
+}
+
 Matrix Matrix::inverted() const {
     Matrix m = *this;
     m.invert();

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] Matrix inverted() const;
     [[nodiscard]] Point transformPoint(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     [[nodiscard]] Point deltaTransformPoint(Point p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    // Finite and invertible: anything else draws nothing (cairo refuses such matrices).
+    [[nodiscard]] bool drawable() const;
     bool operator==(const Matrix&) const = default;
 };
 

@@ -26,6 +26,8 @@ std::uint32_t charCodeOf(std::uint32_t keyCode) {
     return 0;
 }
 
+bool takes(const std::shared_ptr<DisplayObject>& o) { return o->interactive() && o->mouseEnabled(); }
+
 TextField* inputField(const std::shared_ptr<DisplayObject>& o) {
     auto* tf = dynamic_cast<TextField*>(o.get());
     return tf && tf->type() == TextFieldType::INPUT ? tf : nullptr;
@@ -84,11 +86,11 @@ NativeStage::Hit NativeStage::hitTest(const std::shared_ptr<DisplayObject>& obje
             if (!h.hit) continue;
             // A child that does not take the pointer leaves it to the nearest ancestor that does.
             if (h.target && container->mouseChildren()) return h;
-            return {true, object->mouseEnabled() ? object : nullptr};
+            return {true, takes(object) ? object : nullptr};
         }
     }
     const Point local = toStage.inverted().transformPoint({x, y});
-    if (object->hitTestContent(local.x, local.y)) return {true, object->mouseEnabled() ? object : nullptr};
+    if (object->hitTestContent(local.x, local.y)) return {true, takes(object) ? object : nullptr};
     return {};
 }
 

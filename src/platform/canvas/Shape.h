@@ -1,23 +1,11 @@
 #pragma once
 
 #include "platform/canvas/DisplayObject.h"
-#include "platform/canvas/Graphics.h"
+#include "platform/canvas/VectorDrawing.h"
 
 namespace platform::canvas {
 
-// A vector drawing without children.
-class Shape : public DisplayObject {
-public:
-    [[nodiscard]] Graphics& graphics() { return _graphics; }
-    [[nodiscard]] const Graphics& graphics() const { return _graphics; }
-    [[nodiscard]] bool hitTestContent(double x, double y) const override { return _graphics.hitTest(x, y); }
-
-protected:
-    [[nodiscard]] Rectangle contentBounds() const override { return _graphics.bounds(); }
-    void renderContent(cairo_t* cr, const ColorTransform& ct) const override { _graphics.render(cr, ct); }
-
-private:
-    Graphics _graphics;
-};
+// A vector drawing without children; it takes no pointer events itself.
+class Shape : public VectorDrawing<DisplayObject> {};
 
 }  // namespace platform::canvas

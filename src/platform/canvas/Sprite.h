@@ -1,23 +1,11 @@
 #pragma once
 
 #include "platform/canvas/DisplayObjectContainer.h"
-#include "platform/canvas/Graphics.h"
+#include "platform/canvas/VectorDrawing.h"
 
 namespace platform::canvas {
 
 // A container with a vector drawing of its own beneath its children.
-class Sprite : public DisplayObjectContainer {
-public:
-    [[nodiscard]] Graphics& graphics() { return _graphics; }
-    [[nodiscard]] const Graphics& graphics() const { return _graphics; }
-    [[nodiscard]] bool hitTestContent(double x, double y) const override { return _graphics.hitTest(x, y); }
-
-protected:
-    [[nodiscard]] Rectangle contentBounds() const override { return _graphics.bounds(); }
-    void renderContent(cairo_t* cr, const ColorTransform& ct) const override { _graphics.render(cr, ct); }
-
-private:
-    Graphics _graphics;
-};
+class Sprite : public VectorDrawing<DisplayObjectContainer> {};
 
 }  // namespace platform::canvas

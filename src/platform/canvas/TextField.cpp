@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextLayout.h"
 
 namespace platform::canvas {
@@ -145,6 +146,12 @@ bool TextField::deleteBackward() {
     return true;
 }
 
+bool TextField::hasFocus() const {
+    if (_type != TextFieldType::INPUT) return false;
+    const NativeStage* s = stage();
+    return s && s->focus().get() == this;
+}
+
 bool TextField::hitTestContent(double px, double py) const { return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(px, py); }
 
 void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
@@ -165,6 +172,16 @@ void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
     cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);
     cairo_clip(cr);
     layout().render(cr, GUTTER, GUTTER, std::max(0.0, _boxWidth - 2 * GUTTER), ct);
+    if (hasFocus()) {
+        // The caret after the text: input fields are typed into at their end.
+        const TextFormat f = _runs.empty() ? _defaultFormat.resolved() : _runs.back().format;
+        paint(f.color.value_or(0));
+        const double lineHeight = layout().numLines() > 0 ? layout().textHeight() / layout().numLines() : f.size.value_or(12);
+        const double cx = GUTTER + layout().lastLineWidth() + 1;
+        const double top = GUTTER + layout().textHeight() - lineHeight;
+        cairo_rectangle(cr, cx, top, 1, lineHeight);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     if (border) {
         paint(borderColor);

@@ -82,6 +82,7 @@ public:
     bool deleteBackward();
 
     [[nodiscard]] bool hitTestContent(double x, double y) const override;
+    [[nodiscard]] bool interactive() const override { return true; }
 
 protected:
     [[nodiscard]] Rectangle contentBounds() const override { return {0, 0, _boxWidth, _boxHeight}; }
@@ -89,6 +90,7 @@ protected:
 
 private:
     void relayout();
+    [[nodiscard]] bool hasFocus() const;
     [[nodiscard]] const TextLayout& layout() const;
 
     std::vector<TextRun> _runs;

@@ -1,47 +1,18 @@
 #include "platform/canvas/TextLayout.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas/CanvasResources.h"
 #include "platform/canvas/FontMapper.h"
 
 namespace platform::canvas {
 
 namespace {
 
-// One pango context for every text: layouts made from it measure the same everywhere.
-class SharedContext {
-public:
-    SharedContext() {
-        PangoFontMap* map = pango_cairo_font_map_get_default();
-        _ctx = pango_font_map_create_context(map);
-        cairo_font_options_t* opts = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(_ctx, opts);
-        cairo_font_options_destroy(opts);
-        pango_cairo_context_set_resolution(_ctx, 72);
-    }
-    // At exit the font map and fontconfig's caches go too, so that a leak check sees only ours.
-    ~SharedContext() {
-        g_object_unref(_ctx);
-        pango_cairo_font_map_set_default(nullptr);
-        FcFini();
-    }
-    [[nodiscard]] PangoContext* get() const { return _ctx; }
-
-private:
-    PangoContext* _ctx;
-};
-
-PangoContext* context() {
-    static SharedContext shared;
-    return shared.get();
-}
+PangoContext* context() { return CanvasResources::instance().pango(); }
 
 PangoFontDescription* describe(const TextFormat& f) {
     PangoFontDescription* d = pango_font_description_new();
@@ -98,6 +69,16 @@ TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& empty
     // A text without any character measures nothing.
     if (runs.empty()) _width = 0;
     _height = y;
+}
+
+double TextLayout::lastLineWidth() const {
+    const Paragraph& p = _paragraphs.back();
+    if (p.runs.size() == 1 && p.runs.front().text.empty()) return 0;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(p.layout, pango_layout_get_line_count(p.layout) - 1);
+    if (!line) return 0;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    return static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
 }
 
 TextLayout::~TextLayout() {

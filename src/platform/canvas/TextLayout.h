@@ -26,6 +26,8 @@ public:
     [[nodiscard]] double textWidth() const { return _width; }
     [[nodiscard]] double textHeight() const { return _height; }
     [[nodiscard]] int numLines() const { return _lines; }
+    // Width of the last line of the last paragraph.
+    [[nodiscard]] double lastLineWidth() const;
     // Draws with the top-left of the text block at (x, y); paragraphs are aligned in boxWidth.
     void render(cairo_t* cr, double x, double y, double boxWidth, const ColorTransform& ct) const;
 

@@ -175,3 +175,30 @@ TEST(GraphicsTest, HitTestFollowsTheFill) {
     g.drawCircle(10, 10, 2);
     EXPECT_FALSE(g.hitTest(10, 10));
 }
+
+TEST(GraphicsTest, DegenerateInputDrawsNothingAndSparesTheRest) {
+    // A child zoomed to scale 0 (an opening panel) or given NaN must not stop its siblings.
+    auto root = std::make_shared<Sprite>();
+    auto zero = std::make_shared<Shape>();
+    zero->graphics().beginFill(0xFF0000);
+    zero->graphics().drawRect(0, 0, 10, 10);
+    zero->setScaleX(0);
+    auto bad = std::make_shared<Shape>();
+    bad->graphics().beginFill(0x00FF00);
+    bad->graphics().drawRect(NAN, 0, 10, 10);
+    bad->graphics().lineTo(NAN, NAN);
+    auto good = std::make_shared<Shape>();
+    good->graphics().beginFill(0x0000FF);
+    good->graphics().drawRect(0, 0, 10, 10);
+    Matrix flat;
+    flat.createGradientBox(0, 0);
+    good->graphics().beginGradientFill(GradientType::LINEAR, {0xFF0000, 0x00FF00}, {1, 1}, {0, 255}, flat);
+    good->graphics().drawRect(20, 0, 5, 5);
+    root->addChild(zero);
+    root->addChild(bad);
+    root->addChild(good);
+    EXPECT_TRUE(Rasterizer::bounds(*bad).isEmpty());
+    const Image img = Rasterizer::fromOrigin(*root);
+    EXPECT_EQ(img.at(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(img.at(22, 2), 0u);  // a flat gradient box paints nothing
+}

@@ -144,6 +144,13 @@ TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
     stage->handleInput(app::KeyDown{13});
     const std::vector<std::string> want = {"focusIn", "enter:Mol"};
     EXPECT_EQ(log, want);
+    // The focused field shows a caret just after its text.
+    platform::core::Image out;
+    stage->render(out);
+    const int caretX = 50 + static_cast<int>(TextField::GUTTER + input->textWidth()) + 1;
+    int ink = 0;
+    for (int y = 52; y < 52 + static_cast<int>(input->textHeight()); ++y) ink += out.at(caretX, y) >> 24 ? 1 : 0;
+    EXPECT_GT(ink, 5);
     stage->setFocus(nullptr);
     EXPECT_FALSE(stage->handleTextInput("x"));
 }

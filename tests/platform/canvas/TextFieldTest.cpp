@@ -200,3 +200,24 @@ TEST(TextFieldTest, RasterizeTextPlacesTextInTheBox) {
     jp.fontName = "_ゴシック";
     EXPECT_GT(coverage(rasterizeText(jp, "しばらくお待ちください", 300, 30, 1)), 200);
 }
+
+TEST(TextFieldTest, PositionDoesNotMoveTheRasterisedText) {
+    auto at0 = field("_ゴシック", 14, "名前 name");
+    auto at40 = field("_ゴシック", 14, "名前 name");
+    at40->setX(40);
+    EXPECT_EQ(Rasterizer::fromOrigin(*at0).pixels, Rasterizer::fromOrigin(*at40).pixels);
+}
+
+TEST(TextFieldTest, BackgroundAndBorder) {
+    auto tf = std::make_shared<TextField>();
+    tf->setWidth(40);
+    tf->setHeight(20);
+    tf->background = true;
+    tf->backgroundColor = 0xFFFFFF;
+    tf->border = true;
+    tf->borderColor = 0x808080;
+    const Image img = Rasterizer::fromOrigin(*tf);
+    EXPECT_EQ(img.at(0, 10), 0xFF808080u);
+    EXPECT_EQ(img.at(39, 10), 0xFF808080u);
+    EXPECT_EQ(img.at(20, 10), 0xFFFFFFFFu);
+}
