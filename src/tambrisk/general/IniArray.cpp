@@ -18,20 +18,14 @@ bool isSectionLine(std::string_view line) {
 
 void IniArray::loadFrom(std::string_view text) {
     Section* current = nullptr;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty()) continue;
+    KeyArray::forEachLine(text, [&](std::string_view line) {
         if (isSectionLine(line)) {
             sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
             current = &sections.back();
         } else if (current) {
             current->keys.loadFrom(line);
         }
-    }
+    });
 }
 
 const IniArray::Section* IniArray::findSection(std::string_view name) const {

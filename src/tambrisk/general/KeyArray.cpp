@@ -55,16 +55,11 @@ void KeyArray::deleteKey(std::string_view name) {
 }
 
 void KeyArray::loadFrom(std::string_view text) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    forEachLine(text, [this](std::string_view line) {
         const std::size_t eq = line.find('=');
-        if (line.empty() || eq == std::string_view::npos) continue;
-        data.push_back({asciiLower(line.substr(0, eq)), Module::trimString(line.substr(eq + 1))});
-    }
+        if (eq != std::string_view::npos)
+            data.push_back({asciiLower(line.substr(0, eq)), Module::trimString(line.substr(eq + 1))});
+    });
 }
 
 }  // namespace tambrisk::general

@@ -36,6 +36,20 @@ public:
 
     // Appends one pair per line that holds "=".
     void loadFrom(std::string_view text);
+
+    // Calls fn with every non-empty line of text, split at line feeds only (a carriage return
+    // stays in its line), as the INI readers see lines.
+    template <class F>
+    static void forEachLine(std::string_view text, F&& fn) {
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty()) fn(line);
+        }
+    }
 };
 
 }  // namespace tambrisk::general

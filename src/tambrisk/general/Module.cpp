@@ -1,24 +1,23 @@
 #include "tambrisk/general/Module.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "platform/app/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/ByteArray.h"
-#include "platform/core/Image.h"
+#include "platform/canvas/BitmapData.h"
+#include "platform/canvas/TextField.h"
+#include "platform/canvas/TextFormat.h"
 #include "tambrisk/general/CRC32.h"
 
 namespace tambrisk::general {
 
-namespace fs = std::filesystem;
+using platform::app::Paths;
 using platform::codec::toInt32;
 using platform::codec::utf32ToUtf8;
 using platform::codec::utf8ToUtf32;
@@ -47,59 +46,18 @@ double leadingDecimalInteger(std::string_view s) {
     return negative ? -v : v;
 }
 
-// parseFloat(text): white space skipped, then the longest decimal number with optional sign,
-// fraction and exponent (or "Infinity"); none gives NaN.
-double leadingReal(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (s.substr(i, 8) == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
-    std::string number;
-    while (i < s.size() && isDigit(s[i])) number += s[i++];
-    if (i + 1 < s.size() && s[i] == '.' && isDigit(s[i + 1])) {
-        number += s[i++];
-        while (i < s.size() && isDigit(s[i])) number += s[i++];
-    } else if (i < s.size() && s[i] == '.' && !number.empty()) {
-        ++i;
+// The temporary folder "tmp/" of the user directory, made when missing.
+void makeTempFolder() {
+    try {
+        platform::app::Files::makeDirs(Paths::tmpDir());
+    } catch (const std::exception&) {
+        // A folder that cannot be made shows as a failed write later.
     }
-    if (number.empty()) return kNaN;
-    if (number.front() == '.') number.insert(number.begin(), '0');
-    bool tinyExponent = false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        const bool expNegative = j < s.size() && s[j] == '-';
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            number += 'e';
-            if (expNegative) number += '-';
-            while (j < s.size() && isDigit(s[j])) number += s[j++];
-            tinyExponent = expNegative;
-        }
-    }
-    double v = 0;
-    const auto r = std::from_chars(number.data(), number.data() + number.size(), v);
-    if (r.ec == std::errc::result_out_of_range) v = tinyExponent ? 0 : HUGE_VAL;
-    return negative ? -v : v;
-}
-
-// The user directory and its temporary folder.
-fs::path userDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "dolvek";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/dolvek";
-    return fs::path("dolvek");
-}
-
-fs::path tempFolder() {
-    fs::path dir = userDirectory() / "tmp";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir;
 }
 
 }  // namespace
 
-std::string Module::DEFHASH() { return {}; }
+std::string Module::DEFHASH() { return platform::app::Settings::current().get("check_salt"); }
 
 std::string Module::readStringFromByteArray(ByteArray& bytes) {
     const std::int32_t n = bytes.readInt();
@@ -136,7 +94,7 @@ double Module::getValidHashFloat(std::string_view value, std::string_view code, 
                                  const std::string& salt) {
     const std::string v = getValidHashValue(value, code, "", salt);
     if (v.empty()) return defaultValue;
-    return leadingReal(v);
+    return platform::codec::parseLeadingNumber(v);
 }
 
 std::string Module::trimString(std::string_view text) {
@@ -214,6 +172,28 @@ std::string Module::getEnglishRankCaption(std::int32_t n) {
     }
 }
 
+std::shared_ptr<platform::canvas::TextField> Module::createMultilineText(double maxWidth, std::string_view text,
+                                                                         const std::string& font, double size,
+                                                                         std::uint32_t color, bool bold, bool italic,
+                                                                         double leading, bool embedFonts) {
+    using platform::canvas::TextField;
+    auto field = std::make_shared<TextField>();
+    field->setAutoSize(platform::canvas::TextFieldAutoSize::LEFT);
+    field->setMultiline(true);
+    field->setWordWrap(false);
+    field->setType(platform::canvas::TextFieldType::DYNAMIC);
+    field->embedFonts = embedFonts;
+    platform::canvas::TextFormat format(font, toInt32(size), color, bold, italic);
+    format.leading = leading;
+    field->setDefaultTextFormat(format);
+    const std::string lines = breakLines(maxWidth, text, [&](const std::string& tried) {
+        field->setText(tried);
+        return field->width();
+    });
+    field->setText(lines);
+    return field;
+}
+
 std::string Module::breakLines(double maxWidth, std::string_view text,
                                const std::function<double(const std::string&)>& widthOf) {
     if (maxWidth == 0) return std::string(text);
@@ -255,20 +235,35 @@ std::string Module::breakLines(double maxWidth, std::string_view text,
     return out;
 }
 
-void Module::filterSepiaTone(platform::core::Image& picture) {
-    for (auto& p : picture.pixels) {
-        const std::uint32_t r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * 0.9);
-        const std::uint32_t g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * 0.7);
-        const std::uint32_t b = static_cast<std::uint32_t>((p & 0xFF) * 0.4);
-        p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-    }
+tambrisk::item::RGBQuad Module::colorToRGB(std::uint32_t color) {
+    return {static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+            static_cast<std::uint8_t>((color >> 16) & 0xFF)};
 }
 
-void Module::filterGrayscale(platform::core::Image& picture) {
-    for (auto& p : picture.pixels) {
-        const std::uint32_t mean = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-        p = (p & 0xFF000000u) | (mean << 16) | (mean << 8) | mean;
-    }
+namespace {
+template <class F>
+void forEachPixel(platform::canvas::BitmapData& picture, F&& change) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t p = picture.getPixel32(x, y);
+            const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            std::uint32_t rgb[3] = {r, g, b};
+            change(rgb);
+            picture.setPixel32(x, y, (p & 0xFF000000u) | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
+        }
+}
+}  // namespace
+
+void Module::filterSepiaTone(platform::canvas::BitmapData& picture) {
+    forEachPixel(picture, [](std::uint32_t* c) {
+        c[0] = static_cast<std::uint32_t>(c[0] * 0.9);
+        c[1] = static_cast<std::uint32_t>(c[1] * 0.7);
+        c[2] = static_cast<std::uint32_t>(c[2] * 0.4);
+    });
+}
+
+void Module::filterGrayscale(platform::canvas::BitmapData& picture) {
+    forEachPixel(picture, [](std::uint32_t* c) { c[0] = c[1] = c[2] = (c[0] + c[1] + c[2]) / 3; });
 }
 
 std::string Module::extractUrlPath(std::string_view url) {
@@ -276,22 +271,29 @@ std::string Module::extractUrlPath(std::string_view url) {
     return slash == std::string_view::npos ? std::string() : std::string(url.substr(0, slash + 1));
 }
 
-std::string Module::getTempFileName(std::string_view name) { return (tempFolder() / fs::path(name)).string(); }
+std::string Module::getTempFileName(std::string_view name) {
+    const auto file = Paths::userFile("tmp/" + std::string(name));
+    if (!file) return {};
+    makeTempFolder();
+    return file->string();
+}
 
 std::string Module::saveToNativeFile(std::string_view name, std::string_view data, bool tmpfile) {
-    const fs::path file = (tmpfile ? tempFolder() : userDirectory()) / fs::path(name);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return file.string();
+    const auto file = Paths::userFile(tmpfile ? "tmp/" + std::string(name) : std::string(name));
+    if (!file) return {};
+    try {
+        if (tmpfile) makeTempFolder();
+        platform::app::Files::writeText(*file, data);
+    } catch (const std::exception&) {
+        // Write errors are the caller's to ignore; the file reference is returned all the same.
+    }
+    return file->string();
 }
 
 std::string Module::loadFromNativeFile(std::string_view name) {
-    std::ifstream in(userDirectory() / fs::path(name), std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {};
-    return platform::codec::sanitizeUtf8(text.str());
+    const auto file = Paths::userFile(name);
+    if (!file) return {};
+    return platform::app::Files::readText(*file).value_or("");
 }
 
 std::int32_t Module::extractTambriskStream(std::string_view header, std::int32_t maxVersion, std::int32_t mask,

@@ -4,16 +4,21 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tambrisk/general/Rect.h"
+#include "tambrisk/item/RGBQuad.h"
 
 namespace platform::core {
 class ByteArray;
-struct Image;
 }  // namespace platform::core
+namespace platform::canvas {
+class BitmapData;
+class TextField;
+}  // namespace platform::canvas
 
 namespace tambrisk::general {
 
@@ -56,6 +61,14 @@ public:
     // "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th", "21st" ... "111th".
     static std::string getEnglishRankCaption(std::int32_t n);
 
+    // A multi-line raster text field, auto-sized from the left, without word wrap, not editable;
+    // with maxWidth above 0 its text is broken into lines no wider than maxWidth (breakLines with
+    // the field's own widths), 0 keeps the text, a negative width leaves the field empty.
+    static std::shared_ptr<platform::canvas::TextField> createMultilineText(double maxWidth, std::string_view text,
+                                                                            const std::string& font, double size,
+                                                                            std::uint32_t color, bool bold, bool italic,
+                                                                            double leading, bool embedFonts);
+
     // The line breaking of multi-line texts: the text cut into units (words of ASCII letters and
     // digits, single other characters, joining punctuation kept with what precedes it), laid into
     // lines no wider than maxWidth by widthOf. A unit wider than a whole line gets a line of its
@@ -80,9 +93,12 @@ public:
         return static_cast<std::int32_t>(map.size());
     }
 
+    // A palette entry from a colour read as 0x00BBGGRR: red in the lowest byte.
+    static tambrisk::item::RGBQuad colorToRGB(std::uint32_t color);
+
     // In place, alpha unchanged: red x 0.9, green x 0.7, blue x 0.4; or the mean of the three.
-    static void filterSepiaTone(platform::core::Image& picture);
-    static void filterGrayscale(platform::core::Image& picture);
+    static void filterSepiaTone(platform::canvas::BitmapData& picture);
+    static void filterGrayscale(platform::canvas::BitmapData& picture);
 
     // Up to and including the last "/", or "".
     static std::string extractUrlPath(std::string_view url);

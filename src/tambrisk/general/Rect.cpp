@@ -50,6 +50,11 @@ std::int32_t Rect::getHeight() const { return toInt32(static_cast<double>(bottom
 void Rect::setWidth(double width) { right = toInt32(left + width); }
 void Rect::setHeight(double height) { bottom = toInt32(top + height); }
 
+platform::canvas::Rectangle Rect::getRectangle() const {
+    return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(getWidth()),
+            static_cast<double>(getHeight())};
+}
+
 void Rect::offset(double dx, double dy) {
     left = toInt32(left + dx);
     right = toInt32(right + dx);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/canvas/Rectangle.h"
 #include "tambrisk/general/IntPoint.h"
 
 namespace platform::core {
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] bool isEqual(const Rect& r) const {
         return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
     }
+    // The platform's real-valued rectangle: x = left, y = top, width, height.
+    [[nodiscard]] platform::canvas::Rectangle getRectangle() const;
     [[nodiscard]] bool ptIn(const IntPoint& p) const {
         return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
     }

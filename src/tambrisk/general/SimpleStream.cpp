@@ -1,10 +1,11 @@
 #include "tambrisk/general/SimpleStream.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
 #include "platform/core/Timer.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/Module.h"
@@ -22,12 +23,6 @@ SimpleStream::Loader& defaultLoader() {
     return loader;
 }
 
-fs::path applicationDataDirectory() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : exe.parent_path() / "assets";
-}
-
 }  // namespace
 
 SimpleStream::SimpleStream() : SimpleStream(defaultLoader()) {}
@@ -41,21 +36,13 @@ void SimpleStream::setDefaultLoader(Loader loader) {
 
 std::optional<std::vector<std::uint8_t>> SimpleStream::loadApplicationFile(const std::string& url) {
     // The URL names a file inside the application: nothing absolute, nothing that climbs out.
+    if (url.empty() || url.find('\0') != std::string::npos) return std::nullopt;
     const fs::path relative = fs::path(url).lexically_normal();
-    if (url.empty() || relative.is_absolute() || relative.has_root_name() || relative.empty() ||
-        *relative.begin() == "..")
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
         return std::nullopt;
-    const fs::path file = applicationDataDirectory() / relative;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > kMaxFileSize) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (in.gcount() != static_cast<std::streamsize>(data.size())) return std::nullopt;
-    return data;
+    const fs::path dir = platform::app::Paths::dataDir();
+    if (dir.empty()) return std::nullopt;
+    return platform::app::Files::readBytes(dir / relative);
 }
 
 void SimpleStream::loadFromFile(const std::string& url) {

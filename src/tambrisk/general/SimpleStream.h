@@ -22,16 +22,14 @@ public:
     // Reads every byte at a URL; nothing on an input or output error. Called on the main thread.
     using Loader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)>;
 
-    // Largest file the application-data loader reads; a bigger one is a failed load.
-    static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;
-
     SimpleStream();
     explicit SimpleStream(Loader loader);
 
     // The loader of new streams; the program's reads files inside the application. A test
     // installs its own; an empty one puts the application's back.
     static void setDefaultLoader(Loader loader);
-    // Files inside the application (the data directory); URLs that leave it do not load.
+    // Files inside the application (the data directory); URLs that leave it, and files too large
+    // to read, do not load.
     static std::optional<std::vector<std::uint8_t>> loadApplicationFile(const std::string& url);
 
     // Starts a load and returns at once; an earlier load is not cancelled.

@@ -48,6 +48,8 @@ TEST(Rect, BoundsSizesAndOffset) {
     expectEdges(r, 0, 7, 3, 6);
     r.setBounds(1, 2, 3, 4);
     expectEdges(r, 1, 2, 4, 6);
+    const auto real = Rect(-1, 2, 9, 5).getRectangle();
+    EXPECT_EQ(real, (platform::canvas::Rectangle{-1, 2, 10, 3}));
     // Edges near the int32 limits: widths wrap instead of overflowing.
     Rect wide(-2147483648.0, 0, 2147483647.0, 1);
     EXPECT_EQ(wide.getWidth(), -1);
