@@ -53,8 +53,17 @@ void AnimeBitmap::removePicture() {
     if (!_curBitmap) return;
     const auto picture = std::move(_curBitmap);
     if (picture->parent().get() == this) removeChild(picture);
-    // The texture belongs to the cache; the image only shows it.
+    // An atlas picture releases the handle the atlas gave; an own-cache texture stays cached.
+    if (_curBitmapFromAtlas && picture->texture()) picture->texture()->dispose();
+    _curBitmapFromAtlas = false;
     picture->dispose();
+}
+
+bool AnimeBitmap::atlasMode() const { return items && items->textureRegions; }
+
+std::shared_ptr<platform::scene::Texture> AnimeBitmap::objectTexture(int material) {
+    if (atlasMode()) return items->getTexture(fColor, material, false);
+    return ownTexture(fColor, material, false, false);
 }
 
 std::shared_ptr<platform::scene::Texture> AnimeBitmap::ownTexture(int palette, int material, bool mirrored,
@@ -96,10 +105,14 @@ void AnimeBitmap::resetBitmap(int material) {
         return;
     }
     const bool mirrored = curHFlip();
-    const auto texture = ownTexture(fColor, material, mirrored, true);
-    if (!texture) return;  // no bitmap: the former picture stays
+    const bool atlas = atlasMode();
+    const auto texture = atlas ? items->getTexture(fColor, material, mirrored) : ownTexture(fColor, material, mirrored, true);
+    // Own cache without a bitmap: the former picture stays. Atlas without the region: none.
+    if (!texture && !atlas) return;
     removePicture();
+    if (!texture) return;
     _curBitmap = std::make_shared<platform::scene::Image>(texture);
+    _curBitmapFromAtlas = atlas;
     addChildAt(_curBitmap, 0);
     placePicture();
 }
@@ -152,11 +165,16 @@ bool AnimeBitmap::hitPixel(platform::scene::Point p, int minAlpha) const {
     if (!_curBitmap) return false;
     const platform::scene::Rectangle r = clientRect();
     if (!r.contains(p.x, p.y)) return false;
-    const auto bitmap = curBitmapData();
-    if (!bitmap) return false;
     const int px = static_cast<int>(std::floor(p.x - r.x)), py = static_cast<int>(std::floor(p.y - r.y));
-    if (!bitmap->contains(px, py)) return false;
-    return static_cast<int>(bitmap->at(px, py) >> 24) >= minAlpha;
+    std::uint32_t pixel = 0;
+    if (const auto bitmap = curBitmapData()) {
+        if (!bitmap->contains(px, py)) return false;
+        pixel = bitmap->at(px, py);
+    } else if (const auto& texture = _curBitmap->texture()) {
+        // An atlas picture: its pixels are on the sheet.
+        pixel = texture->pixelAt(px, py);
+    }
+    return static_cast<int>(pixel >> 24) >= minAlpha;
 }
 
 void AnimeBitmap::finalize() {
@@ -457,7 +475,7 @@ void AnimeBitmap::drawObjects() {
         const int material = f ? f->materialIndex() : -1;
         const auto current =
             control->numChildren() > 0 ? std::dynamic_pointer_cast<platform::scene::Image>(control->getChildAt(0)) : nullptr;
-        const auto texture = material >= 0 && material < items->length() ? ownTexture(fColor, material, false, false) : nullptr;
+        const auto texture = material >= 0 && material < items->length() ? objectTexture(material) : nullptr;
         if (!texture) {
             if (control->numChildren() > 0) control->removeChildAt(0, true);
         } else if (!current || current->texture() != texture) {
@@ -522,7 +540,7 @@ void AnimeBitmap::updateImage(std::int32_t t) {
 }
 
 void AnimeBitmap::showStateWithoutFrames() {
-    if (!hasOwnBitmap(0)) return;
+    if (!atlasMode() && !hasOwnBitmap(0)) return;
     removePicture();
     resetBitmap(0);
 }

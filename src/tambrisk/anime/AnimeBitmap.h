@@ -121,6 +121,9 @@ private:
     // for a palette without that bitmap. Stored under the asked palette.
     std::shared_ptr<platform::scene::Texture> ownTexture(int palette, int material, bool mirrored, bool fallback);
     [[nodiscard]] bool hasOwnBitmap(int material) const;
+    // Textures come from the item's atlas list once it has one, else from the own cache.
+    [[nodiscard]] bool atlasMode() const;
+    std::shared_ptr<platform::scene::Texture> objectTexture(int material);
 
     std::int32_t _index = 0;
     std::int32_t _repeatedCount = 0;
@@ -149,6 +152,7 @@ private:
     platform::core::ListenerToken _frameToken = platform::core::NO_LISTENER;
     std::int32_t _curBitmapIndex = -1;
     std::shared_ptr<platform::scene::Image> _curBitmap;
+    bool _curBitmapFromAtlas = false;
     std::map<std::tuple<int, int, bool>, std::pair<std::shared_ptr<platform::core::Image>, std::shared_ptr<platform::scene::Texture>>>
         _textures;
 };

@@ -20,6 +20,15 @@ namespace tambrisk::general {
 class KeyArray;
 class SimpleStream;
 }
+namespace tambrisk::game {
+class TextureRegionList;
+}
+namespace platform::canvas {
+class BitmapData;
+}
+namespace platform::scene {
+class Texture;
+}
 
 namespace tambrisk::item {
 
@@ -95,6 +104,8 @@ public:
     std::int32_t trimTop = 0;
     std::int32_t trimBottom = 0;
     std::shared_ptr<objframe::ObjFrameCollection> objFrames;
+    // The atlas list that holds the picture's textures, once prepareTextures has run.
+    std::shared_ptr<game::TextureRegionList> textureRegions;
     std::string textureName;
     std::vector<bool> pixelEmpty;
     std::function<void(ItemBitmap&)> onLoaded;
@@ -147,6 +158,17 @@ public:
 
     // The texture name of (palette, material, variant) under a prefix: "Item20287_0_1_0".
     static std::string textureNameOf(const std::string& prefix, int palette, int material, bool mirrored);
+
+    // Textures: a step of its own, once the atlas list exists. Registers the palette's bitmaps
+    // (and their mirrored copies) as regions under the texture names; with pixels skipped nothing
+    // is registered and the regions of the prebuilt atlas answer under the same names.
+    void prepareTextures(const std::shared_ptr<game::TextureRegionList>& regions, const std::string& prefix,
+                         int palette, bool mirroredVariants = true);
+    [[nodiscard]] std::shared_ptr<platform::scene::Texture> getTexture(int palette, int material, bool mirrored) const;
+    [[nodiscard]] std::shared_ptr<platform::canvas::BitmapData> getTextureBitmapData(int palette, int material,
+                                                                                     bool mirrored) const;
+    [[nodiscard]] std::shared_ptr<platform::canvas::BitmapData> getBitmapDataFromTexture(
+        const std::shared_ptr<platform::scene::Texture>& texture) const;
 
 private:
     bool isUsedMaterial(int material) const;
