@@ -1,0 +1,122 @@
+// Frame cost of a scene like the game's on the software renderer, and a check that a steady
+// frame allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/scene/Button.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneEvent.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/Stage.h"
+#include "platform/scene/TextField.h"
+#include "platform/scene/TextureAtlas.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The counting allocator hands out malloc memory and frees it; GCC sees free() behind delete
+// and takes it for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+using namespace platform::scene;
+
+namespace {
+
+struct GameLikeScene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 430);
+    std::shared_ptr<Sprite> field = std::make_shared<Sprite>();
+    std::shared_ptr<TextureAtlas> atlas;
+    std::vector<std::shared_ptr<Image>> onStage;
+    int ticks = 0;
+
+    GameLikeScene() {
+        // A 256 x 256 sheet of eight 32 x 32 panel colours, as the atlas gives them.
+        platform::core::Image sheet(256, 256, 0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 256; ++x) sheet.at(x, y) = 0xFF000000u | (0x203040u * static_cast<unsigned>(x / 32 + 1));
+        for (int y = 32; y < 64; ++y)
+            for (int x = 0; x < 80; ++x) sheet.at(x, y) = 0xFF808080u;
+        atlas = std::make_shared<TextureAtlas>(Texture::fromImage(sheet));
+        for (int i = 0; i < 8; ++i) atlas->addRegion("Panel" + std::to_string(i), {i * 32.0, 0, 32, 32});
+        atlas->addRegion("__TambriskButton1", {0, 32, 80, 20});
+
+        stage->addChild(field);
+        // 300 panels on the stage (a 10 x 30 grid reaching below it) and 600 beyond its right edge.
+        for (int i = 0; i < 900; ++i) {
+            auto img = std::make_shared<Image>(atlas->getTexture("Panel" + std::to_string(i % 8)));
+            const int col = i % 10, row = i / 10;
+            img->setX(i < 300 ? col * 32 : 400 + col * 32);
+            img->setY(i < 300 ? row * 14 : (row - 30) * 32);
+            field->addChild(img);
+            if (i < 300) onStage.push_back(img);
+        }
+        for (int i = 0; i < 30; ++i) {
+            auto t = std::make_shared<TextField>(100, 16, "Score " + std::to_string(i), "Verdana", 12, 0xFFFFFF);
+            t->setX((i % 3) * 105);
+            t->setY((i / 3) * 40);
+            stage->addChild(t);
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto b = std::make_shared<Button>(atlas->getTexture("__TambriskButton1"), "Start");
+            b->setX(120);
+            b->setY(20 + i * 40);
+            stage->addChild(b);
+        }
+        // Players that step on the per-frame event, as the mole and the item pictures do.
+        for (int i = 0; i < 20; ++i)
+            onStage[static_cast<std::size_t>(i)]->addEventListener(SceneEvent::ENTER_FRAME,
+                                                                   [this](platform::core::Event&) { ++ticks; });
+    }
+    ~GameLikeScene() {
+        stage->dispose();
+        stage->removeChildren();
+    }
+    void frame(Renderer& r, int n) {
+        field->setX(-(n % 32));  // the field scrolls
+        stage->advanceTime(16);
+        r.render(*stage);
+    }
+};
+
+// Text drawn as a filled box: the cost of the text's texture, not of a font engine.
+void installBoxText() {
+    TextField::setRasterizer([](const TextFormat& f, const std::string&, int w, int h, double scale) {
+        return platform::core::Image(static_cast<int>(w * scale), static_cast<int>(h * scale),
+                                     0x80000000u | f.color);
+    });
+}
+
+void BM_SceneFrameSoftware(benchmark::State& state) {
+    installBoxText();
+    GameLikeScene scene;
+    SoftwareRenderer renderer(320, 430);
+    for (int i = 0; i < 5; ++i) scene.frame(renderer, i);  // uploads and rasterising happen here
+    int n = 0;
+    const long before = allocations.load();
+    for (auto _ : state) scene.frame(renderer, ++n);
+    const long allocated = allocations.load() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    state.counters["quads"] = renderer.stats().quads;
+    state.counters["culled"] = renderer.stats().culled;
+    state.counters["batches"] = renderer.stats().batches;
+    if (allocated != 0) state.SkipWithError("a steady frame allocated");
+    TextField::setRasterizer(nullptr);
+}
+BENCHMARK(BM_SceneFrameSoftware)->Unit(benchmark::kMillisecond);
+
+}  // namespace
