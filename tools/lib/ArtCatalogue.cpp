@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "ArtDigger.h"
 #include "ArtMockups.h"
 #include "ArtPalette.h"
 
@@ -117,6 +118,62 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
             sheet.text(pl.p->name, label, pl.x, pl.y + h + 1);
         }
         const std::string file = (fs::path(dir) / ("contact-" + folder + ".png")).string();
+        if (!sheet.writePng(file)) throw std::runtime_error("cannot write " + file);
+        written.push_back(file);
+    }
+    // Close-ups of the small pictures that carry the look, at four times their size.
+    {
+        const char* names[] = {"Panel0", "Panel1", "Panel2", "Panel3", "Panel4", "Bomb_0", "Pickaxe", "IconPic",
+                               "Score", "Meter0_1", "Meter0_2", "Meter0_3", "Meter0_10", "Meter0_12",
+                               "ShopChara_20287_0", "ShopChara_16737_0", "ShopChara_16716_0", "ShopChara_16723_0",
+                               "ShopChara_16758_0", "ShopChara_16730_0", "ShopChara_16744_0", "ShopChara_16751_0",
+                               "ShopChara_16779_0", "__TambriskButton6", "ShopCharaLock", "ShopCharaCheck"};
+        ArtCanvas zoom(1400, 760);
+        zoom.setColor(Rgb::hex(0x3A3A44));
+        cairo_paint(zoom.cr());
+        double x = 8, y = 8, rowH = 0;
+        for (const char* name : names) {
+            const auto it = std::find_if(pictures.begin(), pictures.end(),
+                                         [&](const ArtPicture& p) { return p.folder == "art" && p.name == name; });
+            if (it == pictures.end()) continue;
+            ArtCanvas pic(it->width, it->height);
+            paintPicture(*it, pic);
+            if (x + it->width * 4 > 1400) {
+                x = 8;
+                y += rowH + 8;
+                rowH = 0;
+            }
+            cairo_t* cr = zoom.cr();
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 4, 4);
+            cairo_set_source_surface(cr, pic.surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            x += it->width * 4 + 8;
+            rowH = std::max(rowH, it->height * 4.0);
+        }
+        const std::string file = (fs::path(dir) / "contact-closeups.png").string();
+        if (!zoom.writePng(file)) throw std::runtime_error("cannot write " + file);
+        written.push_back(file);
+    }
+    // The character design sheet: every digger in the four walk steps and digging, at twice the size.
+    {
+        const auto& designs = diggerDesigns();
+        ArtCanvas sheet(5 * 120 + 180, static_cast<int>(designs.size()) * 120 + 16);
+        sheet.setColor(Rgb::hex(0x3A3A44));
+        cairo_paint(sheet.cr());
+        TextStyle label;
+        label.size = 12;
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            const DiggerDesign& d = designs[i];
+            const double y = 8 + i * 120.0;
+            sheet.text(d.name, label, 8, y + 40);
+            sheet.text(std::to_string(d.id) + " colour " + std::to_string(d.colour), label, 8, y + 58);
+            for (int k = 0; k < 5; ++k) paintDigger(sheet, d, 230 + k * 120, y + 112, 2, k < 4 ? k : 0, k == 4);
+        }
+        const std::string file = (fs::path(dir) / "contact-characters.png").string();
         if (!sheet.writePng(file)) throw std::runtime_error("cannot write " + file);
         written.push_back(file);
     }

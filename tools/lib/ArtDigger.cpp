@@ -102,15 +102,15 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             cairo_fill(cr);
             break;
         case Headgear::Hood:
-            // A ninja's hood over the head, with a red headband whose ends fly back.
+            // A ninja's hood over the crown, with a red headband whose ends fly back.
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 1, -31, 14, M_PI * 1.05, M_PI * 1.95);
-            cairo_line_to(cr, 13, -27);
-            cairo_line_to(cr, -12, -27);
+            cairo_arc(cr, 1, -35, 13, M_PI * 1.02, M_PI * 1.98);
+            cairo_line_to(cr, 13.5, -36.5);
+            cairo_line_to(cr, -11.5, -36.5);
             cairo_close_path(cr);
-            fillInk(c, g.lighter(0.15), g, -45, -27);
-            c.roundRect(-13, -37, 27, 3.5, 1.5);
-            fillInk(c, a, a.darker(0.2), -37, -33, 1.1);
+            fillInk(c, g.lighter(0.15), g, -48, -36);
+            c.roundRect(-13, -39.5, 27, 3.5, 1.5);
+            fillInk(c, a, a.darker(0.2), -40, -36, 1.1);
             cairo_move_to(cr, -13, -35);
             cairo_curve_to(cr, -17, -37, -20, -33, -23, -35);
             cairo_move_to(cr, -13, -34);

@@ -28,7 +28,7 @@ void carvedText(ArtCanvas& c, const std::string& text, TextStyle s, double x, do
 }
 
 void miniPanels(ArtCanvas& c, double cx, double y, double size) {
-    const double step = size + 2;
+    const double step = size + 1;
     const double x0 = cx - step * 2 + 1;
     for (int i = 0; i < 4; ++i) {
         cairo_save(c.cr());
@@ -41,9 +41,9 @@ void miniPanels(ArtCanvas& c, double cx, double y, double size) {
 
 void paintLogo(ArtCanvas& c, bool japanese) {
     const double cx = c.width() / 2.0;
-    // The subtitle ribbon behind the lower edge.
-    c.roundRect(cx - 92.5, 51.5, 185, 20, 9);
-    c.fillVertical(kEarthLight, kEarthDark, 51, 72, 1, true);
+    // The subtitle ribbon under the word, a row of the four panels on each side.
+    c.roundRect(cx - 80.5, 47.5, 161, 18, 8);
+    c.fillVertical(kEarthLight, kEarthDark, 47, 66, 1, true);
     c.strokeWith(kInk, 1.2);
     TextStyle title = titleStyle(japanese ? 38 : 42);
     if (japanese) {
@@ -63,19 +63,19 @@ void paintLogo(ArtCanvas& c, bool japanese) {
         title.size -= 1;
         c.measure(word, title, tw, th);
     }
-    carvedText(c, word, title, cx, std::round((50 - th) / 2), 4);
+    carvedText(c, word, title, cx, std::round((46 - th) / 2), 4);
     TextStyle sub = labelStyle(11);
     if (japanese) {
         sub.family = "DejaVu Sans";
-        c.text(kTitleEn, sub, cx, 55.5, 0.5);
+        c.text(kTitleEn, sub, cx, 50.5, 0.5);
     } else {
         sub.family = "IPAGothic";
         sub.bold = false;
         sub.size = 12;
-        c.text("ほりすすめパズル", sub, cx, 54.5, 0.5);
+        c.text("ほりすすめパズル", sub, cx, 49.5, 0.5);
     }
-    miniPanels(c, cx - 92 - 18, 54, 14);
-    miniPanels(c, cx + 92 + 18, 54, 14);
+    miniPanels(c, cx - 80 - 30, 50, 12);
+    miniPanels(c, cx + 80 + 30, 50, 12);
 }
 
 void paintCaption(ArtCanvas& c, const std::string& text) {
@@ -292,6 +292,10 @@ void paintGameOver(ArtCanvas& c) {
     s.letterSpacing = 1;
     double w, h;
     c.measure("GAME OVER", s, w, h);
+    while (w > c.width() - 12 && s.size > 20) {
+        s.size -= 1;
+        c.measure("GAME OVER", s, w, h);
+    }
     carvedText(c, "GAME OVER", s, c.width() / 2.0, std::round((c.height() - h) / 2) - 3, 4);
 }
 
@@ -329,7 +333,7 @@ void paintBanner(ArtCanvas& c) {
     c.strokeWith(kInk, 1);
     TextStyle small = bodyStyle(9, false);
     small.top = small.bottom = kSand;
-    c.text("Free games for your phone", small, 74, 60);
+    c.text("Free games!", small, 74, 64);
 }
 
 void paintClockDigits(ArtCanvas& c, int cellW, bool red) {
@@ -353,8 +357,8 @@ void paintClockDigits(ArtCanvas& c, int cellW, bool red) {
 }  // namespace
 
 void addScreenPictures(std::vector<ArtPicture>& out) {
-    out.push_back({"art", "DolvekPzlTitle", 280, 76, false, "title logo (Japanese)", [](ArtCanvas& c) { paintLogo(c, true); }});
-    out.push_back({"art", "DolvekPzlTitleEn", 280, 76, false, "title logo (English)", [](ArtCanvas& c) { paintLogo(c, false); }});
+    out.push_back({"art", "DolvekPzlTitle", 280, 66, false, "title logo (Japanese)", [](ArtCanvas& c) { paintLogo(c, true); }});
+    out.push_back({"art", "DolvekPzlTitleEn", 280, 66, false, "title logo (English)", [](ArtCanvas& c) { paintLogo(c, false); }});
     out.push_back({"art", "CapHighScore", 100, 14, false, "caption of the best-score row",
                    [](ArtCanvas& c) { paintCaption(c, "HIGH SCORE"); }});
     out.push_back({"art", "CapLowestDepth", 100, 14, false, "caption of the lowest-depth row",
@@ -366,7 +370,7 @@ void addScreenPictures(std::vector<ArtPicture>& out) {
     out.push_back({"art", "TexHelp", 300, 420, false, "how to play (Japanese)", [](ArtCanvas& c) { paintHelp(c, true); }});
     out.push_back({"art", "TexHelpEn", 300, 420, false, "how to play (English)", [](ArtCanvas& c) { paintHelp(c, false); }});
 
-    out.push_back({"pictures", "gameover", 260, 60, false, "the \"GAME OVER\" caption", paintGameOver});
+    out.push_back({"pictures", "gameover", 300, 64, false, "the \"GAME OVER\" caption", paintGameOver});
     out.push_back({"pictures", "option_on", 56, 20, false, "options: switch on after a tap", [](ArtCanvas& c) { paintSwitch(c, true); }});
     out.push_back({"pictures", "option_off", 56, 20, false, "options: switch off after a tap", [](ArtCanvas& c) { paintSwitch(c, false); }});
     out.push_back({"pictures", "help", 300, 420, false, "how to play (Japanese) when no atlas list exists",
