@@ -91,25 +91,13 @@ void paintOptionLabel(ArtCanvas& c, bool music) {
     cairo_t* cr = c.cr();
     if (music) {
         // A quaver.
-        cairo_new_sub_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 7, 19);
-        cairo_rotate(cr, -0.4);
-        cairo_scale(cr, 4, 3);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        c.ellipse(7, 19, 4, 3, -0.4);
         cairo_move_to(cr, 10.5, 18);
         cairo_line_to(cr, 10.5, 4);
         cairo_curve_to(cr, 13, 8, 17, 8, 16, 13);
         c.strokeWith(kInk, 4.2, 1, true);
         c.strokeWith(kGoldLight, 1.8);
-        cairo_new_sub_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 7, 19);
-        cairo_rotate(cr, -0.4);
-        cairo_scale(cr, 4, 3);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        c.ellipse(7, 19, 4, 3, -0.4);
         c.setColor(kGoldLight);
         cairo_fill(cr);
     } else {
