@@ -51,7 +51,6 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
         }
     }
     b->updateSize();
-    SDL_StartTextInput();
     return b;
 }
 
@@ -99,7 +98,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: out.emplace_back(Deactivate{}); break;
+        case SDL_QUIT:
+        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(Deactivate{}); break;
+        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(Activate{}); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
                 out.emplace_back(PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
