@@ -7,6 +7,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/WallClock.h"
 #include "platform/scene/SceneEvent.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskRendererEvent.h"
 #include "tambrisk/item/frame/ItemFrames.h"
 #include "tambrisk/item/frame/OptionMenus.h"
@@ -18,9 +20,6 @@ using item::frame::ItemFrames;
 using item::objframe::GenObj;
 using item::objframe::IconFrameGenerator;
 using item::objframe::IconFrameGenObj;
-
-std::function<std::int32_t()> AnimeBitmap::frameTimeSource;
-std::function<bool()> AnimeBitmap::overlayPausedSource;
 
 AnimeBitmap::AnimeBitmap() = default;
 
@@ -301,7 +300,7 @@ void AnimeBitmap::dropGenerator() {
 
 void AnimeBitmap::update(std::int32_t t) {
     const double now = platform::core::WallClock::current().nowMs();
-    if ((overlayPausedSource && overlayPausedSource()) || paused) return;
+    if (const auto& overlay = game::GameScreen::scrBase; (overlay && overlay->paused()) || paused) return;
     // The player may be dropped by its owner from a hook: stay alive to the end of the step.
     const auto keep = weak_from_this().lock();
     if (_finished) {
@@ -510,15 +509,9 @@ void AnimeBitmap::play() {
     if (_hasEventListener) return;
     _hasEventListener = true;
     const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
-    _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [weak](platform::core::Event& e) {
-        auto self = std::static_pointer_cast<AnimeBitmap>(weak.lock());
-        if (!self) return;
-        std::int32_t t = 0;
-        if (frameTimeSource)
-            t = frameTimeSource();
-        else if (auto* frame = dynamic_cast<platform::scene::EnterFrameEvent*>(&e))
-            t = platform::codec::toInt32(frame->passedMs());
-        self->updateImage(t);
+    // Every player steps by the main loop's frame time, which is 0 while the game is paused.
+    _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [weak](platform::core::Event&) {
+        if (auto self = std::static_pointer_cast<AnimeBitmap>(weak.lock())) self->updateImage(game::GameScreen::curTime);
     });
     update(1);
     if (_lastImageFrame) resetBitmap(_lastImageFrame->materialIndex());

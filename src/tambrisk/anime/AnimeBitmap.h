@@ -26,12 +26,6 @@ namespace tambrisk::anime {
 // goes through the overridable update.
 class AnimeBitmap : public platform::scene::Sprite {
 public:
-    // The framework's global state, which the player reads every frame: the elapsed time of the
-    // last main-loop frame (ms, capped and 0 while paused) and whether the overlay layer is
-    // paused. Unset: the per-frame event's own time, and never paused.
-    static std::function<std::int32_t()> frameTimeSource;
-    static std::function<bool()> overlayPausedSource;
-
     AnimeBitmap();
     ~AnimeBitmap() override;
 

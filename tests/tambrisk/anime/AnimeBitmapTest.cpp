@@ -4,6 +4,8 @@
 
 #include "platform/core/Clock.h"
 #include "tambrisk/anime/AnimeBitmap.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/item/frame/ItemFrameGenerate.h"
 #include "tambrisk/item/frame/ItemFrameImage.h"
@@ -225,13 +227,14 @@ TEST(AnimeBitmap, PauseStateChangeAndEmptyState) {
     Script::image(s.at(0), 0, 100);
     Script::image(s.at(0), 1, 100);
     Playing r(s.item);
-    bool paused = true;
-    AnimeBitmap::overlayPausedSource = [&] { return paused; };
+    auto overlay = std::make_shared<tambrisk::game::ScrBase>();
+    tambrisk::game::GameScreen::scrBase = overlay;
+    overlay->setPaused(true);
     r.player->update(5000);
     EXPECT_EQ(r.shown(), 0);
-    paused = false;
-    AnimeBitmap::overlayPausedSource = nullptr;
-    r.player->update(99);
+    overlay->setPaused(false);
+    tambrisk::game::GameScreen::scrBase.reset();
+    r.player->update(98);
     EXPECT_EQ(r.shown(), 1);
     r.player->setCurWhen(0);  // same state: restarts its script
     EXPECT_EQ(r.shown(), 0);
