@@ -31,15 +31,6 @@ AnimeBitmap::~AnimeBitmap() {
     }
 }
 
-namespace {
-std::shared_ptr<platform::core::Image> mirroredCopy(const platform::core::Image& src) {
-    auto out = std::make_shared<platform::core::Image>(src.width, src.height, 0u);
-    for (int y = 0; y < src.height; ++y)
-        for (int x = 0; x < src.width; ++x) out->at(src.width - 1 - x, y) = src.at(x, y);
-    return out;
-}
-}  // namespace
-
 void AnimeBitmap::releaseResources() {
     stop();
     removePicture();
@@ -73,7 +64,7 @@ std::shared_ptr<platform::scene::Texture> AnimeBitmap::ownTexture(int palette, i
     auto bitmap = items->getMaterial(palette, material);
     if (!bitmap && fallback && palette > 0) bitmap = items->getMaterial(0, material);
     if (!bitmap || bitmap->empty()) return nullptr;
-    if (mirrored) bitmap = mirroredCopy(*bitmap);
+    if (mirrored) bitmap = std::make_shared<platform::core::Image>(item::ItemBitmap::mirroredImage(*bitmap));
     auto texture = platform::scene::Texture::fromImage(*bitmap);
     _textures[key] = {bitmap, texture};
     return texture;

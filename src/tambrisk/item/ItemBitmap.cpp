@@ -533,14 +533,12 @@ void ItemBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {
     rebuildFull();
 }
 
-namespace {
-platform::core::Image mirroredImage(const platform::core::Image& src) {
+platform::core::Image ItemBitmap::mirroredImage(const platform::core::Image& src) {
     platform::core::Image out(src.width, src.height, 0u);
     for (int y = 0; y < src.height; ++y)
         for (int x = 0; x < src.width; ++x) out.at(src.width - 1 - x, y) = src.at(x, y);
     return out;
 }
-}  // namespace
 
 void ItemBitmap::prepareTextures(const std::shared_ptr<game::TextureRegionList>& regions, const std::string& prefix,
                                  int palette, bool mirroredVariants) {

@@ -156,6 +156,9 @@ public:
     [[nodiscard]] bool loading() const { return _loading; }
     [[nodiscard]] const std::string& loadError() const { return _loadError; }
 
+    // A copy of a bitmap drawn flipped left to right.
+    static platform::core::Image mirroredImage(const platform::core::Image& source);
+
     // The texture name of (palette, material, variant) under a prefix: "Item20287_0_1_0".
     static std::string textureNameOf(const std::string& prefix, int palette, int material, bool mirrored);
 
