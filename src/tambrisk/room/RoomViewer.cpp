@@ -98,7 +98,8 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
 
 void RoomViewer::placeFrom(const general::KeyArray& section) {
     for (int n = 0;; ++n) {
-        const std::string key = "i" + std::to_string(n);
+        std::string key(1, 'i');
+        key += std::to_string(n);
         if (section.indexOf(key) < 0) break;
         const auto fields = splitCommas(section.getValue(key));
         if (fields.size() < 6) continue;
