@@ -12,6 +12,11 @@ namespace platform::codec {
 // else decimal digits, read up to the first other character; no digit gives NaN.
 double parseLeadingInteger(std::string_view text);
 
+// A leading number: white space at the start skipped, then the longest start that is a decimal
+// number with optional sign, fraction and exponent (or "Infinity"); no hexadecimal ("0x10" is 0);
+// no digit gives NaN. The runtime's parseFloat.
+double parseLeadingNumber(std::string_view text);
+
 // A whole number: the whole text, white space at both ends ignored, is a decimal number with
 // optional sign, fraction and exponent, or hexadecimal after "0x"; "" gives 0; else NaN.
 double parseWholeNumber(std::string_view text);

@@ -1,0 +1,112 @@
+#include "platform/app/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace platform::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gMutex;
+fs::path gUserDir;
+fs::path gDataDir;
+
+// Drops "." parts and a trailing separator, so "/x/" and "/x" name the same folder.
+fs::path tidy(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (n.has_relative_path() && !n.has_filename()) n = n.parent_path();
+    return n;
+}
+
+std::string homeDir() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir) {
+        return result->pw_dir;
+    }
+    return {};
+}
+
+fs::path xdgDir(const char* variable, std::string_view fallback) {
+    const std::string home = homeDir();
+    fs::path p = Paths::resolveXdg(std::getenv(variable), home.empty() ? nullptr : home.c_str(),
+                                   fallback);
+    if (p.empty()) throw std::runtime_error("no home directory for the user files");
+    return p;
+}
+
+bool isDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+fs::path Paths::resolveXdg(const char* value, const char* home, std::string_view fallback) {
+    if (value && *value) {
+        const fs::path v(value);
+        if (v.is_absolute()) return tidy(v) / "dolvek";
+    }
+    if (home && *home && fs::path(home).is_absolute()) return tidy(fs::path(home) / fallback) / "dolvek";
+    return {};
+}
+
+fs::path Paths::userDir() {
+    {
+        std::lock_guard lock(gMutex);
+        if (!gUserDir.empty()) return gUserDir;
+    }
+    return xdgDir("XDG_DATA_HOME", ".local/share");
+}
+
+void Paths::setUserDir(const fs::path& dir) {
+    std::lock_guard lock(gMutex);
+    gUserDir = dir.empty() ? fs::path() : tidy(fs::absolute(dir));
+}
+
+fs::path Paths::configDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
+
+fs::path Paths::dataDir() {
+    {
+        std::lock_guard lock(gMutex);
+        if (!gDataDir.empty()) return gDataDir;
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : findDataDir(exe);
+}
+
+void Paths::setDataDir(const fs::path& dir) {
+    std::lock_guard lock(gMutex);
+    gDataDir = dir.empty() ? fs::path() : tidy(fs::absolute(dir));
+}
+
+fs::path Paths::findDataDir(const fs::path& exe) {
+    const fs::path folder = exe.parent_path();
+    if (fs::path p = folder / "assets"; isDir(p)) return tidy(p);
+    if (fs::path p = folder / ".." / "share" / "dolvek"; isDir(p)) return tidy(p);
+    return {};
+}
+
+std::optional<fs::path> Paths::userFile(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+    const fs::path rel(name);
+    if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+    for (const fs::path& part : rel) {
+        if (part == "..") return std::nullopt;
+    }
+    return userDir() / rel;
+}
+
+}  // namespace platform::app

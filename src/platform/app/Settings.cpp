@@ -1,0 +1,87 @@
+#include "platform/app/Settings.h"
+
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+
+namespace platform::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxSettingsFile = 1u << 20;
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+Settings& Settings::current() {
+    static Settings settings;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { settings.reload(); });
+    return settings;
+}
+
+std::string Settings::get(const std::string& key, const std::string& def) const {
+    std::lock_guard lock(_mutex);
+    const auto it = _values.find(key);
+    return it == _values.end() ? def : it->second;
+}
+
+bool Settings::has(const std::string& key) const {
+    std::lock_guard lock(_mutex);
+    return _values.count(key) != 0;
+}
+
+void Settings::set(const std::string& key, const std::string& value) {
+    std::lock_guard lock(_mutex);
+    _values[key] = value;
+}
+
+void Settings::loadText(std::string_view text) {
+    std::lock_guard lock(_mutex);
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = trim(line.substr(0, eq));
+        if (key.empty()) continue;
+        _values[std::string(key)] = std::string(trim(line.substr(eq + 1)));
+    }
+}
+
+bool Settings::loadFile(const fs::path& file) {
+    const auto text = Files::readText(file, kMaxSettingsFile);
+    if (!text) return false;
+    loadText(*text);
+    return true;
+}
+
+void Settings::reload() {
+    fs::path config;
+    try {
+        config = Paths::configDir();
+    } catch (const std::exception&) {
+        // No home directory: only the shipped settings apply.
+    }
+    reload(Paths::dataDir(), config);
+}
+
+void Settings::reload(const fs::path& dataDir, const fs::path& configDir) {
+    {
+        std::lock_guard lock(_mutex);
+        _values.clear();
+    }
+    if (!dataDir.empty()) loadFile(dataDir / "settings.ini");
+    if (!configDir.empty()) loadFile(configDir / "settings.ini");
+}
+
+}  // namespace platform::app

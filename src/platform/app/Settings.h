@@ -1,0 +1,44 @@
+#pragma once
+
+// The build's chosen values (service addresses, ids, shared digest texts, salts, ad keys), read
+// from settings files rather than compiled in: first settings.ini in the application data
+// directory, then $XDG_CONFIG_HOME/dolvek/settings.ini, whose keys override the first.
+//
+// Format: one "key = value" per line; key and value are trimmed of blanks; keys are
+// case-sensitive; lines starting with "#" and lines without "=" are ignored. A key given with an
+// empty value is present and empty (an empty server_url switches the online part off).
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::app {
+
+class Settings {
+public:
+    // The program's settings, loaded from the two files on first use.
+    static Settings& current();
+
+    // The value of a key, or def when no file gives the key.
+    [[nodiscard]] std::string get(const std::string& key, const std::string& def = "") const;
+    [[nodiscard]] bool has(const std::string& key) const;
+    void set(const std::string& key, const std::string& value);
+
+    // Adds the keys of a settings text, replacing keys already held.
+    void loadText(std::string_view text);
+    // The same for a file; false when it cannot be read (nothing changes then).
+    bool loadFile(const std::filesystem::path& file);
+    // Forgets every key and reads the data directory's file, then the user's configuration file.
+    void reload();
+    // The same with explicit folders (tests); an empty folder is skipped.
+    void reload(const std::filesystem::path& dataDir, const std::filesystem::path& configDir);
+
+private:
+    mutable std::mutex _mutex;
+    std::map<std::string, std::string, std::less<>> _values;
+};
+
+}  // namespace platform::app
