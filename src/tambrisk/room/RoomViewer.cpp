@@ -10,6 +10,8 @@
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpEvent.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/IniArray.h"
@@ -144,6 +146,91 @@ std::string RoomViewer::loadItemFromString(const std::string& text) {
             placed->play();
         }
     return "";
+}
+
+void RoomViewer::loadItems() {
+    for (int i = itemUrls.count() - 1; i >= 0; --i) {
+        const std::string& address = itemUrls.data[static_cast<std::size_t>(i)].value;
+        const std::size_t at = address.find("item=");
+        if (at == std::string::npos) continue;
+        std::size_t end = at + 5;
+        while (end < address.size() && address[end] >= '0' && address[end] <= '9') ++end;
+        if (end == at + 5) continue;
+        if (itemBmps->findItem(address.substr(at + 5, end - at - 5)))
+            itemUrls.data.erase(itemUrls.data.begin() + i);
+    }
+    if (serverURL.empty()) return;
+    _forceLoop = false;
+    for (int i = 0; i < kMaxFetches; ++i) nextFetch();
+}
+
+void RoomViewer::nextFetch() {
+    if (itemUrls.count() == 0) {
+        if (_requests.empty()) sendEvent(game::TambriskEventTypes::LOADED);
+        return;
+    }
+    const std::string address = itemUrls.data.front().value;
+    itemUrls.data.erase(itemUrls.data.begin());
+    const std::uint64_t key = _nextRequestKey++;
+    auto request = platform::net::HttpClient::main().request(address);
+    _requests[key] = request;
+    const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
+    request->addEventListener(platform::net::HttpEvent::RESULT, [weak, key](platform::core::Event& e) {
+        auto self = std::static_pointer_cast<RoomViewer>(weak.lock());
+        if (self) self->onReply(key, static_cast<platform::net::HttpEvent&>(e).text);
+    });
+    request->addEventListener(platform::net::HttpEvent::FAULT, [weak, key](platform::core::Event&) {
+        auto self = std::static_pointer_cast<RoomViewer>(weak.lock());
+        if (self) self->endFetch(key);
+    });
+}
+
+void RoomViewer::endFetch(std::uint64_t key) {
+    auto it = _requests.find(key);
+    if (it == _requests.end()) return;
+    const auto request = it->second;  // alive until its own dispatch is over
+    _requests.erase(it);
+    request->removeEventListeners();
+    request->cancel();
+    nextFetch();
+}
+
+void RoomViewer::onReply(std::uint64_t key, const std::string& text) {
+    if (_requests.find(key) == _requests.end()) return;
+    general::IniArray ini;
+    ini.loadFrom(text);
+    if (const auto* section = ini.findSection("item")) {
+        const std::string author = platform::codec::asciiLower(section->keys.getValue("author"));
+        const double idValue = platform::codec::parseWholeNumber(section->keys.getValue("id"));
+        const double id = std::isnan(idValue) ? 0 : idValue;
+        bool shown = false;
+        if (!author.empty() && id != 0) {
+            auto picture = itemBmps->addItem(platform::codec::numberToString(id));
+            // A reply that cannot be read is a missing item, and the fetches go on.
+            try {
+                shown = picture->loadFrom(section->keys, false);
+            } catch (const std::exception&) {
+                shown = false;
+            }
+            if (shown) {
+                if (_forceLoop)
+                    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
+                        picture->frames[static_cast<std::size_t>(state)]->repeated = true;
+                        picture->frames[static_cast<std::size_t>(state)]->repeatCount = 0;
+                    }
+                for (const auto& placed : std::vector<std::shared_ptr<RoomItem>>(_items))
+                    if (placed->id == id) {
+                        placed->loadFrom(picture);
+                        placed->setCurWhen(placed->curWhen());
+                        placed->play();
+                    }
+            }
+        }
+        if (!shown && id != 0)
+            for (const auto& placed : _items)
+                if (placed->id == id) placed->setVisible(false);
+    }
+    endFetch(key);
 }
 
 void RoomViewer::loadFromXml(const platform::codec::XmlElement& element) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 
 namespace platform::codec {
 class XmlElement;
+}
+namespace platform::net {
+class HttpRequest;
 }
 
 namespace tambrisk::room {
@@ -52,6 +56,11 @@ public:
     bool loadFrom(const general::KeyArray& section);
     // "" on success, else the reason.
     std::string loadItemFromString(const std::string& text);
+    // The web path: fetches the queued addresses from the item service, at most five at a time,
+    // and sends "loaded" after the last reply.
+    void loadItems();
+    static constexpr int kMaxFetches = 5;
+    [[nodiscard]] std::size_t fetchesUnderWay() const { return _requests.size(); }
 
     // Clears the placed items and places one per Item child element.
     void loadFromXml(const platform::codec::XmlElement& element);
@@ -94,12 +103,18 @@ public:
 private:
     void sendEvent(const std::string& type);
     void placeFrom(const general::KeyArray& section);
+    void nextFetch();
+    void onReply(std::uint64_t key, const std::string& text);
+    void endFetch(std::uint64_t key);
 
     std::vector<std::shared_ptr<RoomItem>> _items;
     std::int32_t _roomWidth = 0;
     std::int32_t _roomHeight = 0;
     std::shared_ptr<platform::scene::Quad> _background;
     std::shared_ptr<platform::core::EventDispatcher> _route = std::make_shared<platform::core::EventDispatcher>();
+    std::map<std::uint64_t, std::shared_ptr<platform::net::HttpRequest>> _requests;
+    std::uint64_t _nextRequestKey = 1;
+    bool _forceLoop = true;
 };
 
 }  // namespace tambrisk::room

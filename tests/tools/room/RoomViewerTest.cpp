@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ItemWriter.h"
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/codec/Xml.h"
+#include "platform/net/HttpClient.h"
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/item/frame/ItemFrameImage.h"
 #include "tambrisk/room/RoomViewer.h"
@@ -182,6 +185,33 @@ TEST_F(RoomStore, PlacementFromXml) {
     EXPECT_EQ(_view->findMatchIdName("("), nullptr);  // a broken pattern matches nothing
     _view->loadFromXml(platform::codec::Xml::parse("<Room/>").root());
     EXPECT_EQ(_view->length(), 0);
+}
+
+TEST_F(RoomStore, WebPathKeepsFiveFetchesAndEndsWithLoaded) {
+    _view->itemBmps->addItem("16716");
+    RoomViewer::serverURL = "http://127.0.0.1:1/";  // nobody listens: every fetch fails at once
+    for (int n = 0; n < 7; ++n)
+        _view->itemUrls.setValue("k" + std::to_string(n), RoomViewer::serverURL + "as_getitem.php?item=" + std::to_string(100 + n));
+    _view->itemUrls.setValue("known", RoomViewer::serverURL + "as_getitem.php?item=16716");
+    _view->loadItems();
+    EXPECT_EQ(_view->fetchesUnderWay(), 5u);
+    EXPECT_EQ(_view->itemUrls.count(), 2);  // the known number was dropped without a request
+    std::size_t most = 0;
+    for (int i = 0; i < 500 && _loaded == 0; ++i) {
+        platform::net::HttpClient::main().pump();
+        most = std::max(most, _view->fetchesUnderWay());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(_loaded, 1);
+    EXPECT_LE(most, 5u);
+    EXPECT_EQ(_view->itemUrls.count(), 0);
+    EXPECT_EQ(_view->fetchesUnderWay(), 0u);
+
+    RoomViewer::serverURL.clear();
+    _view->itemUrls.setValue("x", "as_getitem.php?item=1");
+    _view->loadItems();  // no service: nothing is fetched
+    EXPECT_EQ(_view->fetchesUnderWay(), 0u);
+    EXPECT_EQ(_view->itemUrls.count(), 1);
 }
 
 TEST_F(RoomStore, SizeEventsAndBackground) {
