@@ -54,6 +54,24 @@ std::optional<std::string> builtInText(const std::string& address) {
     }
     return std::nullopt;
 }
+void loopRestStates(item::ItemBitmap& picture) {
+    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
+        picture.frames[static_cast<std::size_t>(state)]->repeated = true;
+        picture.frames[static_cast<std::size_t>(state)]->repeatCount = 0;
+    }
+}
+
+// The author (lower case) and the number of an [item] section; 0 for a missing number.
+std::pair<std::string, double> authorAndId(const general::KeyArray& keys) {
+    const double id = platform::codec::parseWholeNumber(keys.getValue("id"));
+    return {platform::codec::asciiLower(keys.getValue("author")), std::isnan(id) ? 0 : id};
+}
+
+void playPicture(RoomItem& placed, const std::shared_ptr<item::ItemBitmap>& picture) {
+    placed.loadFrom(picture);
+    placed.setCurWhen(placed.curWhen());
+    placed.play();
+}
 }  // namespace
 
 RoomViewer::RoomViewer() = default;
@@ -128,23 +146,14 @@ std::string RoomViewer::loadItemFromString(const std::string& text) {
     ini.loadFrom(text);
     const auto* section = ini.findSection("item");
     if (!section) return "not found item section";
-    const std::string author = platform::codec::asciiLower(section->keys.getValue("author"));
-    const double idValue = platform::codec::parseWholeNumber(section->keys.getValue("id"));
-    const double id = std::isnan(idValue) ? 0 : idValue;
+    const auto [author, id] = authorAndId(section->keys);
     if (author.empty()) return "author is empty";
     if (id == 0) return "id is null";
     auto picture = itemBmps->addItem(platform::codec::numberToString(id));
     if (!picture->loadFrom(section->keys, true)) return picture->lastError;
-    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
-        picture->frames[static_cast<std::size_t>(state)]->repeated = true;
-        picture->frames[static_cast<std::size_t>(state)]->repeatCount = 0;
-    }
+    loopRestStates(*picture);
     for (const auto& placed : std::vector<std::shared_ptr<RoomItem>>(_items))
-        if (placed->id == id) {
-            placed->loadFrom(picture);
-            placed->setCurWhen(placed->curWhen());
-            placed->play();
-        }
+        if (placed->id == id) playPicture(*placed, picture);
     return "";
 }
 
@@ -200,9 +209,7 @@ void RoomViewer::onReply(std::uint64_t key, const std::string& text) {
     general::IniArray ini;
     ini.loadFrom(text);
     if (const auto* section = ini.findSection("item")) {
-        const std::string author = platform::codec::asciiLower(section->keys.getValue("author"));
-        const double idValue = platform::codec::parseWholeNumber(section->keys.getValue("id"));
-        const double id = std::isnan(idValue) ? 0 : idValue;
+        const auto [author, id] = authorAndId(section->keys);
         bool shown = false;
         if (!author.empty() && id != 0) {
             auto picture = itemBmps->addItem(platform::codec::numberToString(id));
@@ -213,17 +220,9 @@ void RoomViewer::onReply(std::uint64_t key, const std::string& text) {
                 shown = false;
             }
             if (shown) {
-                if (_forceLoop)
-                    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
-                        picture->frames[static_cast<std::size_t>(state)]->repeated = true;
-                        picture->frames[static_cast<std::size_t>(state)]->repeatCount = 0;
-                    }
+                if (_forceLoop) loopRestStates(*picture);
                 for (const auto& placed : std::vector<std::shared_ptr<RoomItem>>(_items))
-                    if (placed->id == id) {
-                        placed->loadFrom(picture);
-                        placed->setCurWhen(placed->curWhen());
-                        placed->play();
-                    }
+                    if (placed->id == id) playPicture(*placed, picture);
             }
         }
         if (!shown && id != 0)
@@ -263,11 +262,7 @@ std::shared_ptr<RoomItem> RoomViewer::addItem() {
 
 void RoomViewer::startItem(const std::shared_ptr<RoomItem>& item) {
     if (!item) return;
-    auto picture = itemBmps->findItem(platform::codec::numberToString(item->id));
-    if (!picture) return;
-    item->loadFrom(picture);
-    item->setCurWhen(item->curWhen());
-    item->play();
+    if (auto picture = itemBmps->findItem(platform::codec::numberToString(item->id))) playPicture(*item, picture);
 }
 
 void RoomViewer::removeItem(const std::shared_ptr<RoomItem>& item) {
