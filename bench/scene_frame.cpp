@@ -2,10 +2,7 @@
 // frame allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <functional>
-#include <cstdlib>
-#include <new>
 
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/SdlWindowBackend.h"
@@ -19,23 +16,7 @@
 #include "platform/scene/TextField.h"
 #include "platform/scene/TextureAtlas.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The counting allocator hands out malloc memory and frees it; GCC sees free() behind delete
-// and takes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#include "CountingAllocator.h"
 
 using namespace platform::scene;
 
@@ -111,9 +92,9 @@ void BM_SceneFrameSoftware(benchmark::State& state) {
     SoftwareRenderer renderer(320, 430);
     for (int i = 0; i < 5; ++i) scene.frame(renderer, i);  // uploads and rasterising happen here
     int n = 0;
-    const long before = allocations.load();
+    const long before = bench::allocations();
     for (auto _ : state) scene.frame(renderer, ++n);
-    const long allocated = allocations.load() - before;
+    const long allocated = bench::allocations() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.counters["quads"] = renderer.stats().quads;
     state.counters["culled"] = renderer.stats().culled;
