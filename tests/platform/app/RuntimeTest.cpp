@@ -279,3 +279,19 @@ TEST(NativeStageBinding, GpuTextIsDrawnWithTheCanvasLayout) {
     for (std::uint32_t p : img.pixels) inked += (p >> 24) > 128;
     EXPECT_GT(inked, 50);
 }
+
+TEST_F(Headless, ViewportReachingPastTheWindowIsCut) {
+    // A 480 x 800 screen's viewport (0, 50, 480, 717) on a shorter window: the view is cut at the
+    // window's bottom, not squeezed into it.
+    runtime->stage().setViewPortAndSize({0, 50, 480, 717}, 320, 430);
+    runtime->stage().setColor(0x102030);
+    auto q = std::make_shared<scene::Quad>(320, 10, 0xFFFFFF);
+    q->setY(420);  // the last 10 units: pixels 750..767, all below the window
+    runtime->stage().addChild(q);
+    runtime->runFrame();
+    const core::Image shot = backend->screenshot();
+    EXPECT_EQ(shot.at(10, 49) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(shot.at(10, 51) & 0xFFFFFF, 0x102030u);
+    EXPECT_EQ(shot.at(10, 719) & 0xFFFFFF, 0x102030u);
+    q->dispose();
+}
