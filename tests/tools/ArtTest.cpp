@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -264,5 +266,32 @@ TEST(ShippedArt, AtlasButtonFacesMatchTheirPictures) {
                     readAll(kAssets / "pictures" / ("button_" + role + ".png")));
         EXPECT_TRUE(readAll(kAssets / "art" / ("__TambriskButtonDown" + std::to_string(style) + ".png")) ==
                     readAll(kAssets / "pictures" / ("button_" + role + "_down.png")));
+    }
+}
+
+// The backgrounds are tiled edge to edge: across the wrap seam the picture changes no more than it
+// does between neighbouring columns or rows inside.
+TEST(ShippedArt, BackgroundsTileWithoutSeams) {
+    auto diff = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            d += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+        return d;
+    };
+    for (const char* name : {"BG1_0", "BG2_0"}) {
+        SCOPED_TRACE(name);
+        const auto img = load("art", name);
+        ASSERT_GT(img.width, 2);
+        double seamX = 0, insideX = 0, seamY = 0, insideY = 0;
+        for (int y = 0; y < img.height; ++y) {
+            seamX += diff(img.at(img.width - 1, y), img.at(0, y));
+            for (int x = 1; x < img.width; ++x) insideX += diff(img.at(x - 1, y), img.at(x, y));
+        }
+        for (int x = 0; x < img.width; ++x) {
+            seamY += diff(img.at(x, img.height - 1), img.at(x, 0));
+            for (int y = 1; y < img.height; ++y) insideY += diff(img.at(x, y - 1), img.at(x, y));
+        }
+        EXPECT_LE(seamX / img.height, 2.5 * insideX / ((img.width - 1.0) * img.height) + 8);
+        EXPECT_LE(seamY / img.width, 2.5 * insideY / ((img.height - 1.0) * img.width) + 8);
     }
 }
