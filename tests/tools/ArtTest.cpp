@@ -249,6 +249,17 @@ TEST(ShippedArt, EmbeddedPicturesExist) {
     load("pictures", "button_tambrisknet_hover");
     const char* sparkles[] = {"1_1", "1_2", "1_3", "1_4", "1_5", "2_1", "2_2", "2_3", "3_1", "4_1", "5_1", "5_2"};
     for (const char* s : sparkles) load("pictures", std::string("sparkle_") + s);
+    // The centred "GAME OVER" picture shows below the game-over buttons (the last ends at y 220).
+    const auto gameOver = load("pictures", "gameover");
+    int firstRow = gameOver.height;
+    for (int y = 0; y < gameOver.height && firstRow == gameOver.height; ++y)
+        for (int x = 0; x < gameOver.width; ++x)
+            if ((gameOver.at(x, y) >> 24) != 0) {
+                firstRow = y;
+                break;
+            }
+    EXPECT_GE((430 - gameOver.height) / 2 + firstRow, 220);
+    EXPECT_LE((430 + gameOver.height) / 2, 380);  // above the icon-ad band
     // The banner's link area is drawn as a button: opaque all over.
     const auto banner = load("pictures", "bottom_banner");
     for (int y = 60; y < 82; y += 4)

@@ -288,7 +288,9 @@ void paintGameOver(ArtCanvas& c) {
         s.size -= 1;
         c.measure("GAME OVER", s, w, h);
     }
-    carvedText(c, "GAME OVER", s, c.width() / 2.0, std::round((c.height() - h) / 2) - 3, 4);
+    // The caption is centred on the view while the game-over buttons stand at y 80 to 220: the
+    // letters sit in the picture's lower 64 units, so that they show just under the buttons.
+    carvedText(c, "GAME OVER", s, c.width() / 2.0, c.height() - 64 + std::round((64 - h) / 2) - 3, 4);
 }
 
 void paintBanner(ArtCanvas& c) {
@@ -362,7 +364,7 @@ void addScreenPictures(std::vector<ArtPicture>& out) {
     out.push_back({"art", "TexHelp", 300, 420, false, "how to play (Japanese)", [](ArtCanvas& c) { paintHelp(c, true); }});
     out.push_back({"art", "TexHelpEn", 300, 420, false, "how to play (English)", [](ArtCanvas& c) { paintHelp(c, false); }});
 
-    out.push_back({"pictures", "gameover", 300, 64, false, "the \"GAME OVER\" caption", paintGameOver});
+    out.push_back({"pictures", "gameover", 300, 140, false, "the \"GAME OVER\" caption (letters in the lower 64 rows)", paintGameOver});
     out.push_back({"pictures", "option_on", 56, 20, false, "options: switch on after a tap", [](ArtCanvas& c) { paintSwitch(c, true); }});
     out.push_back({"pictures", "option_off", 56, 20, false, "options: switch off after a tap", [](ArtCanvas& c) { paintSwitch(c, false); }});
     out.push_back({"pictures", "help", 300, 420, false, "how to play (Japanese) when no atlas list exists",
