@@ -1,0 +1,210 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/RecordingSink.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ErrorBarrier.h"
+
+namespace platform::audio {
+
+namespace {
+
+std::shared_ptr<AudioMixer>& installed() {
+    static std::shared_ptr<AudioMixer> mixer;
+    return mixer;
+}
+
+// A stall of the main loop is not replayed beyond this (silent output).
+constexpr double MAX_CATCH_UP_FRAMES = 10.0 * SAMPLE_RATE;
+
+}  // namespace
+
+AudioMixer::AudioMixer(Output output) : _output(output) {
+    _scratch.resize(static_cast<std::size_t>(MIX_CHUNK) * CHANNELS);
+    _lastPumpMs = core::Clock::current().nowMs();
+}
+
+AudioMixer::~AudioMixer() {
+    if (_device != 0) {
+        // Waits for the device's thread to leave mix().
+        SDL_CloseAudioDevice(_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+std::shared_ptr<AudioMixer> AudioMixer::openDevice() {
+    auto mixer = std::make_shared<AudioMixer>(Output::Device);
+    if (mixer->startDevice()) return mixer;
+    return createSilent();
+}
+
+bool AudioMixer::startDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = SAMPLE_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = CHANNELS;
+    want.samples = static_cast<Uint16>(MIX_CHUNK);
+    want.userdata = this;
+    want.callback = [](void* self, Uint8* stream, int len) {
+        static_cast<AudioMixer*>(self)->mix(reinterpret_cast<float*>(stream),
+                                            static_cast<std::size_t>(len) / BYTES_PER_FRAME);
+    };
+    // No changes allowed: SDL converts to the device's own format behind the callback.
+    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    _device = dev;
+    SDL_PauseAudioDevice(dev, 0);
+    return true;
+}
+
+std::shared_ptr<AudioMixer> AudioMixer::createSilent() { return std::make_shared<AudioMixer>(Output::Silent); }
+
+std::shared_ptr<AudioMixer> AudioMixer::createManual() { return std::make_shared<AudioMixer>(Output::Manual); }
+
+std::shared_ptr<AudioMixer> AudioMixer::current() {
+    auto& m = installed();
+    if (!m) m = openDevice();
+    return m;
+}
+
+void AudioMixer::install(std::shared_ptr<AudioMixer> mixer) { installed() = std::move(mixer); }
+
+std::shared_ptr<SoundChannel> AudioMixer::open(SoundChannel::Feed feed, const SoundTransform& transform,
+                                               std::int64_t skipFrames) {
+    auto channel = std::make_shared<SoundChannel>(_nextId++, std::move(feed), transform,
+                                                  std::max<std::int64_t>(skipFrames, 0), weak_from_this());
+    channel->_queue.reserve(static_cast<std::size_t>(LOOKAHEAD_FRAMES + 4096) * CHANNELS * 2);
+    std::lock_guard<std::mutex> g(_lock);
+    _channels.push_back(channel);
+    return channel;
+}
+
+void AudioMixer::setRecorder(std::shared_ptr<RecordingSink> recorder) {
+    std::lock_guard<std::mutex> g(_lock);
+    _recorder = std::move(recorder);
+}
+
+std::size_t AudioMixer::activeCount() const {
+    std::lock_guard<std::mutex> g(_lock);
+    return _channels.size();
+}
+
+void AudioMixer::mix(float* out, std::size_t frames) {
+    std::memset(out, 0, frames * BYTES_PER_FRAME);
+    std::lock_guard<std::mutex> g(_lock);
+    for (const auto& ch : _channels) {
+        if (ch->_stopped) continue;
+        const std::size_t n = std::min<std::size_t>(frames, static_cast<std::size_t>(ch->bufferedFrames()));
+        if (n == 0) continue;  // starved or ended: silent for now
+        const float* src = ch->_queue.data() + ch->_head;
+        const auto vol = std::isfinite(ch->_volume) ? static_cast<float>(ch->_volume) : 0.0f;
+        for (std::size_t i = 0; i < n * CHANNELS; ++i) out[i] += src[i] * vol;
+        if (_recorder) _recorder->played(ch->id(), src, n, ch->_volume);
+        ch->_head += n * CHANNELS;
+        ch->_played += static_cast<std::int64_t>(n);
+    }
+    for (std::size_t i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (_recorder) _recorder->mixed(out, frames);
+}
+
+void AudioMixer::feedAll() {
+    std::vector<std::shared_ptr<SoundChannel>> channels;
+    {
+        std::lock_guard<std::mutex> g(_lock);
+        channels = _channels;
+    }
+    for (const auto& ch : channels) {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> g(_lock);
+                if (ch->_stopped || ch->_inputEnded || ch->bufferedFrames() >= LOOKAHEAD_FRAMES) break;
+            }
+            _block.clear();
+            bool more = false;
+            if (ch->_feed) {
+                // A failing request ends the channel with what it had.
+                if (!core::ErrorBarrier::run("sample request", [&] { more = ch->_feed(_block); })) more = false;
+            }
+            _block.resize(_block.size() / CHANNELS * CHANNELS);
+            std::lock_guard<std::mutex> g(_lock);
+            if (ch->_stopped) break;
+            auto frames = static_cast<std::int64_t>(_block.size() / CHANNELS);
+            const std::int64_t skip = std::min(frames, ch->_skip);
+            ch->_skip -= skip;
+            if (ch->_head > 0 && ch->_head * 2 >= ch->_queue.size()) {
+                ch->_queue.erase(ch->_queue.begin(), ch->_queue.begin() + static_cast<std::ptrdiff_t>(ch->_head));
+                ch->_head = 0;
+            }
+            ch->_queue.insert(ch->_queue.end(), _block.begin() + static_cast<std::ptrdiff_t>(skip * CHANNELS),
+                              _block.end());
+            if (!more || frames == 0) ch->_inputEnded = true;
+        }
+    }
+}
+
+void AudioMixer::finishEnded() {
+    std::vector<std::shared_ptr<SoundChannel>> done;
+    {
+        std::lock_guard<std::mutex> g(_lock);
+        auto it = std::remove_if(_channels.begin(), _channels.end(), [&](const std::shared_ptr<SoundChannel>& ch) {
+            const bool over = ch->_stopped || (ch->_inputEnded && ch->bufferedFrames() == 0);
+            if (over) done.push_back(ch);
+            return over;
+        });
+        _channels.erase(it, _channels.end());
+    }
+    for (const auto& ch : done) {
+        ch->_feed = nullptr;  // lets go of the sound it drew from
+        if (ch->_stopped) continue;
+        ch->_complete = true;
+        ch->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
+    }
+}
+
+void AudioMixer::pump() {
+    if (_output == Output::Silent) {
+        const double now = core::Clock::current().nowMs();
+        _pendingFrames += msToFrames(std::max(0.0, now - _lastPumpMs));
+        _lastPumpMs = now;
+        _pendingFrames = std::min(_pendingFrames, MAX_CATCH_UP_FRAMES);
+        const auto frames = static_cast<std::int64_t>(_pendingFrames);
+        _pendingFrames -= static_cast<double>(frames);
+        advance(frames);
+        return;
+    }
+    feedAll();
+    finishEnded();
+}
+
+void AudioMixer::advance(std::int64_t frames) {
+    feedAll();
+    while (frames > 0) {
+        const std::int64_t n = std::min(frames, MIX_CHUNK);
+        mix(_scratch.data(), static_cast<std::size_t>(n));
+        frames -= n;
+        finishEnded();
+        feedAll();
+    }
+    finishEnded();
+}
+
+ScopedAudioMixer::ScopedAudioMixer()
+    : _mixer(AudioMixer::createManual()), _recorder(std::make_shared<RecordingSink>()), _previous(installed()) {
+    _mixer->setRecorder(_recorder);
+    AudioMixer::install(_mixer);
+}
+
+ScopedAudioMixer::~ScopedAudioMixer() { AudioMixer::install(_previous); }
+
+}  // namespace platform::audio

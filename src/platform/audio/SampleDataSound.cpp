@@ -1,0 +1,41 @@
+#include "platform/audio/SampleDataSound.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/SampleDataEvent.h"
+#include "platform/audio/SoundChannel.h"
+
+namespace platform::audio {
+
+SampleDataSound::SampleDataSound(std::int64_t blockFrames) : _blockFrames(std::max<std::int64_t>(blockFrames, 1)) {}
+
+std::shared_ptr<SoundChannel> SampleDataSound::play(double startMs, const SoundTransform& transform) {
+    std::weak_ptr<SampleDataSound> weak =
+        std::static_pointer_cast<SampleDataSound>(shared_from_this());
+    const std::int64_t block = _blockFrames;
+    SoundChannel::Feed feed = [weak, block, position = std::int64_t{0}](std::vector<float>& data) mutable {
+        auto sound = weak.lock();
+        if (!sound) return false;  // the sound is gone: nothing more comes
+        const std::size_t before = data.size();
+        SampleDataEvent e(position, block, data);
+        sound->dispatchEvent(e);
+        const auto frames = static_cast<std::int64_t>((data.size() - before) / CHANNELS);
+        position += frames;
+        return frames >= block;
+    };
+    auto channel = AudioMixer::current()->open(std::move(feed), transform, frameOffset(startMs));
+    std::erase_if(_channels, [](const std::weak_ptr<SoundChannel>& c) { return c.expired(); });
+    _channels.push_back(channel);
+    return channel;
+}
+
+void SampleDataSound::close() {
+    auto channels = std::move(_channels);
+    _channels.clear();
+    for (auto& weak : channels)
+        if (auto c = weak.lock()) c->stop();
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,218 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/codec/Codec.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ErrorBarrier.h"
+
+#ifndef DOLVEK_VERSION
+#define DOLVEK_VERSION "0"
+#endif
+
+namespace platform::net {
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("cannot start HTTP");
+    });
+}
+
+// The reply as UTF-8 text, as the runtime decodes it: a byte-order mark dropped, bad bytes replaced.
+std::string replyText(std::string_view body) {
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    return codec::sanitizeUtf8(body);
+}
+
+}  // namespace
+
+// The multi handle and the requests in flight, shared with the requests so that cancel() finds
+// its transfer while the client lives and does nothing after.
+struct HttpClientCore {
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> running;
+    // Requests answered without a transfer (refused address); sent at the next pump.
+    std::vector<std::shared_ptr<HttpRequest>> early;
+
+    ~HttpClientCore() {
+        for (auto& [easy, request] : running) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+            request->_easy = nullptr;
+            request->_state = HttpRequest::State::Cancelled;
+        }
+        running.clear();
+        for (auto& request : early) request->_state = HttpRequest::State::Cancelled;
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    void detach(HttpRequest& request) {
+        auto* easy = static_cast<CURL*>(request._easy);
+        if (!easy) return;
+        request._easy = nullptr;
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        running.erase(easy);  // may drop the last reference: the caller holds its own
+    }
+
+    static size_t write(char* data, size_t size, size_t count, void* user) {
+        auto* request = static_cast<HttpRequest*>(user);
+        const size_t n = size * count;
+        if (request->_body.size() + n > request->_cap) {
+            request->_overflow = true;
+            return 0;  // ends the transfer with a write error
+        }
+        request->_body.append(data, n);
+        return n;
+    }
+};
+
+HttpRequest::HttpRequest(Private, std::string url, int timeoutMs) : _url(std::move(url)), _timeoutMs(timeoutMs) {}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::cancel() {
+    if (_state != State::Pending) return;
+    _state = State::Cancelled;
+    _body.clear();
+    if (auto core = _owner.lock()) {
+        auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
+        core->detach(*this);
+        std::erase(core->early, self);
+    }
+}
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
+
+HttpClient::HttpClient(Options options) : _options(options), _core(std::make_shared<HttpClientCore>()) {
+    globalInit();
+    _core->multi = curl_multi_init();
+    if (!_core->multi) throw std::runtime_error("cannot start HTTP");
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::main() {
+    static HttpClient client;
+    return client;
+}
+
+bool HttpClient::isFetchableUrl(const std::string& url) {
+    const std::string lower = codec::asciiLower(url.substr(0, 8));
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int timeoutMs) {
+    auto request = std::make_shared<HttpRequest>(HttpRequest::Private{}, url, std::max(0, timeoutMs));
+    request->_owner = _core;
+    request->_cap = _options.maxReplyBytes;
+
+    auto refuse = [&](std::string why) {
+        request->_faultString = std::move(why);
+        _core->early.push_back(request);
+        return request;
+    };
+    if (!isFetchableUrl(url)) return refuse("unsupported URL scheme: " + url);
+    if (url.find('\0') != std::string::npos) return refuse("malformed URL");
+
+    CURL* easy = curl_easy_init();
+    if (!easy) return refuse("cannot start HTTP");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, _options.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_options.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts decoded bytes
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "dolvek/" DOLVEK_VERSION);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClientCore::write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->_error);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    if (curl_multi_add_handle(_core->multi, easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        return refuse("cannot start HTTP");
+    }
+    request->_easy = easy;
+    request->_startMs = core::Clock::current().nowMs();
+    _core->running.emplace(easy, request);
+    return request;
+}
+
+std::size_t HttpClient::pendingCount() const {
+    return _core->running.size() + _core->early.size();
+}
+
+void HttpClient::pump() {
+    // Answers are gathered first and sent afterwards: a listener may start, cancel or drop
+    // requests, or run pump() itself.
+    std::vector<std::shared_ptr<HttpRequest>> answered;
+    answered.swap(_core->early);
+
+    int stillRunning = 0;
+    curl_multi_perform(_core->multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(_core->multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        auto it = _core->running.find(easy);
+        if (it == _core->running.end()) continue;
+        auto request = it->second;
+        const CURLcode code = msg->data.result;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        request->_status = status;
+        if (code == CURLE_OK) {
+            request->_text = replyText(request->_body);
+            if (status < 200 || status >= 300) request->_faultString = "HTTP status " + std::to_string(status);
+        } else if (request->_overflow) {
+            request->_faultString = "reply too large";
+        } else {
+            request->_faultString = request->_error[0] ? request->_error : curl_easy_strerror(code);
+        }
+        request->_body.clear();
+        request->_body.shrink_to_fit();
+        _core->detach(*request);
+        answered.push_back(std::move(request));
+    }
+
+    // The time-out runs on the program's clock, so a test with a manual clock sees it after
+    // exactly the time it steps.
+    const double now = core::Clock::current().nowMs();
+    std::vector<std::shared_ptr<HttpRequest>> expired;
+    for (auto& [easy, request] : _core->running) {
+        if (request->_timeoutMs > 0 && now - request->_startMs >= request->_timeoutMs) expired.push_back(request);
+    }
+    for (auto& request : expired) {
+        curl_easy_getinfo(static_cast<CURL*>(request->_easy), CURLINFO_RESPONSE_CODE, &request->_status);
+        request->_faultString = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+        request->_body.clear();
+        _core->detach(*request);
+        answered.push_back(std::move(request));
+    }
+
+    for (auto& request : answered) {
+        // A listener of an earlier answer may have cancelled this one.
+        if (request->_state != HttpRequest::State::Pending) continue;
+        request->_state = HttpRequest::State::Done;
+        const bool ok = request->_faultString.empty();
+        HttpEvent event(ok ? HttpEvent::RESULT : HttpEvent::FAULT, request->_status, request->_text,
+                        request->_faultString);
+        core::ErrorBarrier::run("HTTP reply", [&] { request->dispatchEvent(event); });
+    }
+}
+
+}  // namespace platform::net

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Event.h"
+
+namespace platform::net {
+
+// The answer to an HTTP request: "result" for a reply with a success status, "fault" for
+// everything else (no connection, time-out, an error status, a reply over the size cap).
+class HttpEvent : public core::Event {
+public:
+    static constexpr const char* RESULT = "result";
+    static constexpr const char* FAULT = "fault";
+
+    HttpEvent(std::string type, long status, std::string text, std::string faultString)
+        : Event(std::move(type)), status(status), text(std::move(text)), faultString(std::move(faultString)) {}
+
+    // The HTTP status of the reply; 0 when none came.
+    long status;
+    // The reply body as text; a fault's carries the body of an error status, else it is empty.
+    std::string text;
+    // Why a fault happened; empty for a result.
+    std::string faultString;
+};
+
+}  // namespace platform::net

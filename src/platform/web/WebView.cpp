@@ -1,0 +1,67 @@
+#include "platform/web/WebView.h"
+
+#include <stdexcept>
+
+#include "platform/web/SystemBrowser.h"
+
+namespace platform::web {
+
+WebView::WebView(Private, std::shared_ptr<WebBackend> backend) : _backend(std::move(backend)) {
+    if (!_backend) throw std::invalid_argument("web view without a backend");
+}
+
+WebView::~WebView() {
+    // A view dropped without dispose() still lets its backend forget it.
+    if (!_disposed) _backend->disposed(*this);
+}
+
+std::shared_ptr<WebView> WebView::create(std::shared_ptr<WebBackend> backend) {
+    auto view = std::make_shared<WebView>(Private{}, std::move(backend));
+    view->_backend->created(view);
+    return view;
+}
+
+void WebView::loadURL(const std::string& url) {
+    if (_disposed) return;
+    _location = url;
+    _backend->load(*this, url);
+}
+
+void WebView::loadFile(const std::filesystem::path& file) {
+    loadURL(fileUrl(file));
+}
+
+void WebView::reload() {
+    if (_disposed || _location.empty()) return;
+    _backend->reload(*this);
+}
+
+void WebView::setViewPort(const ViewRect& rect) {
+    if (_disposed) return;
+    _viewPort = rect;
+    _backend->placed(*this);
+}
+
+void WebView::setOnStage(bool onStage) {
+    if (_disposed || _onStage == onStage) return;
+    _onStage = onStage;
+    _backend->placed(*this);
+}
+
+void WebView::dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    _onStage = false;
+    removeEventListeners();
+    _backend->disposed(*this);
+}
+
+bool WebView::requestNavigation(const std::string& url) {
+    if (_disposed) return false;
+    LocationChangeEvent event(url);
+    if (!dispatchEvent(event) || _disposed) return false;
+    _location = url;
+    return true;
+}
+
+}  // namespace platform::web

@@ -1,0 +1,377 @@
+#include "platform/net/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/ErrorBarrier.h"
+
+using namespace std::chrono_literals;
+using platform::net::HttpClient;
+using platform::net::HttpEvent;
+using platform::net::HttpRequest;
+
+namespace {
+
+// A small HTTP server on 127.0.0.1 and an ephemeral port; one thread per connection. Each route
+// writes its whole answer on the socket; `stopping()` tells a route that hangs when to give up.
+class LoopbackServer {
+public:
+    using Route = std::function<void(int fd, const std::string& target, LoopbackServer& server)>;
+
+    LoopbackServer() {
+        _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(_listen, 16) != 0) {
+            throw std::runtime_error("cannot listen on loopback");
+        }
+        socklen_t len = sizeof addr;
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        _port = ntohs(addr.sin_port);
+        _acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~LoopbackServer() {
+        _stop = true;
+        _acceptor.join();
+        for (auto& t : _connections) t.join();
+        ::close(_listen);
+    }
+
+    void route(const std::string& path, Route r) { _routes[path] = std::move(r); }
+    [[nodiscard]] std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + target;
+    }
+    [[nodiscard]] bool stopping() const { return _stop; }
+
+    static void send(int fd, const std::string& data) {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    static std::string reply(int status, const std::string& body, const std::string& extraHeaders = {}) {
+        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+    }
+    // Waits up to ms, returning early when the server stops.
+    void pause(int ms) {
+        for (int waited = 0; waited < ms && !_stop; waited += 5) std::this_thread::sleep_for(5ms);
+    }
+
+private:
+    void acceptLoop() {
+        while (!_stop) {
+            pollfd p{_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            _connections.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+    void serve(int fd) {
+        std::string head;
+        char buf[1024];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16384 && !_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            head.append(buf, static_cast<std::size_t>(n));
+        }
+        const auto sp1 = head.find(' ');
+        const auto sp2 = head.find(' ', sp1 + 1);
+        std::string target = sp1 == std::string::npos ? "" : head.substr(sp1 + 1, sp2 - sp1 - 1);
+        const std::string path = target.substr(0, target.find('?'));
+        auto it = _routes.find(path);
+        if (it != _routes.end()) {
+            it->second(fd, target, *this);
+        } else {
+            send(fd, reply(404, "no such page"));
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+
+    int _listen = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _acceptor;
+    std::vector<std::thread> _connections;  // touched by the acceptor only, joined after it
+    std::map<std::string, Route> _routes;
+};
+
+struct Answer {
+    int events = 0;
+    std::string type;
+    long status = -1;
+    std::string text;
+    std::string fault;
+};
+
+// Records every event of a request.
+void listen(const std::shared_ptr<HttpRequest>& request, Answer& answer) {
+    auto record = [&answer](HttpEvent& e) {
+        ++answer.events;
+        answer.type = e.type();
+        answer.status = e.status;
+        answer.text = e.text;
+        answer.fault = e.faultString;
+    };
+    request->on<HttpEvent>(HttpEvent::RESULT, record);
+    request->on<HttpEvent>(HttpEvent::FAULT, record);
+}
+
+// Pumps like the main loop, at most limitMs and a bounded number of frames.
+bool pumpUntil(HttpClient& client, const std::function<bool()>& done, int limitMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (int frame = 0; frame < 2000 && std::chrono::steady_clock::now() < deadline; ++frame) {
+        client.pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(4ms);
+    }
+    return done();
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.route("/ok.xml", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "<r><rank>3</rank></r>", "Content-Type: text/xml\r\n"));
+        });
+        server.route("/hang", [](int, const std::string&, LoopbackServer& s) { s.pause(10000); });
+        server.route("/slow", [](int fd, const std::string&, LoopbackServer& s) {
+            const std::string body = "<r>" + std::string(500, 's') + "</r>";
+            LoopbackServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                         "\r\nConnection: close\r\n\r\n");
+            for (std::size_t i = 0; i < body.size(); i += 101) {
+                LoopbackServer::send(fd, body.substr(i, 101));
+                s.pause(40);
+            }
+        });
+        server.route("/stall", [](int fd, const std::string&, LoopbackServer& s) {
+            LoopbackServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<r>part");
+            s.pause(10000);
+        });
+        server.route("/big", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, std::string(5000, 'b')));
+        });
+        server.route("/chunked-big", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+            for (int i = 0; i < 20; ++i) LoopbackServer::send(fd, "100\r\n" + std::string(256, 'c') + "\r\n");
+            LoopbackServer::send(fd, "0\r\n\r\n");
+        });
+        server.route("/bom", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "\xEF\xBB\xBF<r>\xC3\xA9\xFF</r>"));
+        });
+        server.route("/echo", [](int fd, const std::string& target, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, target));
+        });
+        server.route("/to-file", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(302, "", "Location: file:///etc/passwd\r\n"));
+        });
+        server.route("/to-ok", [](int fd, const std::string&, LoopbackServer& s) {
+            LoopbackServer::send(fd, LoopbackServer::reply(302, "", "Location: " + s.url("/ok.xml") + "\r\n"));
+        });
+    }
+
+    LoopbackServer server;
+    HttpClient client{HttpClient::Options{.maxReplyBytes = 4096, .connectTimeoutMs = 3000, .maxRedirects = 3}};
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, ReplyWithXmlIsAResult) {
+    Answer answer;
+    auto request = client.request(server.url("/ok.xml"), 10000);
+    listen(request, answer);
+    EXPECT_TRUE(request->pending());
+    EXPECT_EQ(client.pendingCount(), 1u);
+    ASSERT_TRUE(pumpUntil(client, [&] { return answer.events > 0; }));
+    EXPECT_EQ(answer.type, HttpEvent::RESULT);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.text, "<r><rank>3</rank></r>");
+    EXPECT_EQ(request->state(), HttpRequest::State::Done);
+    EXPECT_EQ(request->text(), answer.text);
+    EXPECT_EQ(client.pendingCount(), 0u);
+    // Exactly one answer, however long the loop goes on.
+    for (int i = 0; i < 5; ++i) client.pump();
+    EXPECT_EQ(answer.events, 1);
+}
+
+TEST_F(HttpClientTest, QueryParametersRedirectsAndTextArrive) {
+    Answer echo;
+    auto request = client.request(server.url("/echo?game=12&level=1&mobid=&tm=345"), 10000);
+    listen(request, echo);
+    Answer redirected;
+    auto second = client.request(server.url("/to-ok"), 10000);
+    listen(second, redirected);
+    Answer text;
+    auto third = client.request(server.url("/bom"), 10000);
+    listen(third, text);
+    ASSERT_TRUE(pumpUntil(client, [&] { return echo.events > 0 && redirected.events > 0 && text.events > 0; }));
+    // The reply is UTF-8 text: no byte-order mark, a stray byte replaced.
+    EXPECT_EQ(text.text, "<r>\xC3\xA9\xEF\xBF\xBD</r>");
+    EXPECT_EQ(echo.text, "/echo?game=12&level=1&mobid=&tm=345");
+    EXPECT_EQ(redirected.type, HttpEvent::RESULT);
+    EXPECT_EQ(redirected.text, "<r><rank>3</rank></r>");
+}
+
+// Every way a request can fail ends in one fault event with a reason.
+TEST_F(HttpClientTest, FailuresAreFaults) {
+    // A port that is bound and never listened on refuses connections, and no other program can
+    // take it while the test runs.
+    const int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int closedPort = 0;
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(bound, reinterpret_cast<sockaddr*>(&addr), &len);
+        closedPort = ntohs(addr.sin_port);
+    }
+    struct Case {
+        std::string what;
+        std::string url;
+        int timeoutMs;
+        long status;
+        std::string faultHas;
+    };
+    const std::vector<Case> cases = {
+        {"404", server.url("/missing"), 5000, 404, "404"},
+        {"server never answers", server.url("/hang"), 300, 0, "Timeout"},
+        {"body stalls", server.url("/stall"), 300, 200, "Timeout"},
+        {"body over the cap", server.url("/big"), 5000, 200, "reply too large"},
+        {"chunked body over the cap", server.url("/chunked-big"), 5000, 200, "reply too large"},
+        {"connection refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/x", 5000, 0, ""},
+        {"redirect to a file", server.url("/to-file"), 5000, 302, ""},
+        {"file scheme", "file:///etc/passwd", 5000, 0, "unsupported URL scheme"},
+        {"ftp scheme", "ftp://127.0.0.1/x", 5000, 0, "unsupported URL scheme"},
+        {"no scheme", "127.0.0.1/x", 5000, 0, "unsupported URL scheme"},
+    };
+    std::vector<Answer> answers(cases.size());
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        requests.push_back(client.request(cases[i].url, cases[i].timeoutMs));
+        listen(requests.back(), answers[i]);
+    }
+    pumpUntil(client, [&] { return client.pendingCount() == 0; });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(answers[i].events, 1);
+        EXPECT_EQ(answers[i].type, HttpEvent::FAULT);
+        EXPECT_EQ(answers[i].status, cases[i].status);
+        EXPECT_FALSE(answers[i].fault.empty());
+        EXPECT_NE(answers[i].fault.find(cases[i].faultHas), std::string::npos) << answers[i].fault;
+    }
+    EXPECT_EQ(answers[0].text, "no such page");
+    ::close(bound);
+}
+
+TEST_F(HttpClientTest, SlowBodyWithinTheTimeOutArrivesWhole) {
+    Answer answer;
+    auto request = client.request(server.url("/slow"), 5000);
+    listen(request, answer);
+    int frames = 0;
+    ASSERT_TRUE(pumpUntil(client, [&] {
+        ++frames;
+        return answer.events > 0;
+    }));
+    EXPECT_EQ(answer.type, HttpEvent::RESULT);
+    EXPECT_EQ(answer.text, "<r>" + std::string(500, 's') + "</r>");
+    EXPECT_GT(frames, 10);  // the frames went on while the body trickled in
+}
+
+TEST_F(HttpClientTest, CancelledRequestSendsNothing) {
+    Answer hang, early, refused;
+    auto request = client.request(server.url("/hang"), 0);
+    listen(request, hang);
+    auto answered = client.request(server.url("/ok.xml"), 5000);
+    listen(answered, early);
+    auto bad = client.request("gopher://127.0.0.1/", 0);
+    listen(bad, refused);
+    bad->cancel();  // a refused address is answered at the next pump, unless cancelled before
+    client.pump();
+    request->cancel();
+    // The reply to a request cancelled in the same frame by another request's listener is dropped.
+    Answer late;
+    auto other = client.request(server.url("/ok.xml"), 5000);
+    listen(other, late);
+    answered->on<HttpEvent>(HttpEvent::RESULT, [&](HttpEvent&) { other->cancel(); });
+    pumpUntil(client, [&] { return early.events > 0; });
+    for (int i = 0; i < 20; ++i) {
+        client.pump();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(request->state(), HttpRequest::State::Cancelled);
+    EXPECT_EQ(hang.events, 0);
+    EXPECT_EQ(refused.events, 0);
+    EXPECT_EQ(late.events, 0);
+    EXPECT_EQ(client.pendingCount(), 0u);
+    request->cancel();  // twice is harmless
+}
+
+TEST_F(HttpClientTest, DroppedRequestStillRunsAndAThrowingListenerIsContained) {
+    platform::core::ErrorBarrier::resetCount();
+    Answer answer;
+    {
+        auto request = client.request(server.url("/ok.xml"), 5000);
+        request->addEventListener(HttpEvent::RESULT, [](platform::core::Event&) { throw std::runtime_error("boom"); });
+        listen(request, answer);
+    }
+    ASSERT_TRUE(pumpUntil(client, [&] { return answer.events > 0; }));
+    EXPECT_EQ(answer.type, HttpEvent::RESULT);
+    EXPECT_EQ(platform::core::ErrorBarrier::caughtCount(), 1);
+    EXPECT_EQ(platform::core::ErrorBarrier::lastError(), "boom");
+}
+
+TEST_F(HttpClientTest, ClientGoneMeansNoAnswerAndNoCrash) {
+    std::shared_ptr<HttpRequest> request;
+    {
+        HttpClient local;
+        request = local.request(server.url("/hang"), 0);
+        local.pump();
+    }
+    EXPECT_EQ(request->state(), HttpRequest::State::Cancelled);
+    request->cancel();
+}
+
+TEST_F(HttpClientTest, TimeOutFollowsTheProgramClock) {
+    platform::core::ScopedManualClock clock(1000);
+    Answer answer;
+    auto request = client.request(server.url("/hang"), 10000);
+    listen(request, answer);
+    for (int i = 0; i < 10; ++i) {
+        client.pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    clock->advance(9999);
+    client.pump();
+    EXPECT_EQ(answer.events, 0);
+    EXPECT_TRUE(request->pending());
+    clock->advance(1);
+    client.pump();
+    EXPECT_EQ(answer.events, 1);
+    EXPECT_EQ(answer.type, HttpEvent::FAULT);
+    EXPECT_EQ(answer.fault, "Timeout was reached");
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
