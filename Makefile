@@ -34,5 +34,10 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
+# Draws the shipped pictures into assets/art and assets/pictures, and contact sheets into build/.
+assets: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_art
+	./$(BUILD)/tools/make_art assets build/art-contact
+
 clean:
 	rm -rf build
