@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/codec/Codec.h"
+
 namespace platform::canvas {
 
 namespace {
@@ -15,22 +17,9 @@ std::string lower(std::string s) {
 }
 
 void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    // A NUL or an out-of-range number shows the replacement character.
+    const char32_t c = (cp == 0 || cp > 0x10FFFF) ? U'\uFFFD' : static_cast<char32_t>(cp);
+    out += codec::utf32ToUtf8(std::u32string(1, c));
 }
 
 // Decodes one entity starting at html[i] == '&'; returns the characters consumed (0: not one).

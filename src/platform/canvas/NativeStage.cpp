@@ -65,6 +65,8 @@ void NativeStage::setFocus(const std::shared_ptr<DisplayObject>& object) {
     auto old = _focus.lock();
     if (old == object) return;
     _focus = object;
+    const bool wasInput = old && inputField(old), isInput = object && inputField(object);
+    if (onTextInputFocus && (wasInput || isInput)) onTextInputFocus(isInput);
     if (old) {
         FocusEvent out(FocusEvent::FOCUS_OUT);
         old->dispatchEvent(out);

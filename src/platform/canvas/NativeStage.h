@@ -47,6 +47,9 @@ public:
     [[nodiscard]] std::shared_ptr<DisplayObject> focus() const { return _focus.lock(); }
     // Sends focusOut to the old and focusIn to the new focus; none clears it.
     void setFocus(const std::shared_ptr<DisplayObject>& object);
+    // Told whether an input field now has the focus, so the backend can switch text input (the
+    // input method) on and off.
+    std::function<void(bool)> onTextInputFocus;
 
     // One input of the window. True when it was consumed here: a pointer event on a native
     // object that takes the pointer, or a key press whose default action a listener prevented

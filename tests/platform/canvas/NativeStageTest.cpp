@@ -132,6 +132,8 @@ TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
     input->setY(50);
     stage->addChild(input);
     std::vector<std::string> log;
+    std::vector<bool> textInput;
+    stage->onTextInputFocus = [&](bool on) { textInput.push_back(on); };
     input->addEventListener(FocusEvent::FOCUS_IN, [&](platform::core::Event&) { log.push_back("focusIn"); });
     input->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
         if (e.charCode == 13) log.push_back("enter:" + input->text());
@@ -153,6 +155,7 @@ TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
     EXPECT_GT(ink, 5);
     stage->setFocus(nullptr);
     EXPECT_FALSE(stage->handleTextInput("x"));
+    EXPECT_EQ(textInput, (std::vector<bool>{true, false}));
 }
 
 TEST(NativeStageTest, DisplayStateSizeAndFrames) {
