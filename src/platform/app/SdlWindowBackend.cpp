@@ -51,7 +51,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
         }
     }
     b->updateSize();
-    SDL_StartTextInput();
+    SDL_StopTextInput();  // on while an input field has the focus
     return b;
 }
 
@@ -99,7 +99,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: out.emplace_back(Deactivate{}); break;
+        case SDL_QUIT:
+        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(Deactivate{}); break;
+        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(Activate{}); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
                 out.emplace_back(PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
@@ -121,6 +123,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
                 updateSize();
                 out.emplace_back(WindowResized{_width, _height});
             }
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput()) deliverText(e.text.text);
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET: _lost = true; break;
@@ -187,6 +192,17 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _lastFrame.pixels.data(), _width * 4);
     }
     SDL_RenderPresent(_renderer);
+}
+
+void SdlWindowBackend::setTextInput(bool on) {
+    Backend::setTextInput(on);
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SdlWindowBackend::setFullScreen(bool on) {
+    Backend::setFullScreen(on);
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SdlWindowBackend::pace() {

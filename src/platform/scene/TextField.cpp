@@ -49,36 +49,12 @@ void TextField::setFormat(const TextFormat& format) {
     }
 }
 
-void TextField::setFontName(const std::string& v) {
-    TextFormat f = _format;
-    f.font = v;
-    setFormat(f);
-}
-void TextField::setFontSize(double v) {
-    TextFormat f = _format;
-    f.size = v;
-    setFormat(f);
-}
-void TextField::setColor(std::uint32_t v) {
-    TextFormat f = _format;
-    f.color = v;
-    setFormat(f);
-}
-void TextField::setBold(bool v) {
-    TextFormat f = _format;
-    f.bold = v;
-    setFormat(f);
-}
-void TextField::setHAlign(HAlign v) {
-    TextFormat f = _format;
-    f.hAlign = v;
-    setFormat(f);
-}
-void TextField::setVAlign(VAlign v) {
-    TextFormat f = _format;
-    f.vAlign = v;
-    setFormat(f);
-}
+void TextField::setFontName(const std::string& v) { edit([&](TextFormat& f) { f.font = v; }); }
+void TextField::setFontSize(double v) { edit([&](TextFormat& f) { f.size = v; }); }
+void TextField::setColor(std::uint32_t v) { edit([&](TextFormat& f) { f.color = v; }); }
+void TextField::setBold(bool v) { edit([&](TextFormat& f) { f.bold = v; }); }
+void TextField::setHAlign(HAlign v) { edit([&](TextFormat& f) { f.hAlign = v; }); }
+void TextField::setVAlign(VAlign v) { edit([&](TextFormat& f) { f.vAlign = v; }); }
 
 double TextField::width() const { return _boxW * std::abs(scaleX()); }
 double TextField::height() const { return _boxH * std::abs(scaleY()); }

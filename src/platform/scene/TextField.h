@@ -62,6 +62,12 @@ public:
 
 private:
     void changed() { _dirty = true; }
+    template <class F>
+    void edit(F f) {
+        TextFormat copy = _format;
+        f(copy);
+        setFormat(copy);
+    }
     std::string _text;
     TextFormat _format;
     double _boxW, _boxH;
