@@ -200,9 +200,11 @@ void GameScreen::scrSizeChanged() {
     if (_textFieldImage) resetCaptionPos(*_textFieldImage, captionHAlign, captionVAlign, captionMargin);
 }
 
-std::string GameScreen::systemInfo() { return {}; }
+std::string GameScreen::systemInfo() { return scrBase ? scrBase->systemInfo() : std::string(); }
 
-void GameScreen::setSystemInfo(const std::string& /*text*/) {}
+void GameScreen::setSystemInfo(const std::string& text) {
+    if (scrBase) scrBase->setSystemInfo(text);
+}
 
 // ---------------------------------------------------------------- caption engine
 

@@ -14,6 +14,7 @@
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
+#include "platform/scene/TextField.h"
 #include "platform/scene/Texture.h"
 #include "platform/tween/TweenManager.h"
 #include "tambrisk/game/GameScreen.h"
@@ -338,6 +339,33 @@ void ScrBase::hideSysBtn(int /*index*/) {}
 void ScrBase::resetSystemBar() {}
 
 void ScrBase::updateSystemControls() {}
+
+std::string ScrBase::systemInfo() const { return systemInfoText ? systemInfoText->text() : std::string(); }
+
+void ScrBase::setSystemInfo(const std::string& text) {
+    if (text.empty()) {
+        if (!systemInfoText) return;
+        deleteStayTopControl(systemInfoText);
+        dropPart(systemInfoText);
+        systemInfoText.reset();
+        return;
+    }
+    if (!systemInfoText) {
+        systemInfoText = std::make_shared<scene::TextField>(std::max(GameScreen::scrWidth, 1), 20, "",
+                                                            GameScreen::fontFace, 12, 0x000000);
+        systemInfoText->setHAlign(scene::HAlign::LEFT);
+        systemInfoText->setTouchable(false);
+        systemInfoText->setAlpha(0.5);
+        // Right of the last visible system button; with no bar there is none.
+        systemInfoText->setX(0);
+        systemInfoText->setY(0);
+        addChild(systemInfoText);
+        _stayTopControls.push_back(systemInfoText);
+    } else if (getChildIndex(systemInfoText.get()) != numChildren() - 1) {
+        addChild(systemInfoText);
+    }
+    systemInfoText->setText(text);
+}
 
 // ---------------------------------------------------------------- pause screen
 

@@ -15,6 +15,7 @@ class Event;
 namespace platform::scene {
 class Image;
 class Quad;
+class TextField;
 }  // namespace platform::scene
 
 namespace tambrisk::game {
@@ -136,6 +137,10 @@ public:
     void hideSysBtn(int index);
     void resetSystemBar();
     void updateSystemControls();
+    // A small grey text in front of everything, right of the last system button or at (0, 0);
+    // "" removes it.
+    [[nodiscard]] std::string systemInfo() const;
+    void setSystemInfo(const std::string& text);
 
 private:
     void setLayerIndex(const std::shared_ptr<platform::scene::DisplayObject>& child, int index);
@@ -159,6 +164,7 @@ private:
     int _lightSize = 0;
     double _blackLevel = 0;
     bool eventEntried = false;
+    std::shared_ptr<platform::scene::TextField> systemInfoText;
     double _zoom = 1;
     int _bgColor = -1;
     bool _paused = false;

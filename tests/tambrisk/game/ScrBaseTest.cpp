@@ -239,6 +239,25 @@ TEST_F(ScrBaseTest, ListenersGoToTheCatcherWhileItExists) {
     EXPECT_FALSE(layer().mouseEnabled());
 }
 
+TEST_F(ScrBaseTest, InfoTextWorksWithoutABar) {
+    EXPECT_EQ(GameScreen::systemInfo(), "");
+    GameScreen::setSystemInfo("v1.0");
+    EXPECT_EQ(layer().systemInfo(), "v1.0");
+    auto text = layer().getChildAt(layer().numChildren() - 1);
+    EXPECT_DOUBLE_EQ(text->x(), 0);
+    EXPECT_DOUBLE_EQ(text->alpha(), 0.5);
+    EXPECT_FALSE(text->touchable());
+    EXPECT_EQ(layer().stayTopControls().size(), 1u);
+    child();
+    GameScreen::setSystemInfo("v1.1");  // brought to the front again
+    EXPECT_EQ(layer().getChildAt(layer().numChildren() - 1), text);
+    EXPECT_EQ(layer().stayTopControls().size(), 1u);
+    GameScreen::setSystemInfo("");
+    EXPECT_FALSE(text->parentPtr());
+    EXPECT_TRUE(layer().stayTopControls().empty());
+    EXPECT_EQ(GameScreen::systemInfo(), "");
+}
+
 TEST_F(ScrBaseTest, AFadeOfTheBlackLevelIsLinear) {
     tweens.start(tween::to(GameScreen::scrBase, BLACK_LEVEL, 0, 1));
     step(0.5);
