@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "RunScript.h"
 #include "platform/app/HeadlessBackend.h"
+#include "platform/app/NativeStageBinding.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/SdlWindowBackend.h"
 #include "platform/app/StateRegistry.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     }
 
     platform::app::Runtime runtime(std::move(backend), cl.frameMs);
+    // The native layer lies over the GPU view and hears the input first.
+    platform::app::NativeStageBinding native(runtime);
     // Until the application object exists the program shows the empty stage.
     int status = 0;
     if (cl.script) {

@@ -15,11 +15,7 @@
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-// pango's default font map lives for the whole process, so the fontconfig patterns it caches are
-// still held at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+// The leak check's fontconfig suppression comes with the canvas library (CanvasResources).
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/app/InputEvent.h"
@@ -41,6 +42,24 @@ public:
     [[nodiscard]] virtual core::Image screenshot() = 0;
     // Waits out the rest of a frame where nothing else paces the loop.
     virtual void pace() {}
+
+    // Typed text (UTF-8) goes here while text input is on; the input method follows the switch.
+    virtual void setTextInput(bool on) { _textInput = on; }
+    [[nodiscard]] bool textInput() const { return _textInput; }
+    void setTextHandler(std::function<void(const std::string&)> h) { _textHandler = std::move(h); }
+    // The window covers the screen (the native stage's full-screen display states).
+    virtual void setFullScreen(bool on) { _fullScreen = on; }
+    [[nodiscard]] bool fullScreen() const { return _fullScreen; }
+
+protected:
+    void deliverText(const std::string& utf8) {
+        if (_textHandler) _textHandler(utf8);
+    }
+
+private:
+    bool _textInput = false;
+    bool _fullScreen = false;
+    std::function<void(const std::string&)> _textHandler;
 };
 
 }  // namespace platform::app

@@ -51,6 +51,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
         }
     }
     b->updateSize();
+    SDL_StopTextInput();  // on while an input field has the focus
     return b;
 }
 
@@ -123,6 +124,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
                 out.emplace_back(WindowResized{_width, _height});
             }
             break;
+        case SDL_TEXTINPUT:
+            if (textInput()) deliverText(e.text.text);
+            break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET: _lost = true; break;
         default: break;
@@ -188,6 +192,17 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _lastFrame.pixels.data(), _width * 4);
     }
     SDL_RenderPresent(_renderer);
+}
+
+void SdlWindowBackend::setTextInput(bool on) {
+    Backend::setTextInput(on);
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SdlWindowBackend::setFullScreen(bool on) {
+    Backend::setFullScreen(on);
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SdlWindowBackend::pace() {

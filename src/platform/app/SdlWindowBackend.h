@@ -28,6 +28,8 @@ public:
     void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
     [[nodiscard]] core::Image screenshot() override { return _lastFrame; }
     void pace() override;
+    void setTextInput(bool on) override;
+    void setFullScreen(bool on) override;
 
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }

@@ -225,3 +225,22 @@ TEST_F(Touches, StageEventsReachTheWholeSubtree) {
     EXPECT_EQ(leaf->stage(), nullptr);
     EXPECT_EQ(heard, (std::vector<std::string>{"added", "removed"}));
 }
+
+TEST_F(Touches, TriggeredListenerMayDisposeItsButton) {
+    std::weak_ptr<Button> weak;
+    int triggered = 0;
+    {
+        auto button = std::make_shared<Button>(Texture::fromImage(platform::core::Image(40, 20, 0xFFFFFFFF)), "Menu");
+        stage->addChild(button);
+        Button* raw = button.get();
+        button->addEventListener(SceneEvent::TRIGGERED, [raw, &triggered](platform::core::Event&) {
+            ++triggered;
+            raw->removeFromParent(true);  // the stage held the only reference
+        });
+        weak = button;
+    }
+    tap(10, 10);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(stage->numChildren(), 0);
+}
