@@ -27,8 +27,6 @@ using platform::core::ListenerToken;
 using platform::core::NO_LISTENER;
 
 std::string ScrBase::PAUSE_CAPTION = "GAME PAUSED";
-int ScrBase::pauseResumeStyle = -1;
-int ScrBase::pauseMenuStyle = -1;
 ScrBase::PauseLinks ScrBase::pauseLinks;
 
 namespace {
@@ -393,12 +391,12 @@ void ScrBase::buildPauseScreen() {
     _pauseBlack->setY(barH);
     if (showButtonsWhenPaused && pauseLinks.createButton) {
         std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
-        _btnResume = pauseLinks.createButton(pauseResumeStyle, 180,
+        _btnResume = pauseLinks.createButton(PAUSE_RESUME_STYLE, 180,
                                              [weak] {
                                                  if (auto me = weak.lock()) me->onResumeClick();
                                              },
                                              _pauseBlack);
-        _btnMenu = pauseLinks.createButton(pauseMenuStyle, 280,
+        _btnMenu = pauseLinks.createButton(PAUSE_MENU_STYLE, 280,
                                            [weak] {
                                                if (auto me = weak.lock()) me->onMenuClick();
                                            },

@@ -41,9 +41,9 @@ public:
     static constexpr int SYSBTN_PAUSE = 8;
     // The pause screen's text when text is shown; empty disables it.
     static std::string PAUSE_CAPTION;
-    // Styles of the pause screen's two buttons (the button styles of the toolkit).
-    static int pauseResumeStyle;
-    static int pauseMenuStyle;
+    // The button styles of the pause screen's Resume and Menu buttons.
+    static constexpr int PAUSE_RESUME_STYLE = 11;
+    static constexpr int PAUSE_MENU_STYLE = 10;
 
     // How the pause screen makes, drops and acts through the command list's buttons: made
     // centred across parent at y with the click action, appearing at once while paused.
@@ -119,9 +119,6 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& pauseBlack() const { return _pauseBlack; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnResume() const { return _btnResume; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnMenu() const { return _btnMenu; }
-    // The Resume and Menu buttons' actions.
-    void onResumeClick();
-    void onMenuClick();
     bool showButtonsWhenPaused = true;
     bool showTextWhenPaused = true;
     std::uint32_t colorWhenPaused = 0x000000;
@@ -157,6 +154,9 @@ private:
     void removePauseScreen();
     void layoutPauseScreen();
     void onBackKey(platform::core::Event& e);
+    // The Resume (also the Back key) and Menu actions.
+    void onResumeClick();
+    void onMenuClick();
 
     std::shared_ptr<platform::scene::Quad> _quad;
     int _width = 0;

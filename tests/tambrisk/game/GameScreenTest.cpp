@@ -90,7 +90,6 @@ TEST_F(GameScreenTest, InitializeBuildsTheLayerBlackAndTheWiredSingletons) {
         zoomSeen = zoom;
         return handle<tambrisk::room::RoomViewer>();
     };
-    GameScreen::factories.textureRegions = [] { return handle<TextureRegionList>(); };
     GameScreen::initialize(true, false, 12);
     EXPECT_EQ(GameScreen::fontFace, "_arial");
     ASSERT_TRUE(GameScreen::scrBase);
@@ -100,13 +99,15 @@ TEST_F(GameScreenTest, InitializeBuildsTheLayerBlackAndTheWiredSingletons) {
     EXPECT_DOUBLE_EQ(zoomSeen, 1);
     EXPECT_DOUBLE_EQ(ySeen, 12);
     EXPECT_TRUE(GameScreen::roomViewer);
-    EXPECT_TRUE(GameScreen::textureRegions);
+    auto regions = GameScreen::textureRegions;
+    ASSERT_TRUE(regions);
 
     // Without the layer the old one stays, and the room view is still scaled by it.
     auto layer = GameScreen::scrBase;
     GameScreen::initialize(false, false, 0, true);
     EXPECT_EQ(GameScreen::scrBase, layer);
     EXPECT_DOUBLE_EQ(zoomSeen, 1);
+    EXPECT_NE(GameScreen::textureRegions, regions);  // always a new list
 
     GameScreen::resetForTests();
     GameScreen::initialize(false, false, 0, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,15 @@ namespace {
 class PauseScreenTest : public GameScreenFixture {
 protected:
     std::vector<std::string> log;  // notices and service calls, in order
+    std::map<int, std::function<void()>> clicks;  // by style
 
     void SetUp() override {
         GameScreenFixture::SetUp();
-        ScrBase::pauseLinks.createButton = [this](int, double y, std::function<void()>,
+        ScrBase::pauseLinks.createButton = [this](int style, double y, std::function<void()> onClick,
                                                   const std::shared_ptr<scene::DisplayObjectContainer>& parent) {
             EXPECT_EQ(parent, layer().pauseBlack());
+            EXPECT_TRUE(layer().paused());  // so the button shows at once
+            clicks[style] = std::move(onClick);
             log.push_back("button@" + std::to_string(static_cast<int>(y)));
             return std::shared_ptr<TambriskButton>();
         };
@@ -135,12 +140,12 @@ TEST_F(PauseScreenTest, BackResumesAndIsConsumed) {
 TEST_F(PauseScreenTest, ResumeSendsResumeFirstAndMenuTerminatesWithoutIt) {
     layer().setPaused(true);
     log.clear();
-    layer().onResumeClick();
+    clicks.at(ScrBase::PAUSE_RESUME_STYLE)();
     EXPECT_EQ(log, (std::vector<std::string>{"tambrisk_resume(paused)", "tambrisk_paused(running)"}));
 
     layer().setPaused(true);
     log.clear();
-    layer().onMenuClick();
+    clicks.at(ScrBase::PAUSE_MENU_STYLE)();
     EXPECT_EQ(log, (std::vector<std::string>{"tambrisk_paused(running)", "terminate"}));
     EXPECT_FALSE(layer().paused());
 }
