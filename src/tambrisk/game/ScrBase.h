@@ -108,6 +108,16 @@ public:
     platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
+    // A listener for a derived event class, routed the same way.
+    template <class E>
+    platform::core::ListenerToken on(const std::string& type, std::function<void(E&)> fn, int priority = 0) {
+        return addEventListener(
+            type,
+            [fn = std::move(fn)](platform::core::Event& e) {
+                if (auto* typed = dynamic_cast<E*>(&e)) fn(*typed);
+            },
+            priority);
+    }
     [[nodiscard]] const std::shared_ptr<platform::core::EventDispatcher>& dispatcher() const { return _dispatcher; }
 
     // ---- pause screen ----

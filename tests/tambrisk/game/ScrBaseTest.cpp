@@ -26,10 +26,8 @@ protected:
     std::vector<std::string> notices;
 
     void listen(const char* type) {
-        layer().addEventListener(type, [this](platform::core::Event& e) {
-            auto* t = dynamic_cast<TambriskEvent*>(&e);
-            ASSERT_NE(t, nullptr);
-            EXPECT_EQ(t->objectAs<std::shared_ptr<ScrBase>>(), GameScreen::scrBase);
+        layer().on<TambriskEvent>(type, [this](TambriskEvent& e) {
+            EXPECT_EQ(e.objectAs<std::shared_ptr<ScrBase>>(), GameScreen::scrBase);
             notices.push_back(e.type());
         });
     }
