@@ -4,7 +4,7 @@ BUILD     ?= build/release
 ASAN      ?= build/asan
 ARGS      ?=
 
-.PHONY: all deps run build test asan-build bench assets clean
+.PHONY: all deps run build test asan-build bench assets sounds clean
 
 all: build
 
@@ -33,6 +33,11 @@ test: asan-build
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+
+# The game's sounds, synthesised and encoded by tools/make_sounds into assets/sound (committed).
+sounds: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_sounds
+	./$(BUILD)/tools/make_sounds assets/sound
 
 clean:
 	rm -rf build
