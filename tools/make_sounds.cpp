@@ -165,11 +165,14 @@ void addPartial(Track& t, i64 at, const std::vector<double>* env, i64 n, double 
     double* L = t.l.data();
     double* R = t.r.data();
     const double* E = env ? env->data() : nullptr;
+    // Without an envelope the partial still ends smoothly rather than being cut off.
+    const i64 fadeFrom = E ? n : n - std::min<i64>(n / 4, frames(0.015));
     for (i64 i = 0; i < n; ++i) {
         const i64 k = at + i;
         if (k >= t.size()) break;
         if (k >= 0) {
-            const double v = E ? zi * E[i] : zi;
+            double v = E ? zi * E[i] : zi;
+            if (i >= fadeFrom) v *= 1.0 - smoothStep(static_cast<double>(i - fadeFrom + 1) / static_cast<double>(n - fadeFrom));
             L[k] += v * pan.l;
             R[k] += v * pan.r;
         }
@@ -630,7 +633,7 @@ void renderPickaxe(Track& t) {
     Biquad lp = Biquad::lowpass(5000.0);
     addNoise(t, 0, frames(0.02), rng, Biquad::bandpass(2600.0, 0.9), 0.7, 0.0003, 0.003, p, &lp);
     const double f = 1720.0;
-    const std::array<std::array<double, 3>, 4> modes{{{1.0, 0.55, 0.07}, {2.32, 0.3, 0.04}, {3.11, 0.18, 0.025}, {4.53, 0.08, 0.015}}};
+    const std::array<std::array<double, 3>, 4> modes{{{1.0, 0.55, 0.04}, {2.32, 0.3, 0.025}, {3.11, 0.18, 0.016}, {4.53, 0.08, 0.01}}};
     for (auto [ratio, amp, tau] : modes) addPartial(t, frames(0.001), nullptr, frames(0.16), f * ratio, amp, tau, p);
     addSweep(t, 0, frames(0.12), 190.0, 95.0, 0.02, 0.6, 0.035, p);
     crumble(t, frames(0.008), frames(0.05), 3, 0.35, rng, 0.3);
@@ -655,7 +658,7 @@ void renderCritical(Track& t) {
     const std::array<int, 5> notes{77, 81, 84, 89, 93};  // F5 A5 C6 F6 A6
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const i64 at = frames(0.05 + 0.045 * static_cast<double>(i));
-        bell(t, at, midiFreq(notes[i]), 0.16 + 0.02 * static_cast<double>(i), i % 2 ? 0.35 : -0.35, 0.45);
+        bell(t, at, midiFreq(notes[i]), 0.16 + 0.02 * static_cast<double>(i), i % 2 ? 0.35 : -0.35, 0.35);
     }
     addReverb(t, 0.5, 0.78, 0.4, false);
 }
@@ -680,7 +683,7 @@ void renderGet(Track& t) {
         marimba(t, at, frames(0.08), f, 0.5, -0.2 + 0.13 * static_cast<double>(i), rng);
         bell(t, at, f * 2.0, 0.14, 0.3 - 0.2 * static_cast<double>(i), 0.3);
     }
-    bell(t, frames(0.2), midiFreq(96), 0.2, 0.0, 0.45);
+    bell(t, frames(0.2), midiFreq(96), 0.2, 0.0, 0.35);
     addReverb(t, 0.55, 0.75, 0.35, false);
 }
 
@@ -691,9 +694,9 @@ void renderThanks(Track& t) {
     for (auto [when, pan] : clinks) {
         const i64 at = frames(when);
         const Pan p = panOf(pan);
-        addPartial(t, at, nullptr, frames(0.2), 2350.0, 0.3, 0.06, p);
-        addPartial(t, at, nullptr, frames(0.2), 2350.0 * 1.52, 0.16, 0.035, p);
-        addPartial(t, at, nullptr, frames(0.2), 2350.0 * 2.35, 0.07, 0.02, p);
+        addPartial(t, at, nullptr, frames(0.25), 2350.0, 0.3, 0.05, p);
+        addPartial(t, at, nullptr, frames(0.25), 2350.0 * 1.52, 0.16, 0.03, p);
+        addPartial(t, at, nullptr, frames(0.25), 2350.0 * 2.35, 0.07, 0.018, p);
     }
     // "thank": G5, "you": C6, held, over a soft C major chord.
     const Grid g{frames(0.1), 0};
@@ -835,9 +838,9 @@ void renderMusic(Track& t) {
         const bool lastBar = half >= (MUSIC_BARS - 1) * 2;
         // Bass: root, a hop up the octave, the fifth; "DUM . . da . . DUM ." in every half bar.
         const int root = bassRoot(c);
-        bass(t, g.at(s0), g.span(2) - frames(0.015), midiFreq(root), 0.5 * accent(s0, rng));
-        bass(t, g.at(s0 + 3), g.span(1) - frames(0.01), midiFreq(root + 12), 0.26);
-        bass(t, g.at(s0 + 6), g.span(2) - frames(0.015), midiFreq(root + 7 - (root + 7 > 52 ? 12 : 0)), 0.4);
+        bass(t, g.at(s0), g.span(2) - frames(0.015), midiFreq(root), 0.44 * accent(s0, rng));
+        bass(t, g.at(s0 + 3), g.span(1) - frames(0.01), midiFreq(root + 12), 0.24);
+        bass(t, g.at(s0 + 6), g.span(2) - frames(0.015), midiFreq(root + 7 - (root + 7 > 52 ? 12 : 0)), 0.36);
         // Off-beat chord taps on the marimba.
         for (int m : voicing(c, 57, 3)) marimba(t, g.at(s0 + 4), g.span(1), midiFreq(m), 0.1, -0.3, rng, 0.5);
         if (!lastBar && half % 4 == 3)
@@ -853,8 +856,8 @@ void renderMusic(Track& t) {
         kick(t, g.at(b0), 0.42);
         kick(t, g.at(b0 + 8), 0.36);
         if (bar % 2 == 1 && !last) kick(t, g.at(b0 + 14), 0.22);
-        knock(t, g.at(b0 + 4), 0.16, -0.15, rng);
-        if (!last) knock(t, g.at(b0 + 12), 0.16, -0.15, rng);
+        knock(t, g.at(b0 + 4), 0.2, -0.15, rng);
+        if (!last) knock(t, g.at(b0 + 12), 0.2, -0.15, rng);
         else
             for (int s : {10, 11}) knock(t, g.at(b0 + s), 0.12, -0.15, rng, 900.0);
         for (int s = 0; s < (last ? 11 : 16); ++s) {
@@ -917,7 +920,7 @@ Track makeSource(const SoundSpec& s) {
     Track content(audible);
     s.render(content);
     fadeInStart(content, frames(0.0015));
-    fadeOutEnd(content, std::min<i64>(frames(0.012), audible / 4));
+    fadeOutEnd(content, std::clamp<i64>(audible / 8, 64, frames(0.06)));
     normalise(content, s.peak);
     Track source(sourceFrames);
     source.mix(content, 1.0, trimmed ? TRIM_OFFSET : 0);

@@ -51,6 +51,8 @@ const Shipped SHIPPED[] = {
     {"bgm17.mp3", 1474560, Use::Loop},  // the digging music, 33.4 s
 };
 
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file; }
+
 fs::path soundDir() { return fs::path(DOLVEK_SOURCE_DIR) / "assets" / "sound"; }
 
 std::vector<std::uint8_t> readBytes(const fs::path& p) {
