@@ -168,9 +168,10 @@ TEST(ShippedMusic, LoopSeamIsContinuousAndTheLevelLeavesRoomForEffects) {
     for (int c = 0; c < 2; ++c) {
         auto at = [&](std::int64_t i) { return double(v[static_cast<std::size_t>(((i % n + n) % n) * 2 + c)]); };
         // Across the seam, sample to sample, the wave moves no more than a quiet sound does, and
-        // its slope does not jump.
+        // its slope does not jump: from the fade before the stream's padding (its last 47 frames),
+        // over the wrap, through the decoder's lead-in (its first 1105) into the first notes.
         double step = 0, bend = 0;
-        for (std::int64_t i = -256; i < 256; ++i) {
+        for (std::int64_t i = -47 - 5200; i < 1105 + 64; ++i) {
             step = std::max(step, std::fabs(at(i + 1) - at(i)));
             bend = std::max(bend, std::fabs(at(i + 1) - 2 * at(i) + at(i - 1)));
         }
