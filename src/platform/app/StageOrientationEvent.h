@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Event.h"
+
+namespace platform::app {
+
+// The stage's notice that the orientation changed, with the orientations before and after.
+class StageOrientationEvent : public core::Event {
+public:
+    static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
+    static constexpr const char* ORIENTATION_CHANGING = "orientationChanging";
+
+    StageOrientationEvent(std::string type, bool bubbles, bool cancelable, std::string beforeOrientation,
+                          std::string afterOrientation)
+        : Event(std::move(type), bubbles, cancelable),
+          beforeOrientation(std::move(beforeOrientation)),
+          afterOrientation(std::move(afterOrientation)) {}
+
+    std::string beforeOrientation;
+    std::string afterOrientation;
+};
+
+}  // namespace platform::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas/BitmapFilter.h"
+
+namespace platform::canvas {
+
+// The runtime's glow: the object's alpha blurred (by blurX and blurY units, quality passes of a
+// box blur), multiplied by strength and painted in colour under the object (outer), or inside
+// its edges over it (inner); knockout leaves the glow alone.
+class GlowFilter : public BitmapFilter {
+public:
+    explicit GlowFilter(std::uint32_t color = 0xFF0000, double alpha = 1, double blurX = 6, double blurY = 6,
+                        double strength = 2, int quality = 1, bool inner = false, bool knockout = false)
+        : color(color), alpha(alpha), blurX(blurX), blurY(blurY), strength(strength), quality(quality),
+          inner(inner), knockout(knockout) {}
+
+    std::uint32_t color;
+    double alpha;
+    double blurX;
+    double blurY;
+    double strength;
+    int quality;
+    bool inner;
+    bool knockout;
+
+    void apply(CairoSurface& pixels, double scale) const override;
+    [[nodiscard]] std::shared_ptr<BitmapFilter> clone() const override { return std::make_shared<GlowFilter>(*this); }
+};
+
+}  // namespace platform::canvas

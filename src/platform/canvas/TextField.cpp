@@ -1,0 +1,196 @@
+#include "platform/canvas/TextField.h"
+
+#include <algorithm>
+
+#include "platform/canvas/NativeStage.h"
+#include "platform/canvas/TextLayout.h"
+
+namespace platform::canvas {
+
+namespace {
+
+std::size_t codePoints(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first n code points of s.
+std::string headOf(const std::string& s, std::size_t n) {
+    std::size_t i = 0, seen = 0;
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (seen == n) break;
+            ++seen;
+        }
+    }
+    return s.substr(0, i);
+}
+
+}  // namespace
+
+TextField::TextField() = default;
+TextField::~TextField() = default;
+
+std::string TextField::text() const { return HtmlText::textOf(_runs); }
+
+void TextField::setText(const std::string& text) {
+    _runs = HtmlText::plain(text, _defaultFormat);
+    _html = HtmlText::escape(text);
+    relayout();
+}
+
+void TextField::appendText(const std::string& text) {
+    auto more = HtmlText::plain(text, _runs.empty() ? _defaultFormat : _runs.back().format);
+    for (auto& r : more) {
+        if (!_runs.empty() && _runs.back().format == r.format) _runs.back().text += r.text;
+        else _runs.push_back(std::move(r));
+    }
+    _html += HtmlText::escape(text);
+    relayout();
+}
+
+void TextField::setHtmlText(const std::string& html) {
+    _runs = HtmlText::parse(html, _defaultFormat);
+    _html = html;
+    relayout();
+}
+
+int TextField::length() const { return static_cast<int>(codePoints(HtmlText::textOf(_runs))); }
+
+void TextField::setTextFormat(const TextFormat& f) {
+    for (auto& r : _runs) r.format.merge(f);
+    relayout();
+}
+
+TextFormat TextField::getTextFormat() const {
+    return _runs.empty() ? _defaultFormat.resolved() : _runs.front().format;
+}
+
+void TextField::setTextColor(std::uint32_t rgb) {
+    _defaultFormat.color = rgb & 0xFFFFFF;
+    TextFormat f;
+    f.color = rgb & 0xFFFFFF;
+    setTextFormat(f);
+}
+
+void TextField::setAutoSize(const std::string& mode) {
+    _autoSize = (mode == TextFieldAutoSize::LEFT || mode == TextFieldAutoSize::CENTER || mode == TextFieldAutoSize::RIGHT)
+                    ? mode
+                    : TextFieldAutoSize::NONE;
+    relayout();
+}
+
+void TextField::setWordWrap(bool v) {
+    _wordWrap = v;
+    relayout();
+}
+
+void TextField::setWidth(double v) {
+    _boxWidth = std::max(0.0, v / (scaleX() != 0 ? scaleX() : 1));
+    relayout();
+}
+
+void TextField::setHeight(double v) {
+    _boxHeight = std::max(0.0, v / (scaleY() != 0 ? scaleY() : 1));
+    relayout();
+}
+
+const TextLayout& TextField::layout() const {
+    if (!_layout)
+        _layout = std::make_unique<TextLayout>(_runs, _defaultFormat,
+                                               _wordWrap ? std::max(1.0, _boxWidth - 2 * GUTTER) : 0.0);
+    return *_layout;
+}
+
+double TextField::textWidth() const { return layout().textWidth(); }
+double TextField::textHeight() const { return layout().textHeight(); }
+int TextField::numLines() const { return layout().numLines(); }
+
+void TextField::relayout() {
+    _layout.reset();
+    if (_autoSize == TextFieldAutoSize::NONE) return;
+    const TextLayout& l = layout();
+    _boxHeight = l.textHeight() + 2 * GUTTER;
+    if (_wordWrap) return;
+    const double w = l.textWidth() + 2 * GUTTER;
+    const double grow = (w - _boxWidth) * scaleX();
+    if (_autoSize == TextFieldAutoSize::CENTER) setX(x() - grow / 2);
+    else if (_autoSize == TextFieldAutoSize::RIGHT) setX(x() - grow);
+    _boxWidth = w;
+}
+
+bool TextField::typeText(const std::string& utf8) {
+    std::string add;
+    for (char c : utf8)
+        if (c != '\r' && c != '\n') add += c;
+    if (maxChars > 0) {
+        const std::size_t have = static_cast<std::size_t>(length());
+        const std::size_t room = have >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - have;
+        add = headOf(add, room);
+    }
+    if (add.empty()) return false;
+    appendText(add);
+    return true;
+}
+
+bool TextField::deleteBackward() {
+    while (!_runs.empty() && _runs.back().text.empty()) _runs.pop_back();
+    if (_runs.empty()) return false;
+    std::string& t = _runs.back().text;
+    std::size_t i = t.size();
+    while (i > 0 && (static_cast<unsigned char>(t[i - 1]) & 0xC0) == 0x80) --i;
+    t.erase(i > 0 ? i - 1 : 0);
+    if (t.empty()) _runs.pop_back();
+    _html = HtmlText::escape(text());
+    relayout();
+    return true;
+}
+
+bool TextField::hasFocus() const {
+    if (_type != TextFieldType::INPUT) return false;
+    const NativeStage* s = stage();
+    return s && s->focus().get() == this;
+}
+
+bool TextField::hitTestContent(double px, double py) const { return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(px, py); }
+
+void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
+    auto paint = [&](std::uint32_t rgb) {
+        const double r = ((rgb >> 16) & 0xff) * ct.redMultiplier + ct.redOffset;
+        const double g = ((rgb >> 8) & 0xff) * ct.greenMultiplier + ct.greenOffset;
+        const double b = (rgb & 0xff) * ct.blueMultiplier + ct.blueOffset;
+        const double a = 255 * ct.alphaMultiplier + ct.alphaOffset;
+        auto u = [](double v) { return std::clamp(v, 0.0, 255.0) / 255.0; };
+        cairo_set_source_rgba(cr, u(r), u(g), u(b), u(a));
+    };
+    if (background) {
+        paint(backgroundColor);
+        cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);
+    cairo_clip(cr);
+    layout().render(cr, GUTTER, GUTTER, std::max(0.0, _boxWidth - 2 * GUTTER), ct);
+    if (hasFocus()) {
+        // The caret after the text: input fields are typed into at their end.
+        const TextFormat f = _runs.empty() ? _defaultFormat.resolved() : _runs.back().format;
+        paint(f.color.value_or(0));
+        const double lineHeight = layout().numLines() > 0 ? layout().textHeight() / layout().numLines() : f.size.value_or(12);
+        const double cx = GUTTER + layout().lastLineWidth() + 1;
+        const double top = GUTTER + layout().textHeight() - lineHeight;
+        cairo_rectangle(cr, cx, top, 1, lineHeight);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    if (border) {
+        paint(borderColor);
+        cairo_save(cr);
+        cairo_rectangle(cr, 0.5, 0.5, std::max(0.0, _boxWidth - 1), std::max(0.0, _boxHeight - 1));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace platform::canvas

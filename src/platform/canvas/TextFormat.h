@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::canvas {
+
+// The runtime's text format: every field may be unset, and an unset field leaves the value it is
+// laid over. Sizes, leading and letter spacing are in units (pixels at scale 1).
+struct TextFormat {
+    std::optional<std::string> font;
+    std::optional<double> size;
+    std::optional<std::uint32_t> color;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<std::string> align;  // "left", "center", "right", "justify"
+    std::optional<double> leading;
+    std::optional<double> letterSpacing;
+
+    TextFormat() = default;
+    TextFormat(std::string font, double size, std::uint32_t color, bool bold = false, bool italic = false)
+        : font(std::move(font)), size(size), color(color), bold(bold), italic(italic) {}
+
+    // The fields set in over replace these.
+    void merge(const TextFormat& over);
+    // Every field set: unset ones take the runtime's defaults (size 12, black, left, plain).
+    [[nodiscard]] TextFormat resolved() const;
+    bool operator==(const TextFormat&) const = default;
+};
+
+}  // namespace platform::canvas

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "tambrisk/game/TambriskEventTypes.h"
+
+namespace tambrisk::game {
+
+// The framework's notice on objects of the GPU display layer; never cancelable.
+class TambriskRendererEvent : public platform::core::Event, public TambriskEventTypes {
+public:
+    TambriskRendererEvent(std::any object, std::string type, bool bubbles = false)
+        : Event(std::move(type), bubbles, false), TambriskEventTypes(std::move(object)) {}
+
+    std::int32_t index = 0;
+
+    [[nodiscard]] std::string toString() const override;
+};
+
+}  // namespace tambrisk::game

@@ -1,0 +1,90 @@
+#include "tambrisk/general/SimpleStream.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "platform/core/Timer.h"
+#include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/general/Module.h"
+
+namespace tambrisk::general {
+
+namespace fs = std::filesystem;
+using platform::core::ByteArray;
+using tambrisk::game::TambriskEvent;
+
+namespace {
+
+SimpleStream::Loader& defaultLoader() {
+    static SimpleStream::Loader loader = &SimpleStream::loadApplicationFile;
+    return loader;
+}
+
+}  // namespace
+
+SimpleStream::SimpleStream() : SimpleStream(defaultLoader()) {}
+
+SimpleStream::SimpleStream(Loader loader)
+    : _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()), _loader(std::move(loader)) {}
+
+void SimpleStream::setDefaultLoader(Loader loader) {
+    defaultLoader() = loader ? std::move(loader) : Loader(&SimpleStream::loadApplicationFile);
+}
+
+std::optional<std::vector<std::uint8_t>> SimpleStream::loadApplicationFile(const std::string& url) {
+    // The URL names a file inside the application: nothing absolute, nothing that climbs out.
+    if (url.empty() || url.find('\0') != std::string::npos) return std::nullopt;
+    const fs::path relative = fs::path(url).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
+        return std::nullopt;
+    const fs::path dir = platform::app::Paths::dataDir();
+    if (dir.empty()) return std::nullopt;
+    return platform::app::Files::readBytes(dir / relative);
+}
+
+void SimpleStream::loadFromFile(const std::string& url) {
+    std::weak_ptr<SimpleStream> weak = weak_from_this();
+    if (weak.expired()) throw std::logic_error("SimpleStream must be held by a shared_ptr to load");
+    loading = true;
+    _filename = url;
+    // The bytes arrive on a later turn of the main loop, never inside the caller's frame.
+    platform::core::TimerService::main().callLater(0, [weak, url, loader = _loader] {
+        std::shared_ptr<SimpleStream> self = weak.lock();
+        if (!self) return;
+        std::optional<std::vector<std::uint8_t>> data;
+        if (loader) data = loader(Module::fixUrl(url));
+        self->complete(url, std::move(data));
+    });
+}
+
+void SimpleStream::complete(const std::string& url, std::optional<std::vector<std::uint8_t>> data) {
+    std::shared_ptr<SimpleStream> self = shared_from_this();
+    loading = false;
+    if (data) {
+        bytes = std::make_shared<ByteArray>(std::move(*data));
+        bytes->setEndian(ByteArray::Endian::LITTLE);
+        TambriskEvent e(self, TambriskEvent::LOADED);
+        _eventDispatcher->dispatchEvent(e);
+        return;
+    }
+    if (raiseException) throw std::runtime_error("Can not load file: " + url);
+    TambriskEvent e(self, TambriskEvent::ERROR);
+    _eventDispatcher->dispatchEvent(e);
+}
+
+platform::core::ListenerToken SimpleStream::addEventListener(const std::string& type,
+                                                             platform::core::EventDispatcher::Listener listener,
+                                                             int priority) {
+    return _eventDispatcher->addEventListener(type, std::move(listener), priority);
+}
+
+bool SimpleStream::removeEventListener(platform::core::ListenerToken token) {
+    return _eventDispatcher->removeEventListener(token);
+}
+
+bool SimpleStream::hasEventListener(const std::string& type) const { return _eventDispatcher->hasEventListener(type); }
+
+}  // namespace tambrisk::general

@@ -1,0 +1,199 @@
+#include "platform/canvas/NativeStage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas/FocusEvent.h"
+#include "platform/canvas/KeyboardEvent.h"
+#include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/canvas/TextField.h"
+#include "platform/core/FrameHub.h"
+
+using namespace platform::canvas;
+namespace app = platform::app;
+
+namespace {
+
+std::shared_ptr<Sprite> box(double x, double y, double w, double h) {
+    auto s = std::make_shared<Sprite>();
+    s->graphics().beginFill(0xFFFFFF);
+    s->graphics().drawRect(0, 0, w, h);
+    s->setX(x);
+    s->setY(y);
+    return s;
+}
+
+}  // namespace
+
+TEST(NativeStageTest, BackKeyRouting) {
+    // A screen over the game takes the Back key: it prevents the default and stops the event.
+    struct Case {
+        const char* name;
+        bool prevent;
+        bool stop;
+        bool consumed;
+        int laterListenerCalls;
+    } cases[] = {
+        {"nobody handles it", false, false, false, 1},
+        {"screen closes on Back", true, true, true, 0},
+        {"prevented but not stopped", true, false, true, 1},
+        {"stopped but not prevented", false, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        auto stage = NativeStage::create(320, 480);
+        int later = 0;
+        std::uint32_t seen = 0;
+        stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
+            seen = e.keyCode;
+            if (e.keyCode != app::KEY_BACK) return;
+            if (c.prevent) e.preventDefault();
+            if (c.stop) e.stopImmediatePropagation();
+        }, 1);
+        stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent&) { ++later; });
+        EXPECT_EQ(stage->handleInput(app::KeyDown{app::KEY_BACK}), c.consumed) << c.name;
+        EXPECT_EQ(later, c.laterListenerCalls) << c.name;
+        EXPECT_EQ(seen, app::KEY_BACK);
+        // Escape is this desktop's Back key.
+        seen = 0;
+        EXPECT_EQ(stage->handleInput(app::KeyDown{app::KEY_ESCAPE}), c.consumed) << c.name;
+        EXPECT_EQ(seen, app::KEY_BACK);
+    }
+}
+
+TEST(NativeStageTest, OtherKeysPassThrough) {
+    auto stage = NativeStage::create(100, 100);
+    stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [](KeyboardEvent& e) {
+        if (e.keyCode == app::KEY_BACK) e.preventDefault();
+    });
+    EXPECT_FALSE(stage->handleInput(app::KeyDown{app::KEY_SPACE}));
+}
+
+TEST(NativeStageTest, PointerEventsAndConsumption) {
+    auto stage = NativeStage::create(320, 480);
+    auto tile = box(100, 100, 50, 50);
+    auto label = std::make_shared<TextField>();
+    label->setMouseEnabled(false);
+    label->setWidth(50);
+    label->setHeight(10);
+    tile->addChild(label);
+    stage->addChild(tile);
+    std::vector<std::string> log;
+    tile->addEventListener(MouseEvent::CLICK, [&](platform::core::Event& e) {
+        log.push_back("click:" + std::string(e.target() == tile.get() ? "tile" : "other"));
+    });
+    tile->addEventListener(MouseEvent::ROLL_OVER, [&](platform::core::Event&) { log.push_back("over"); });
+    tile->addEventListener(MouseEvent::ROLL_OUT, [&](platform::core::Event&) { log.push_back("out"); });
+    int stageDowns = 0;
+    stage->addEventListener(MouseEvent::MOUSE_DOWN, [&](platform::core::Event&) { ++stageDowns; });
+
+    // A press on the label belongs to the tile; it bubbles to the stage and is consumed.
+    EXPECT_TRUE(stage->handleInput(app::PointerMove{105, 105, false}));
+    EXPECT_TRUE(stage->handleInput(app::PointerDown{105, 105}));
+    EXPECT_TRUE(stage->handleInput(app::PointerUp{106, 106}));
+    // Elsewhere the stage alone hears it and the GPU view gets it.
+    EXPECT_FALSE(stage->handleInput(app::PointerMove{10, 10, false}));
+    EXPECT_FALSE(stage->handleInput(app::PointerDown{10, 10}));
+    EXPECT_EQ(stageDowns, 2);
+    EXPECT_DOUBLE_EQ(stage->mouseX(), 10);
+    const std::vector<std::string> want = {"over", "click:tile", "out"};
+    EXPECT_EQ(log, want);
+
+    // A field that ignores the pointer, shown straight on the stage, never takes it.
+    auto tip = std::make_shared<TextField>();
+    tip->setMouseEnabled(false);
+    stage->addChild(tip);
+    EXPECT_FALSE(stage->handleInput(app::PointerDown{5, 5}));
+    // Hidden objects take nothing.
+    tile->setVisible(false);
+    EXPECT_FALSE(stage->handleInput(app::PointerDown{105, 105}));
+}
+
+TEST(NativeStageTest, ListenerMayRemoveItsTarget) {
+    auto stage = NativeStage::create(100, 100);
+    auto b = box(0, 0, 10, 10);
+    stage->addChild(b);
+    std::weak_ptr<Sprite> weak = b;
+    b->addEventListener(MouseEvent::MOUSE_DOWN, [&](platform::core::Event&) { stage->removeChild(weak.lock()); });
+    b.reset();
+    EXPECT_TRUE(stage->handleInput(app::PointerDown{5, 5}));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(stage->handleInput(app::PointerUp{5, 5}));
+}
+
+TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
+    auto stage = NativeStage::create(320, 480);
+    auto input = std::make_shared<TextField>();
+    input->setType(TextFieldType::INPUT);
+    input->maxChars = 20;
+    input->setX(50);
+    input->setY(50);
+    stage->addChild(input);
+    std::vector<std::string> log;
+    std::vector<bool> textInput;
+    stage->onTextInputFocus = [&](bool on) { textInput.push_back(on); };
+    input->addEventListener(FocusEvent::FOCUS_IN, [&](platform::core::Event&) { log.push_back("focusIn"); });
+    input->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
+        if (e.charCode == 13) log.push_back("enter:" + input->text());
+    });
+    EXPECT_FALSE(stage->handleTextInput("ignored"));
+    EXPECT_TRUE(stage->handleInput(app::PointerDown{60, 60}));
+    EXPECT_EQ(stage->focus(), input);
+    EXPECT_TRUE(stage->handleTextInput("Mole"));
+    EXPECT_TRUE(stage->handleInput(app::KeyDown{8}));
+    stage->handleInput(app::KeyDown{13});
+    const std::vector<std::string> want = {"focusIn", "enter:Mol"};
+    EXPECT_EQ(log, want);
+    // The focused field shows a caret just after its text.
+    platform::core::Image out;
+    stage->render(out);
+    const int caretX = 50 + static_cast<int>(TextField::GUTTER + input->textWidth()) + 1;
+    int ink = 0;
+    for (int y = 52; y < 52 + static_cast<int>(input->textHeight()); ++y) ink += out.at(caretX, y) >> 24 ? 1 : 0;
+    EXPECT_GT(ink, 5);
+    stage->setFocus(nullptr);
+    EXPECT_FALSE(stage->handleTextInput("x"));
+    EXPECT_EQ(textInput, (std::vector<bool>{true, false}));
+}
+
+TEST(NativeStageTest, DisplayStateSizeAndFrames) {
+    auto stage = NativeStage::create(320, 480);
+    std::vector<std::string> states;
+    stage->onDisplayStateChange = [&](const std::string& s) { states.push_back(s); };
+    int notices = 0, resizes = 0;
+    double passed = 0;
+    stage->addEventListener(NativeStage::FULL_SCREEN, [&](platform::core::Event&) { ++notices; });
+    stage->addEventListener(NativeStage::RESIZE, [&](platform::core::Event&) { ++resizes; });
+    stage->on<platform::core::FrameEvent>(platform::core::FrameEvent::ENTER_FRAME,
+                                          [&](platform::core::FrameEvent& e) { passed += e.passedMs; });
+    stage->setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    stage->setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    stage->setDisplayState(StageDisplayState::NORMAL);
+    EXPECT_THROW(stage->setDisplayState("maximised"), std::invalid_argument);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(states.size(), 2u);
+    EXPECT_FALSE(stage->handleInput(app::WindowResized{640, 860}));
+    stage->handleInput(app::WindowResized{640, 860});
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(stage->stageWidth(), 640);
+    stage->enterFrame(16);
+    stage->enterFrame(17);
+    EXPECT_DOUBLE_EQ(passed, 33);
+}
+
+TEST(NativeStageTest, RendersItsDisplayListOverTransparency) {
+    auto stage = NativeStage::create(40, 30);
+    platform::core::Image out;
+    stage->render(out, 2);
+    ASSERT_EQ(out.width, 80);
+    ASSERT_EQ(out.height, 60);
+    EXPECT_FALSE(stage->hasVisibleContent());
+    EXPECT_EQ(out.at(10, 10), 0u);
+    stage->addChild(box(5, 5, 10, 10));
+    EXPECT_TRUE(stage->hasVisibleContent());
+    stage->render(out, 2);
+    EXPECT_EQ(out.at(20, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(out.at(5, 5), 0u);
+}
