@@ -20,6 +20,14 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/dolvek $(ARGS)
 
+# The game's sounds, synthesised and encoded by tools/make_sounds into assets/sound (committed).
+sounds: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_sounds
+	./$(BUILD)/tools/make_sounds assets/sound
+
+# The shipped assets include the sounds.
+assets: sounds
+
 $(ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DDOLVEK_SANITIZE=ON -DDOLVEK_BUILD_TESTS=ON
 
@@ -33,11 +41,6 @@ test: asan-build
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-
-# The game's sounds, synthesised and encoded by tools/make_sounds into assets/sound (committed).
-sounds: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target make_sounds
-	./$(BUILD)/tools/make_sounds assets/sound
 
 clean:
 	rm -rf build
