@@ -14,7 +14,6 @@
 // cut parts are silent. Untrimmed effects play whole, lead-in included. The music is played whole
 // and looped, so its 1152 silent frames (lead-in plus padding) are the last 26 ms of its last bar.
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -662,14 +661,14 @@ void renderCritical(Track& t) {
     addReverb(t, 0.5, 0.78, 0.4, false);
 }
 
-// Falling panels landing: a soft, round thud with a little settling rattle.
+// Falling panels landing: a soft, round thud with the clack of the panels settling on it.
 void renderGround(Track& t) {
     Rng rng(0x960D);
-    addSweep(t, 0, frames(0.15), 115.0, 52.0, 0.025, 1.0, 0.05, panOf(0.0), 0.002);
-    Biquad lp = Biquad::lowpass(900.0);
-    addNoise(t, 0, frames(0.08), rng, Biquad::lowpass(500.0), 0.6, 0.001, 0.02, panOf(0.0), &lp);
-    addPartial(t, frames(0.018), nullptr, frames(0.05), 410.0, 0.12, 0.012, panOf(-0.2));
-    addPartial(t, frames(0.034), nullptr, frames(0.05), 560.0, 0.08, 0.01, panOf(0.2));
+    addSweep(t, 0, frames(0.15), 170.0, 66.0, 0.022, 1.0, 0.045, panOf(0.0), 0.002);
+    Biquad lp = Biquad::lowpass(1100.0);
+    addNoise(t, 0, frames(0.08), rng, Biquad::lowpass(600.0), 0.7, 0.001, 0.018, panOf(0.0), &lp);
+    addPartial(t, frames(0.004), nullptr, frames(0.06), 420.0, 0.26, 0.014, panOf(-0.15));
+    addPartial(t, frames(0.022), nullptr, frames(0.06), 575.0, 0.16, 0.011, panOf(0.15));
 }
 
 // A pickaxe gained: a quick rising arpeggio of bells and bars, ringing out.
