@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,16 @@ struct CommandLine {
     bool headless = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> userDir;
+    // Scripted runs and the window: frames to run (none: until the program ends), the virtual
+    // length of a headless frame, the device's screen size, the random seed, the input script and
+    // where its screenshots go.
+    std::optional<long> frames;
+    double frameMs = 16;
+    int width = 480;
+    int height = 720;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshotDir;
     std::vector<std::pair<std::string, std::string>> launchParams;
 
     // The error text for a bad command line, empty when it parsed.

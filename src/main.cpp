@@ -1,8 +1,18 @@
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "RunScript.h"
+#include "platform/app/HeadlessBackend.h"
+#include "platform/app/NativeStageBinding.h"
+#include "platform/app/Runtime.h"
+#include "platform/app/SdlWindowBackend.h"
+#include "platform/app/StateRegistry.h"
+#include "platform/core/Image.h"
+#include "platform/core/Random.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +29,62 @@ int main(int argc, char** argv) {
         std::printf("dolvek %s\n", DOLVEK_VERSION);
         return 0;
     }
-    std::fputs("dolvek: the application is not built yet\n", stderr);
-    return 1;
+
+    dolvek::RunScript script;
+    if (cl.script) {
+        std::string error;
+        script = dolvek::RunScript::load(*cl.script, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "dolvek: script %s: %s\n", cl.script->c_str(), error.c_str());
+            return 2;
+        }
+        if (script.hasShots() && !cl.screenshotDir) {
+            std::fprintf(stderr, "dolvek: the script takes screenshots: give --screenshot-dir\n");
+            return 2;
+        }
+    }
+    if (cl.seed) platform::core::Random::seed(*cl.seed);
+
+    std::unique_ptr<platform::app::Backend> backend;
+    platform::app::SdlWindowBackend* window = nullptr;
+    if (cl.headless) {
+        backend = std::make_unique<platform::app::HeadlessBackend>(cl.width, cl.height);
+    } else {
+        std::string error;
+        auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error);
+        if (!w) {
+            std::fprintf(stderr, "dolvek: cannot open a window (%s); run with --headless to play without one\n",
+                         error.c_str());
+            return 1;
+        }
+        window = w.get();
+        if (script.hasShots()) window->setKeepFrames(true);
+        backend = std::move(w);
+    }
+
+    platform::app::Runtime runtime(std::move(backend), cl.frameMs);
+    // The native layer lies over the GPU view and hears the input first.
+    platform::app::NativeStageBinding native(runtime);
+    // Until the application object exists the program shows the empty stage.
+    int status = 0;
+    if (cl.script) {
+        runtime.setInputSource([&](long frame, std::vector<platform::app::InputEvent>& events) {
+            script.eventsFor(frame, events);
+        });
+        runtime.setAfterDraw([&](long frame) {
+            for (const std::string& name : script.shotsFor(frame)) {
+                const std::string path = (std::filesystem::path(*cl.screenshotDir) / (name + ".png")).string();
+                if (!platform::core::writePng(path, runtime.backend().screenshot())) {
+                    std::fprintf(stderr, "dolvek: cannot write %s\n", path.c_str());
+                    status = 1;
+                }
+            }
+        });
+        if (cl.frames && script.lastFrame() >= *cl.frames)
+            std::fprintf(stderr, "dolvek: script: commands after frame %ld never run\n", *cl.frames - 1);
+    }
+    const long ran = runtime.run(cl.frames ? *cl.frames : -1);
+    if (cl.headless || cl.frames)
+        std::printf("frames=%ld%s\n", ran, platform::app::StateRegistry::main().pairs().c_str());
+    return status;
 }

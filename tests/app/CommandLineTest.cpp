@@ -41,3 +41,27 @@ TEST(CommandLine, LaunchParameterKeepsEqualsInValue) {
     EXPECT_EQ(cl.launchParams[0].first, "game");
     EXPECT_EQ(cl.launchParams[0].second, "a=b");
 }
+
+TEST(CommandLine, ScriptedRunOptions) {
+    auto cl = CommandLine::parse({"--headless", "--frames", "3", "--frame-ms=33.5", "--size", "640x960", "--seed",
+                                  "42", "--script", "s.txt", "--screenshot-dir", "out"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(*cl.frames, 3);
+    EXPECT_DOUBLE_EQ(cl.frameMs, 33.5);
+    EXPECT_EQ(cl.width, 640);
+    EXPECT_EQ(cl.height, 960);
+    EXPECT_EQ(*cl.seed, 42u);
+    EXPECT_EQ(*cl.script, "s.txt");
+    EXPECT_EQ(*cl.screenshotDir, "out");
+    auto defaults = CommandLine::parse({});
+    EXPECT_FALSE(defaults.frames);
+    EXPECT_DOUBLE_EQ(defaults.frameMs, 16);
+    EXPECT_EQ(defaults.width, 480);
+    EXPECT_EQ(defaults.height, 720);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "-1"}, {"--frames", "x"},     {"--frame-ms", "0"}, {"--frame-ms", "1ms"}, {"--size", "480"},
+        {"--size", "0x5"},  {"--size", "48x-1"},   {"--seed", "s"},     {"--script"},
+    };
+    for (const auto& args : bad) EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
+}

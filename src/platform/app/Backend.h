@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app/InputEvent.h"
+#include "platform/core/Image.h"
+
+namespace platform::scene {
+class GpuLayer;
+}
+
+namespace platform::app {
+
+// The native layer's picture for one frame: window-sized, straight alpha. version changes
+// whenever the picture does, so an unchanged one is not sent to the screen again.
+struct OverlayFrame {
+    const core::Image* image = nullptr;
+    std::uint64_t version = 0;
+};
+// Asked after the GPU stage is drawn, with the window's size in pixels.
+using OverlayProvider = std::function<OverlayFrame(int width, int height)>;
+
+// Where frames go and input comes from: a window, or nothing (headless).
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    [[nodiscard]] virtual bool isHeadless() const = 0;
+    // The window (the device's screen) in pixels.
+    [[nodiscard]] virtual int windowWidth() const = 0;
+    [[nodiscard]] virtual int windowHeight() const = 0;
+    // Appends the input that arrived since the last call.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // True while the graphics device has lost its textures; the next present rebuilds them.
+    [[nodiscard]] virtual bool contextLost() const { return false; }
+    // Draws the GPU stage into its viewport, the overlay over the whole window, and shows it.
+    virtual void present(scene::GpuLayer& layer, const OverlayProvider& overlay) = 0;
+    // The last frame presented, as the window shows it.
+    [[nodiscard]] virtual core::Image screenshot() = 0;
+    // Waits out the rest of a frame where nothing else paces the loop.
+    virtual void pace() {}
+
+    // Typed text (UTF-8) goes here while text input is on; the input method follows the switch.
+    virtual void setTextInput(bool on) { _textInput = on; }
+    [[nodiscard]] bool textInput() const { return _textInput; }
+    void setTextHandler(std::function<void(const std::string&)> h) { _textHandler = std::move(h); }
+    // The window covers the screen (the native stage's full-screen display states).
+    virtual void setFullScreen(bool on) { _fullScreen = on; }
+    [[nodiscard]] bool fullScreen() const { return _fullScreen; }
+
+protected:
+    void deliverText(const std::string& utf8) {
+        if (_textHandler) _textHandler(utf8);
+    }
+
+private:
+    bool _textInput = false;
+    bool _fullScreen = false;
+    std::function<void(const std::string&)> _textHandler;
+};
+
+}  // namespace platform::app

@@ -1,0 +1,61 @@
+#include "platform/app/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/app/SignalWatch.h"
+#include "platform/app/SurfaceUtil.h"
+#include "platform/scene/GpuLayer.h"
+
+namespace platform::app {
+
+namespace {
+SDL_Surface* makeWindow(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
+    SDL_FillRect(s, nullptr, 0xFF000000);
+    return s;
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(int width, int height) : _window(makeWindow(width, height)) {}
+
+HeadlessBackend::~HeadlessBackend() {
+    _composer.reset();
+    SDL_FreeSurface(_window);
+}
+
+void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
+    out.insert(out.end(), _pending.begin(), _pending.end());
+    _pending.clear();
+    if (SignalWatch::takeSignal()) out.emplace_back(Deactivate{});
+}
+
+void HeadlessBackend::resize(int width, int height) {
+    SDL_FreeSurface(_window);
+    _window = makeWindow(width, height);
+    _pending.push_back(WindowResized{_window->w, _window->h});
+}
+
+void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {
+    scene::Stage& stage = *layer.stage();
+    const int w = std::max(1, static_cast<int>(std::lround(stage.stageWidth())));
+    const int h = std::max(1, static_cast<int>(std::lround(stage.stageHeight())));
+    if (!_composer || _composer->width() != w || _composer->height() != h)
+        _composer = std::make_unique<scene::SoftwareRenderer>(w, h);
+    _composer->render(stage);
+    SDL_FillRect(_window, nullptr, 0xFF000000);
+    SurfaceUtil::stretch(_composer->surface(), _window, stage.viewPort());
+    if (overlay) {
+        const OverlayFrame f = overlay(_window->w, _window->h);
+        if (f.image && f.image->width == _window->w && f.image->height == _window->h)
+            SurfaceUtil::blendOver(*f.image, _window);
+    }
+}
+
+core::Image HeadlessBackend::screenshot() { return SurfaceUtil::toImage(_window); }
+
+}  // namespace platform::app

@@ -1,0 +1,77 @@
+#include "platform/app/NativeStageBinding.h"
+
+#include "platform/app/Runtime.h"
+#include "platform/canvas/TextStyle.h"
+#include "platform/core/FrameHub.h"
+#include "platform/scene/TextField.h"
+
+namespace platform::app {
+
+namespace {
+NativeStageBinding*& currentSlot() {
+    static NativeStageBinding* b = nullptr;
+    return b;
+}
+
+const char* alignName(scene::HAlign a) {
+    return a == scene::HAlign::LEFT ? "left" : a == scene::HAlign::RIGHT ? "right" : "center";
+}
+const char* alignName(scene::VAlign a) {
+    return a == scene::VAlign::TOP ? "top" : a == scene::VAlign::BOTTOM ? "bottom" : "center";
+}
+}  // namespace
+
+NativeStageBinding::NativeStageBinding(Runtime& runtime)
+    : _runtime(runtime),
+      _stage(canvas::NativeStage::create(runtime.backend().windowWidth(), runtime.backend().windowHeight())) {
+    _preHandler = runtime.router().addPreHandler([this](const InputEvent& e) { return _stage->handleInput(e); });
+    _frame = core::FrameHub::main().subscribe([this](double ms) { _stage->enterFrame(ms); });
+    _stage->onTextInputFocus = [this](bool on) { _runtime.backend().setTextInput(on); };
+    _stage->onDisplayStateChange = [this](const std::string& state) {
+        _runtime.backend().setFullScreen(state != canvas::StageDisplayState::NORMAL);
+    };
+    runtime.backend().setTextHandler([this](const std::string& text) { _stage->handleTextInput(text); });
+    runtime.setOverlay([this](int width, int height) -> OverlayFrame {
+        // Drawn again each frame while it shows anything: the canvas keeps no change count.
+        if (!_stage->hasVisibleContent()) {
+            _shown = false;
+            return {};
+        }
+        if (_stage->stageWidth() != width || _stage->stageHeight() != height) _stage->setSize(width, height);
+        _stage->render(_picture);
+        _shown = true;
+        return {&_picture, ++_version};
+    });
+    installTextRasterizer();
+    currentSlot() = this;
+}
+
+NativeStageBinding::~NativeStageBinding() {
+    if (currentSlot() == this) currentSlot() = nullptr;
+    _runtime.router().removePreHandler(_preHandler);
+    core::FrameHub::main().unsubscribe(_frame);
+    _runtime.setOverlay(nullptr);
+    _runtime.backend().setTextHandler(nullptr);
+    _stage->onTextInputFocus = nullptr;
+    _stage->onDisplayStateChange = nullptr;
+    _stage->removeChildren();
+    _stage->removeEventListeners();
+}
+
+NativeStageBinding* NativeStageBinding::current() { return currentSlot(); }
+
+void NativeStageBinding::installTextRasterizer() {
+    scene::TextField::setRasterizer(
+        [](const scene::TextFormat& f, const std::string& text, int boxW, int boxH, double scale) {
+            canvas::TextStyle style;
+            style.fontName = f.font;
+            style.fontSize = f.size;
+            style.color = f.color;
+            style.bold = f.bold;
+            style.hAlign = alignName(f.hAlign);
+            style.vAlign = alignName(f.vAlign);
+            return canvas::rasterizeText(style, text, boxW, boxH, scale);
+        });
+}
+
+}  // namespace platform::app

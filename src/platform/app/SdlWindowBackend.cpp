@@ -1,0 +1,215 @@
+#include "platform/app/SdlWindowBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/SignalWatch.h"
+#include "platform/app/SurfaceUtil.h"
+#include "platform/scene/GpuLayer.h"
+
+namespace platform::app {
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, std::string& error,
+                                                         bool allowAccelerated) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = asked && *asked;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!named && !(x11 && *x11) && !(wayland && *wayland)) {
+        error = "no display";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // SDL falls back on its window-less drivers when there is no display; only someone who asks
+    // for one by name (the tests) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !named) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display";
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+    b->_window = SDL_CreateWindow("dolvek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->_window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (allowAccelerated)
+        b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (b->_renderer) {
+        b->_accelerated = std::make_unique<scene::AcceleratedRenderer>(b->_renderer);
+    } else {
+        b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!b->_renderer) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+    }
+    b->updateSize();
+    SDL_StopTextInput();  // on while an input field has the focus
+    return b;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+    _accelerated.reset();
+    _composer.reset();
+    if (_stageTexture) SDL_DestroyTexture(_stageTexture);
+    if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindowBackend::updateSize() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    _width = std::max(1, pw);
+    _height = std::max(1, ph);
+    _pointScaleX = ww > 0 ? static_cast<double>(_width) / ww : 1.0;
+    _pointScaleY = wh > 0 ? static_cast<double>(_height) / wh : 1.0;
+}
+
+std::uint32_t SdlWindowBackend::keyCode(SDL_Keycode key) {
+    // Escape is the Back key of this platform.
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KEY_BACK;
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>(key);
+    switch (key) {
+    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_DELETE: return 46;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    default: return 0;
+    }
+}
+
+void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(Deactivate{}); break;
+        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(Activate{}); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out.emplace_back(PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out.emplace_back(PointerUp{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
+            break;
+        case SDL_MOUSEMOTION:
+            out.emplace_back(PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
+                                         (e.motion.state & SDL_BUTTON_LMASK) != 0});
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0)
+                if (const std::uint32_t code = keyCode(e.key.keysym.sym)) out.emplace_back(KeyDown{code});
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateSize();
+                out.emplace_back(WindowResized{_width, _height});
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput()) deliverText(e.text.text);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET: _lost = true; break;
+        default: break;
+        }
+    }
+    if (SignalWatch::takeSignal()) out.emplace_back(Deactivate{});
+}
+
+void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
+    if (!overlay) return;
+    const OverlayFrame f = overlay(_width, _height);
+    if (!f.image || f.image->width != _width || f.image->height != _height) return;
+    int tw = 0, th = 0;
+    if (_overlayTexture) SDL_QueryTexture(_overlayTexture, nullptr, nullptr, &tw, &th);
+    if (!_overlayTexture || tw != _width || th != _height) {
+        if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
+        _overlayTexture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+        if (!_overlayTexture) return;
+        SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
+        _overlayVersion = f.version + 1;
+    }
+    if (f.version != _overlayVersion) {
+        SDL_UpdateTexture(_overlayTexture, nullptr, f.image->pixels.data(), _width * 4);
+        _overlayVersion = f.version;
+    }
+    SDL_RenderCopy(_renderer, _overlayTexture, nullptr, nullptr);
+}
+
+void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {
+    scene::Stage& stage = *layer.stage();
+    if (_lost) {
+        if (_accelerated) _accelerated->deviceReset();
+        if (_stageTexture) SDL_DestroyTexture(_stageTexture);
+        if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
+        _stageTexture = _overlayTexture = nullptr;
+        _lost = false;
+    }
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    if (_accelerated) {
+        _accelerated->render(stage);
+    } else {
+        const int w = std::max(1, static_cast<int>(std::lround(stage.stageWidth())));
+        const int h = std::max(1, static_cast<int>(std::lround(stage.stageHeight())));
+        if (!_composer || _composer->width() != w || _composer->height() != h) {
+            _composer = std::make_unique<scene::SoftwareRenderer>(w, h);
+            if (_stageTexture) SDL_DestroyTexture(_stageTexture);
+            _stageTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (_stageTexture) SDL_SetTextureScaleMode(_stageTexture, SDL_ScaleModeLinear);
+        }
+        _composer->render(stage);
+        if (_stageTexture) {
+            SDL_Surface* s = _composer->surface();
+            SDL_UpdateTexture(_stageTexture, nullptr, s->pixels, s->pitch);
+            const SDL_Rect vp = SurfaceUtil::pixelRect(stage.viewPort());
+            SDL_RenderCopy(_renderer, _stageTexture, nullptr, &vp);
+        }
+    }
+    drawOverlay(overlay);
+    if (_captureNext) {
+        _lastFrame = core::Image(_width, _height);
+        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _lastFrame.pixels.data(), _width * 4);
+    }
+    SDL_RenderPresent(_renderer);
+}
+
+void SdlWindowBackend::setTextInput(bool on) {
+    Backend::setTextInput(on);
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SdlWindowBackend::setFullScreen(bool on) {
+    Backend::setFullScreen(on);
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindowBackend::pace() {
+    // A renderer that waits for the display leaves nothing to wait here; others would spin.
+    const std::uint64_t now = SDL_GetTicks64();
+    if (_lastPresent != 0 && now - _lastPresent < 16) SDL_Delay(static_cast<Uint32>(16 - (now - _lastPresent)));
+    _lastPresent = SDL_GetTicks64();
+}
+
+}  // namespace platform::app

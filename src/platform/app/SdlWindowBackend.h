@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/app/Backend.h"
+#include "platform/scene/Renderer.h"
+
+namespace platform::app {
+
+// A resizable SDL2 window as the device's screen. The stage is drawn by the accelerated renderer
+// at the viewport's resolution when one is available; otherwise it is composed by the software
+// renderer at its logical size and scaled once onto the window.
+class SdlWindowBackend final : public Backend {
+public:
+    // nullptr with the reason in error when no window can be opened (no display).
+    static std::unique_ptr<SdlWindowBackend> open(int width, int height, std::string& error,
+                                                  bool allowAccelerated = true);
+    ~SdlWindowBackend() override;
+
+    [[nodiscard]] bool isHeadless() const override { return false; }
+    [[nodiscard]] int windowWidth() const override { return _width; }
+    [[nodiscard]] int windowHeight() const override { return _height; }
+    void pollEvents(std::vector<InputEvent>& out) override;
+    [[nodiscard]] bool contextLost() const override { return _lost; }
+    void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
+    [[nodiscard]] core::Image screenshot() override { return _lastFrame; }
+    void pace() override;
+    void setTextInput(bool on) override;
+    void setFullScreen(bool on) override;
+
+    // Keeps each frame it presents for screenshot(); costs a read-back per frame.
+    void setKeepFrames(bool keep) { _captureNext = keep; }
+    [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }
+    [[nodiscard]] bool accelerated() const { return _accelerated != nullptr; }
+    // Runtime key code for an SDL key, 0 for keys the program does not know.
+    static std::uint32_t keyCode(SDL_Keycode key);
+
+private:
+    SdlWindowBackend() = default;
+    void updateSize();
+    void drawOverlay(const OverlayProvider& overlay);
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<scene::AcceleratedRenderer> _accelerated;
+    std::unique_ptr<scene::SoftwareRenderer> _composer;
+    SDL_Texture* _stageTexture = nullptr;  // the composed stage, software path
+    SDL_Texture* _overlayTexture = nullptr;
+    std::uint64_t _overlayVersion = 0;
+    int _width = 0, _height = 0;  // output pixels
+    double _pointScaleX = 1, _pointScaleY = 1;  // window points to output pixels
+    bool _lost = false;
+    bool _captureNext = false;
+    core::Image _lastFrame;
+    std::uint64_t _lastPresent = 0;
+};
+
+}  // namespace platform::app

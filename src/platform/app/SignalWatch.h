@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform::app {
+
+// SIGINT and SIGTERM ask the program to deactivate (save) and end, as closing the window does.
+class SignalWatch {
+public:
+    static void install();
+    // True once per signal received since the last call.
+    static bool takeSignal();
+};
+
+}  // namespace platform::app

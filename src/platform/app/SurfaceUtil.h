@@ -1,0 +1,22 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/core/Image.h"
+#include "platform/scene/Geometry.h"
+
+namespace platform::app {
+
+// Helpers of the backends for moving pictures between SDL surfaces and core images.
+struct SurfaceUtil {
+    // A copy of an ARGB8888 surface.
+    static core::Image toImage(SDL_Surface* surface);
+    // Scales src onto the rectangle of dst (both ARGB8888), replacing what lies there.
+    static void stretch(SDL_Surface* src, SDL_Surface* dst, const scene::Rectangle& rect);
+    // Blends the picture (straight alpha) over dst at (0, 0).
+    static void blendOver(const core::Image& image, SDL_Surface* dst);
+    // The integer rectangle that a viewport covers.
+    static SDL_Rect pixelRect(const scene::Rectangle& r);
+};
+
+}  // namespace platform::app

@@ -1,0 +1,239 @@
+#include "platform/scene/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/scene/Stage.h"
+#include "platform/scene/Texture.h"
+
+namespace platform::scene {
+
+namespace {
+constexpr int kMaxBatchQuads = 2048;
+
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> live;
+    return live;
+}
+
+std::uint64_t nextRendererId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+Uint8 channel(std::uint32_t c, int shift) { return static_cast<Uint8>((c >> shift) & 0xFF); }
+
+Uint8 alphaByte(double a) {
+    if (!(a > 0)) return 0;
+    if (a >= 1) return 255;
+    return static_cast<Uint8>(std::lround(a * 255.0));
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, bool owned) : _renderer(renderer), _owned(owned), _id(nextRendererId()) {
+    if (!_renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    _linear = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    _vertices.reserve(kMaxBatchQuads * 4);
+    _indices.reserve(kMaxBatchQuads * 6);
+    // Corners go in as top left, top right, bottom right, bottom left; the two triangles share the
+    // diagonal, which is the layout SDL's software renderer copies as a rectangle when it can.
+    for (int q = 0; q < kMaxBatchQuads; ++q) {
+        const int b = q * 4;
+        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(b + k);
+    }
+    liveRenderers().push_back(this);
+}
+
+Renderer::~Renderer() { destroy(); }
+
+void Renderer::destroy() {
+    std::erase(liveRenderers(), this);
+    if (_renderer && _owned) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+}
+
+void Renderer::releaseUpload(std::uint64_t rendererId, void* handle) {
+    for (Renderer* r : liveRenderers())
+        if (r->_id == rendererId) {
+            SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+            return;
+        }
+}
+
+SDL_Texture* Renderer::upload(const Texture& texture) {
+    Texture& root = const_cast<Texture&>(texture.root());
+    if (root._image.empty()) return nullptr;
+    Texture::Upload* slot = nullptr;
+    for (auto& u : root._uploads)
+        if (u.handle && u.rendererId == _id) slot = &u;
+    if (slot && slot->generation == _generation) return static_cast<SDL_Texture*>(slot->handle);
+    if (!slot) {
+        // A free slot, or one whose renderer is gone, else the first.
+        for (auto& u : root._uploads) {
+            const bool alive = std::any_of(liveRenderers().begin(), liveRenderers().end(),
+                                           [&](Renderer* r) { return r->_id == u.rendererId; });
+            if (!u.handle || !alive) {
+                slot = &u;
+                break;
+            }
+        }
+        if (!slot) slot = &root._uploads[0];
+    }
+    if (slot->handle) releaseUpload(slot->rendererId, slot->handle);
+    *slot = {};
+    const core::Image& img = root._image;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
+                                       img.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, _linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    *slot = {_id, _generation, t};
+    ++_stats.uploads;
+    return t;
+}
+
+void Renderer::flush() {
+    if (_batchQuads > 0) {
+        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), _batchQuads * 6);
+        ++_stats.batches;
+    }
+    _vertices.clear();
+    _batchQuads = 0;
+    _batchTexture = nullptr;
+}
+
+void Renderer::copyMirrored(SDL_Texture* tex, const Texture& texture, const SDL_FRect& dst, bool flipX, bool flipY,
+                            SDL_Color color) {
+    flush();
+    const Rectangle& r = texture.rootRegion();
+    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                       static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++_stats.batches;
+}
+
+void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* texture, const std::uint32_t* colors,
+                        const float* alphas, double alpha) {
+    const Matrix t = m.then(_base);
+    const float l = static_cast<float>(local.x), r = static_cast<float>(local.right());
+    const float top = static_cast<float>(local.y), b = static_cast<float>(local.bottom());
+    SDL_FPoint p[4] = {
+        {static_cast<float>(t.a * l + t.c * top + t.tx), static_cast<float>(t.b * l + t.d * top + t.ty)},
+        {static_cast<float>(t.a * r + t.c * top + t.tx), static_cast<float>(t.b * r + t.d * top + t.ty)},
+        {static_cast<float>(t.a * l + t.c * b + t.tx), static_cast<float>(t.b * l + t.d * b + t.ty)},
+        {static_cast<float>(t.a * r + t.c * b + t.tx), static_cast<float>(t.b * r + t.d * b + t.ty)},
+    };
+    const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (!(maxX > _clip.x && minX < _clip.right() && maxY > _clip.y && minY < _clip.bottom())) {
+        ++_stats.culled;
+        return;
+    }
+    SDL_Color c[4];
+    bool anyVisible = false;
+    for (int i = 0; i < 4; ++i) {
+        c[i] = {channel(colors[i], 16), channel(colors[i], 8), channel(colors[i], 0), alphaByte(alpha * alphas[i])};
+        anyVisible = anyVisible || c[i].a != 0;
+    }
+    if (!anyVisible) return;
+
+    SDL_Texture* tex = nullptr;
+    SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    if (texture) {
+        tex = upload(*texture);
+        if (!tex) return;
+        const core::Image& img = texture->image();
+        const Rectangle& reg = texture->rootRegion();
+        // A hair inside each texel edge, so that a copy that truncates texel positions lands on
+        // the intended one.
+        const double w = img.width, h = img.height, e = 1.0 / 1024.0;
+        const float u0 = static_cast<float>((reg.x + e) / w), u1 = static_cast<float>((reg.right() + e) / w);
+        const float v0 = static_cast<float>((reg.y + e) / h), v1 = static_cast<float>((reg.bottom() + e) / h);
+        uv[0] = {u0, v0};
+        uv[1] = {std::min(u1, 1.0f), v0};
+        uv[2] = {u0, std::min(v1, 1.0f)};
+        uv[3] = {std::min(u1, 1.0f), std::min(v1, 1.0f)};
+    }
+    const bool axisAligned = t.b == 0 && t.c == 0;
+    const bool uniform = sameColor(c[0], c[1]) && sameColor(c[0], c[2]) && sameColor(c[0], c[3]);
+    if (axisAligned && uniform && (t.a < 0 || t.d < 0)) {
+        const SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+        if (tex) {
+            // A flipped rectangle is one mirrored copy: the rectangle path of SDL's software
+            // renderer drops quads whose texture runs backwards.
+            ++_stats.quads;
+            copyMirrored(tex, *texture, dst, t.a < 0, t.d < 0, c[0]);
+            return;
+        }
+        p[0] = {minX, minY};
+        p[1] = {maxX, minY};
+        p[2] = {minX, maxY};
+        p[3] = {maxX, maxY};
+    }
+    if (tex != _batchTexture || _batchQuads >= kMaxBatchQuads) flush();
+    _batchTexture = tex;
+    for (int i : {0, 1, 3, 2}) _vertices.push_back(SDL_Vertex{p[i], c[i], uv[i]});
+    ++_batchQuads;
+    ++_stats.quads;
+}
+
+void Renderer::renderStage(Stage& stage, const Rectangle& target) {
+    _stats = {};
+    const double sx = target.width / stage.stageWidth(), sy = target.height / stage.stageHeight();
+    _base = {sx, 0, 0, sy, target.x, target.y};
+    _clip = target;
+    _pixelScale = std::max(sx, sy) > 0 ? std::max(sx, sy) : 1.0;
+    const SDL_Rect clip{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
+                        static_cast<int>(std::lround(target.width)), static_cast<int>(std::lround(target.height))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+    const std::uint32_t bg = stage.color();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, channel(bg, 16), channel(bg, 8), channel(bg, 0), 255);
+    SDL_RenderFillRect(_renderer, &clip);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    if (stage.visible()) stage.render(*this, Matrix{}, 1.0);
+    flush();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+namespace {
+SDL_Surface* makeSurface(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
+    return s;
+}
+}  // namespace
+
+SoftwareRenderer::SoftwareRenderer(int width, int height) : SoftwareRenderer(makeSurface(width, height)) {}
+
+SoftwareRenderer::SoftwareRenderer(SDL_Surface* surface)
+    : Renderer(SDL_CreateSoftwareRenderer(surface), true), _surface(surface) {}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    destroy();
+    SDL_FreeSurface(_surface);
+}
+
+void SoftwareRenderer::render(Stage& stage) {
+    renderStage(stage, {0, 0, static_cast<double>(_surface->w), static_cast<double>(_surface->h)});
+}
+
+AcceleratedRenderer::AcceleratedRenderer(SDL_Renderer* windowRenderer) : Renderer(windowRenderer, false) {}
+
+void AcceleratedRenderer::render(Stage& stage) { renderStage(stage, stage.viewPort()); }
+
+}  // namespace platform::scene

@@ -1,0 +1,87 @@
+#include "RunScript.h"
+
+#include <gtest/gtest.h>
+
+using dolvek::RunScript;
+using namespace platform::app;
+
+TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
+    std::string error;
+    RunScript s = RunScript::parse(
+        "# a run\n"
+        "\n"
+        "at 0 tap 10 20\n"
+        "at 1 press 1.5 2   # comment after\n"
+        "at 1 move 3 4\n"
+        "at 2 release 3 4\n"
+        "at 2 move 5 6\n"
+        "at 3 key back\n"
+        "at 3 key escape\n"
+        "at 3 key space\n"
+        "at 4 shot title_1\n"
+        "at 5 deactivate\n",
+        error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(s.commands.size(), 10u);
+    EXPECT_EQ(s.commands[0].line, 3);
+    EXPECT_EQ(s.lastFrame(), 5);
+    EXPECT_TRUE(s.hasShots());
+    EXPECT_EQ(s.shotsFor(4), std::vector<std::string>{"title_1"});
+
+    std::vector<InputEvent> ev;
+    s.eventsFor(0, ev);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<PointerDown>(ev[0]));
+    EXPECT_TRUE(std::holds_alternative<PointerUp>(ev[1]));
+    EXPECT_DOUBLE_EQ(std::get<PointerDown>(ev[0]).y, 20);
+    ev.clear();
+    s.eventsFor(1, ev);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_TRUE(std::get<PointerMove>(ev[1]).pressed);  // between press and release
+    ev.clear();
+    s.eventsFor(2, ev);
+    EXPECT_FALSE(std::get<PointerMove>(ev[1]).pressed);
+    ev.clear();
+    s.eventsFor(3, ev);
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(std::get<KeyDown>(ev[0]).keyCode, KEY_BACK);
+    EXPECT_EQ(std::get<KeyDown>(ev[1]).keyCode, KEY_BACK);  // Escape is the Back key
+    EXPECT_EQ(std::get<KeyDown>(ev[2]).keyCode, KEY_SPACE);
+    ev.clear();
+    s.eventsFor(5, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Deactivate>(ev[0]));
+}
+
+TEST(RunScript, MalformedLinesAreReportedWithTheirNumber) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"tap 1 2", "line 1: expected 'at FRAME COMMAND'"},
+        {"\nat", "line 2: expected 'at FRAME COMMAND'"},
+        {"at -1 tap 1 2", "line 1: bad frame number '-1'"},
+        {"at x tap 1 2", "line 1: bad frame number 'x'"},
+        {"at 1 tap 1", "line 1: tap takes X Y"},
+        {"at 1 tap 1 2 3", "line 1: tap takes X Y"},
+        {"at 1 move a 2", "line 1: bad coordinates"},
+        {"at 1 press 1 nan", "line 1: bad coordinates"},
+        {"at 1 key enter", "line 1: unknown key 'enter'"},
+        {"at 1 key", "line 1: key takes back, space or escape"},
+        {"at 1 shot", "line 1: shot takes NAME"},
+        {"at 1 shot ../x", "line 1: bad shot name '../x' (letters, digits, '_', '-', '.')"},
+        {"at 1 shot .hidden", "line 1: bad shot name '.hidden' (letters, digits, '_', '-', '.')"},
+        {"at 1 deactivate now", "line 1: deactivate takes nothing"},
+        {"at 1 jump", "line 1: unknown command 'jump'"},
+        {"at 0 tap 1 2\nat 1 fly", "line 2: unknown command 'fly'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        RunScript s = RunScript::parse(c.text, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(s.commands.empty()) << c.text;
+    }
+    std::string error;
+    RunScript::load("/nonexistent/script.txt", error);
+    EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
+}

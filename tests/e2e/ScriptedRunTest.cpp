@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args) {
+    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct ScriptedRun : testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("dolvek-e2e-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "a");
+        fs::create_directories(dir / "b");
+        std::ofstream(dir / "s.txt") << "# three frames\n"
+                                        "at 0 shot first\n"
+                                        "at 1 tap 240 360\n"
+                                        "at 2 key back\n"
+                                        "at 2 shot last\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST_F(ScriptedRun, WritesItsShotsAndStateLineTheSameEachTime) {
+    const std::string base = "--headless --frames 3 --script " + (dir / "s.txt").string() + " --screenshot-dir ";
+    const Result a = run(base + (dir / "a").string());
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, "frames=3\n");
+    ASSERT_TRUE(fs::exists(dir / "a" / "first.png"));
+    ASSERT_TRUE(fs::exists(dir / "a" / "last.png"));
+    EXPECT_EQ(slurp(dir / "a" / "first.png").substr(1, 3), "PNG");
+    const Result b = run(base + (dir / "b").string());
+    ASSERT_EQ(b.status, 0) << b.out;
+    EXPECT_EQ(slurp(dir / "a" / "first.png"), slurp(dir / "b" / "first.png"));
+    EXPECT_EQ(slurp(dir / "a" / "last.png"), slurp(dir / "b" / "last.png"));
+}
+
+TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
+    std::ofstream(dir / "bad.txt") << "at 0 tap 1 2\nat 1 wiggle\n";
+    const Result bad = run("--headless --frames 3 --script " + (dir / "bad.txt").string());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("line 2: unknown command 'wiggle'"), std::string::npos) << bad.out;
+    const Result noDir = run("--headless --frames 3 --script " + (dir / "s.txt").string());
+    EXPECT_EQ(noDir.status, 2);
+    EXPECT_EQ(run("--headless --frames=-3").status, 2);
+    EXPECT_EQ(run("--no-such-option").status, 2);
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--screenshot-dir"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, DeactivateEndsTheRunEarly) {
+    std::ofstream(dir / "d.txt") << "at 1 deactivate\n";
+    const Result r = run("--headless --frames 10 --script " + (dir / "d.txt").string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "frames=2\n");
+}

@@ -1,0 +1,260 @@
+#include "platform/scene/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/app/SurfaceUtil.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Quad.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/Stage.h"
+#include "platform/scene/TextField.h"
+#include "platform/scene/Texture.h"
+
+using namespace platform::scene;
+using Picture = platform::core::Image;
+
+namespace {
+
+// Reads the composed surface back.
+std::uint32_t pixel(const SoftwareRenderer& r, int x, int y) {
+    SDL_Surface* s = r.surface();
+    return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+}
+
+// A 4 x 2 picture whose left half is red and right half blue.
+std::shared_ptr<Texture> halves() {
+    Picture img(4, 2, 0xFFFF0000);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 2; x < 4; ++x) img.at(x, y) = 0xFF0000FF;
+    return Texture::fromImage(img);
+}
+
+struct Scene : testing::Test {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(32, 16, 0x000000);
+    SoftwareRenderer renderer{32, 16};
+    void draw() { renderer.render(*stage); }
+};
+
+}  // namespace
+
+TEST_F(Scene, ImageLandsAtItsPositionAndScale) {
+    auto img = std::make_shared<Image>(halves());
+    img->setX(3);
+    img->setY(2);
+    img->setScale(2);
+    stage->addChild(img);
+    draw();
+    EXPECT_EQ(pixel(renderer, 2, 2), 0x000000u);  // left of it
+    EXPECT_EQ(pixel(renderer, 3, 2), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 6, 5), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 7, 5), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 10, 5), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 11, 5), 0x000000u);  // right of it
+    EXPECT_EQ(pixel(renderer, 5, 6), 0x000000u);   // below it
+    EXPECT_EQ(img->width(), 8);
+}
+
+TEST_F(Scene, AlphaAndTintBlendWithStraightAlpha) {
+    stage->setColor(0x0000FF);
+    auto img = std::make_shared<Image>(Texture::fromImage(Picture(4, 4, 0xFFFFFFFF)));
+    img->setColor(0xFF0000);  // white tinted red
+    stage->addChild(img);
+    auto half = std::make_shared<Image>(Texture::fromImage(Picture(4, 4, 0xFFFFFFFF)));
+    half->setX(8);
+    half->setAlpha(0.5);
+    stage->addChild(half);
+    auto seeThrough = std::make_shared<Image>(Texture::fromImage(Picture(4, 4, 0x80FF0000)));
+    seeThrough->setX(16);
+    stage->addChild(seeThrough);
+    draw();
+    EXPECT_EQ(pixel(renderer, 1, 1), 0xFF0000u);
+    const std::uint32_t h = pixel(renderer, 9, 1);
+    EXPECT_NEAR(static_cast<int>(h >> 16), 128, 2);
+    EXPECT_NEAR(static_cast<int>(h & 0xFF), 255, 1);
+    const std::uint32_t s = pixel(renderer, 17, 1);  // red at alpha 128 over blue
+    EXPECT_NEAR(static_cast<int>(s >> 16), 128, 2);
+    EXPECT_NEAR(static_cast<int>(s & 0xFF), 127, 2);
+}
+
+TEST_F(Scene, NegativeScaleMirrors) {
+    auto img = std::make_shared<Image>(halves());
+    img->setX(8);
+    img->setScaleX(-1);  // now spans x 4..7, blue on the left
+    stage->addChild(img);
+    auto flipped = std::make_shared<Image>(halves());
+    flipped->setX(12);
+    flipped->setY(4);
+    flipped->setScaleX(-2);
+    flipped->setScaleY(-2);  // spans x 4..11, y 0..3
+    flipped->setY(12);
+    stage->addChild(flipped);
+    draw();
+    EXPECT_EQ(pixel(renderer, 3, 0), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 4, 0), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 5, 1), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 6, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 7, 1), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 8, 0), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 4, 9), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 8, 11), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 11, 8), 0xFF0000u);
+}
+
+TEST_F(Scene, NestedContainersComposeTheirTransforms) {
+    auto outer = std::make_shared<Sprite>();
+    outer->setX(10);
+    outer->setScale(2);
+    auto inner = std::make_shared<Sprite>();
+    inner->setX(2);
+    inner->setY(1);
+    inner->setPivotX(1);
+    auto q = std::make_shared<Quad>(2, 2, 0x00FF00);
+    inner->addChild(q);
+    outer->addChild(inner);
+    stage->addChild(outer);
+    draw();
+    // (10 + 2 * (2 - 1), 2 * 1) = (12, 2), 4 x 4 pixels.
+    EXPECT_EQ(pixel(renderer, 11, 2), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 12, 2), 0x00FF00u);
+    EXPECT_EQ(pixel(renderer, 15, 5), 0x00FF00u);
+    EXPECT_EQ(pixel(renderer, 16, 5), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 12, 6), 0x000000u);
+    const Rectangle b = q->getBounds(stage.get());
+    EXPECT_EQ(b, (Rectangle{12, 2, 4, 4}));
+    const Point g = q->localToGlobal({1, 1});
+    EXPECT_DOUBLE_EQ(g.x, 14);
+    EXPECT_DOUBLE_EQ(g.y, 4);
+    const Point l = q->globalToLocal({14, 4});
+    EXPECT_DOUBLE_EQ(l.x, 1);
+    EXPECT_DOUBLE_EQ(l.y, 1);
+}
+
+TEST_F(Scene, RotatedQuadCoversItsTurnedArea) {
+    auto q = std::make_shared<Quad>(8, 2, 0xFFFFFF);
+    q->setX(10);
+    q->setY(2);
+    q->setRotation(std::numbers::pi / 2);  // now spans x 8..10, y 2..10
+    stage->addChild(q);
+    draw();
+    EXPECT_EQ(pixel(renderer, 9, 5), 0xFFFFFFu);
+    EXPECT_EQ(pixel(renderer, 12, 5), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 9, 12), 0x000000u);
+}
+
+TEST_F(Scene, QuadTakesAColourPerCorner) {
+    auto q = std::make_shared<Quad>(16, 1, 0xFF0000);
+    q->setVertexColor(1, 0x0000FF);
+    q->setVertexColor(3, 0x0000FF);
+    stage->addChild(q);
+    auto flat = std::make_shared<Quad>(4, 4, 0x00FF00);
+    flat->setY(4);
+    stage->addChild(flat);
+    draw();
+    EXPECT_GT(pixel(renderer, 0, 0) >> 16, 200u);
+    EXPECT_GT(pixel(renderer, 15, 0) & 0xFF, 200u);
+    EXPECT_EQ(pixel(renderer, 2, 6), 0x00FF00u);
+}
+
+TEST_F(Scene, InvisibleAndOffStageObjectsAreSkipped) {
+    auto hidden = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    hidden->setVisible(false);
+    stage->addChild(hidden);
+    auto clear = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    clear->setAlpha(0);
+    stage->addChild(clear);
+    auto away = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    away->setX(-10);
+    stage->addChild(away);
+    auto edge = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    edge->setX(30);  // half on stage
+    stage->addChild(edge);
+    draw();
+    EXPECT_EQ(pixel(renderer, 1, 1), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 31, 1), 0xFFFFFFu);
+    EXPECT_EQ(renderer.stats().culled, 1);
+    EXPECT_EQ(renderer.stats().quads, 1);
+}
+
+TEST_F(Scene, SubTextureDrawsItsRegionAndBatchesWithItsSheet) {
+    auto sheet = halves();
+    auto right = Texture::fromTexture(sheet, {2, 0, 2, 2});
+    auto a = std::make_shared<Image>(right);
+    auto b = std::make_shared<Image>(Texture::fromTexture(sheet, {0, 0, 2, 2}));
+    b->setX(4);
+    stage->addChild(a);
+    stage->addChild(b);
+    draw();
+    EXPECT_EQ(a->width(), 2);
+    EXPECT_EQ(pixel(renderer, 0, 0), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 1, 1), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 2, 0), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 4, 0), 0xFF0000u);
+    EXPECT_EQ(renderer.stats().batches, 1);
+    EXPECT_EQ(renderer.stats().uploads, 1);
+    draw();
+    EXPECT_EQ(renderer.stats().uploads, 0);  // kept from the frame before
+}
+
+TEST(SceneViewport, LogicalStageMapsOntoThePixelRectangle) {
+    // The 320 x 430 stage laid onto a 480 x 645 rectangle 50 pixels down: 1.5 pixels per unit.
+    auto stage = std::make_shared<Stage>(320, 430);
+    stage->setViewPortAndSize({0, 50, 480, 645}, 320, 430);
+    const Point p = stage->windowToStage(240, 50 + 322.5);
+    EXPECT_DOUBLE_EQ(p.x, 160);
+    EXPECT_DOUBLE_EQ(p.y, 215);
+    const Point corner = stage->windowToStage(0, 50);
+    EXPECT_DOUBLE_EQ(corner.x, 0);
+    EXPECT_DOUBLE_EQ(corner.y, 0);
+
+    SoftwareRenderer composed(320, 430);
+    auto q = std::make_shared<Quad>(10, 10, 0xFFFFFF);
+    q->setX(310);
+    q->setY(420);
+    stage->addChild(q);
+    composed.render(*stage);
+    EXPECT_EQ(pixel(composed, 315, 425), 0xFFFFFFu);
+    EXPECT_EQ(pixel(composed, 305, 425), 0x000000u);
+}
+
+TEST(AcceleratedRenderer, DrawsIntoTheViewportAtItsResolution) {
+    // Any SDL renderer will do: here the software one on a surface stands in for the window's.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    double rasterScale = 0;
+    TextField::setRasterizer([&](const TextFormat&, const std::string&, int w, int h, double scale) {
+        rasterScale = scale;
+        return Picture(static_cast<int>(w * scale), static_cast<int>(h * scale), 0xFFFFFFFF);
+    });
+    {
+        AcceleratedRenderer renderer(sdl);
+        auto stage = std::make_shared<Stage>(20, 10, 0x0000FF);
+        stage->setViewPort({10, 20, 80, 40});  // 4 pixels per unit
+        auto q = std::make_shared<Quad>(5, 5, 0xFF0000);
+        q->setX(15);
+        stage->addChild(q);
+        auto t = std::make_shared<TextField>(2, 2, "x");
+        t->setY(8);
+        stage->addChild(t);
+        renderer.render(*stage);
+        const Picture out = platform::app::SurfaceUtil::toImage(target);
+        EXPECT_EQ(out.at(5, 25) & 0xFFFFFF, 0x000000u);   // outside the viewport: untouched
+        EXPECT_EQ(out.at(12, 22) & 0xFFFFFF, 0x0000FFu);  // the stage
+        EXPECT_EQ(out.at(71, 22) & 0xFFFFFF, 0xFF0000u);  // the quad at 15 units: 10 + 60 pixels
+        EXPECT_EQ(out.at(69, 22) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(out.at(89, 39) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(out.at(89, 41) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(out.at(11, 59) & 0xFFFFFF, 0xFFFFFFu);  // the text's box, rasterised at 4x
+        EXPECT_DOUBLE_EQ(rasterScale, 4);
+        EXPECT_EQ(renderer.stats().uploads, 1);
+        renderer.deviceReset();  // a lost context: everything goes up again
+        renderer.render(*stage);
+        EXPECT_EQ(renderer.stats().uploads, 1);
+        stage->dispose();
+    }
+    TextField::setRasterizer(nullptr);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+}
