@@ -815,12 +815,12 @@ constexpr std::string_view MUSIC_MELODY =
     "bb5:2 a5:2 g5:2 d5:2 g5:2 a5:2 bb5:4 |"
     "c6:2 bb5:2 a5:2 g5:2 e5:2 f5:2 g5:4 |"
     "a5:2 c6:2 f6:4 e6:2 c6:2 a5:4 |"
-    "g5:2 e5:2 c5:2 e5:2 g5:3 r:5 |";
+    "g5:2 e5:2 c5:2 e5:2 g5:2 bb5:2 g5:1 e5:1 r:2 |";
 
-// One chord per half bar; the last bar stops after its first half.
+// One chord per half bar; the last half bar leads back to the start with a short pickup.
 constexpr std::array<std::string_view, MUSIC_BARS * 2> MUSIC_CHORDS{
     "F", "F", "Dm", "Dm", "Bb", "Bb", "C", "C", "F", "F", "Am", "Am", "Bb", "C", "F", "F",
-    "Bb", "Bb", "C", "C", "Am", "Am", "Dm", "Dm", "Gm", "Gm", "C", "C7", "F", "F", "C", "-"};
+    "Bb", "Bb", "C", "C", "Am", "Am", "Dm", "Dm", "Gm", "Gm", "C", "C7", "F", "F", "C", "C7"};
 
 void renderMusic(Track& t) {
     Rng rng(0xB617);
@@ -830,21 +830,27 @@ void renderMusic(Track& t) {
 
     for (int half = 0; half < MUSIC_BARS * 2; ++half) {
         const std::string_view name = MUSIC_CHORDS[static_cast<std::size_t>(half)];
-        if (name == "-") continue;
         const Chord c = chordOf(name);
         const int s0 = half * 8;
         const bool lastBar = half >= (MUSIC_BARS - 1) * 2;
+        const bool pickup = half == MUSIC_BARS * 2 - 1;
         // Bass: root, a hop up the octave, the fifth; "DUM . . da . . DUM ." in every half bar.
+        // The pickup walks up to the first bar's F instead, and rests before the loop starts over.
         const int root = bassRoot(c);
         bass(t, g.at(s0), g.span(2) - frames(0.015), midiFreq(root), 0.44 * accent(s0, rng));
-        bass(t, g.at(s0 + 3), g.span(1) - frames(0.01), midiFreq(root + 12), 0.24);
-        bass(t, g.at(s0 + 6), g.span(2) - frames(0.015), midiFreq(root + 7 - (root + 7 > 52 ? 12 : 0)), 0.36);
+        if (pickup) {
+            bass(t, g.at(s0 + 4), g.span(1) - frames(0.01), midiFreq(40), 0.3);  // E2
+            bass(t, g.at(s0 + 5), g.span(1) - frames(0.01), midiFreq(43), 0.3);  // G2
+        } else {
+            bass(t, g.at(s0 + 3), g.span(1) - frames(0.01), midiFreq(root + 12), 0.24);
+            bass(t, g.at(s0 + 6), g.span(2) - frames(0.015), midiFreq(root + 7 - (root + 7 > 52 ? 12 : 0)), 0.36);
+        }
         // Off-beat chord taps on the marimba.
         for (int m : voicing(c, 57, 3)) marimba(t, g.at(s0 + 4), g.span(1), midiFreq(m), 0.1, -0.3, rng, 0.5);
         if (!lastBar && half % 4 == 3)
             for (int m : voicing(c, 57, 3)) marimba(t, g.at(s0 + 7), g.span(1), midiFreq(m), 0.06, -0.3, rng, 0.5);
         // Soft pad under it all; in the last bar it lets go early.
-        const int padLen = lastBar ? 6 : 8;
+        const int padLen = pickup ? 3 : lastBar ? 6 : 8;
         for (int m : voicing(c, 53, 3)) pad(t, g.at(s0), g.span(padLen), midiFreq(m), 0.028);
     }
 
@@ -856,9 +862,9 @@ void renderMusic(Track& t) {
         if (bar % 2 == 1 && !last) kick(t, g.at(b0 + 14), 0.22);
         knock(t, g.at(b0 + 4), 0.2, -0.15, rng);
         if (!last) knock(t, g.at(b0 + 12), 0.2, -0.15, rng);
-        else
-            for (int s : {10, 11}) knock(t, g.at(b0 + s), 0.12, -0.15, rng, 900.0);
-        for (int s = 0; s < (last ? 11 : 16); ++s) {
+        else  // a little fill, rising, into the top of the loop
+            for (int s : {9, 10, 11, 12}) knock(t, g.at(b0 + s), 0.1 + 0.025 * (s - 9), -0.15, rng, 820.0 + 60.0 * s);
+        for (int s = 0; s < (last ? 13 : 16); ++s) {
             const double v = (s % 4 == 2) ? 0.08 : (s % 2 == 0) ? 0.055 : 0.035;
             shaker(t, g.at(b0 + s), v * rng.range(0.85, 1.0), 0.35, rng);
         }
