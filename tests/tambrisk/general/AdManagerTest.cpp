@@ -95,7 +95,9 @@ TEST_F(AdManagerTest, EnglishShowsTheNativeBanner) {
         EXPECT_TRUE(banner->visible());
         EXPECT_EQ(banner->size(), c.size) << c.width;
         EXPECT_EQ(banner->centredAtTop(), c.centred) << c.width;
-        if (!c.centred) EXPECT_EQ(banner->rect().x, c.x);
+        if (!c.centred) {
+            EXPECT_EQ(banner->rect().x, c.x);
+        }
         EXPECT_EQ(banner->unitKey(), platform::app::Settings::current().get("ad_unit_android"));
         EXPECT_FALSE(m->webView());
     }
