@@ -20,6 +20,7 @@
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/TextureRegionList.h"
 
 namespace tambrisk::game {
 
@@ -117,7 +118,7 @@ void GameScreen::initialize(bool createScrBase, bool withSystemBar, double y, bo
     if (createRoomViewer && factories.roomViewer) {
         roomViewer = factories.roomViewer(y, scrBase ? scrBase->zoom() : std::numeric_limits<double>::quiet_NaN());
     }
-    if (factories.textureRegions) textureRegions = factories.textureRegions();
+    textureRegions = std::make_shared<TextureRegionList>();
 }
 
 // ---------------------------------------------------------------- sound
@@ -200,9 +201,11 @@ void GameScreen::scrSizeChanged() {
     if (_textFieldImage) resetCaptionPos(*_textFieldImage, captionHAlign, captionVAlign, captionMargin);
 }
 
-std::string GameScreen::systemInfo() { return {}; }
+std::string GameScreen::systemInfo() { return scrBase ? scrBase->systemInfo() : std::string(); }
 
-void GameScreen::setSystemInfo(const std::string& /*text*/) {}
+void GameScreen::setSystemInfo(const std::string& text) {
+    if (scrBase) scrBase->setSystemInfo(text);
+}
 
 // ---------------------------------------------------------------- caption engine
 

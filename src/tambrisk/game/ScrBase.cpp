@@ -14,6 +14,7 @@
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
+#include "platform/scene/TextField.h"
 #include "platform/scene/Texture.h"
 #include "platform/tween/TweenManager.h"
 #include "tambrisk/game/GameScreen.h"
@@ -26,8 +27,6 @@ using platform::core::ListenerToken;
 using platform::core::NO_LISTENER;
 
 std::string ScrBase::PAUSE_CAPTION = "GAME PAUSED";
-int ScrBase::pauseResumeStyle = -1;
-int ScrBase::pauseMenuStyle = -1;
 ScrBase::PauseLinks ScrBase::pauseLinks;
 
 namespace {
@@ -339,6 +338,33 @@ void ScrBase::resetSystemBar() {}
 
 void ScrBase::updateSystemControls() {}
 
+std::string ScrBase::systemInfo() const { return systemInfoText ? systemInfoText->text() : std::string(); }
+
+void ScrBase::setSystemInfo(const std::string& text) {
+    if (text.empty()) {
+        if (!systemInfoText) return;
+        deleteStayTopControl(systemInfoText);
+        dropPart(systemInfoText);
+        systemInfoText.reset();
+        return;
+    }
+    if (!systemInfoText) {
+        systemInfoText = std::make_shared<scene::TextField>(std::max(GameScreen::scrWidth, 1), 20, "",
+                                                            GameScreen::fontFace, 12, 0x000000);
+        systemInfoText->setHAlign(scene::HAlign::LEFT);
+        systemInfoText->setTouchable(false);
+        systemInfoText->setAlpha(0.5);
+        // Right of the last visible system button; with no bar there is none.
+        systemInfoText->setX(0);
+        systemInfoText->setY(0);
+        addChild(systemInfoText);
+        _stayTopControls.push_back(systemInfoText);
+    } else if (getChildIndex(systemInfoText.get()) != numChildren() - 1) {
+        addChild(systemInfoText);
+    }
+    systemInfoText->setText(text);
+}
+
 // ---------------------------------------------------------------- pause screen
 
 void ScrBase::setPaused(bool value) {
@@ -365,12 +391,12 @@ void ScrBase::buildPauseScreen() {
     _pauseBlack->setY(barH);
     if (showButtonsWhenPaused && pauseLinks.createButton) {
         std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
-        _btnResume = pauseLinks.createButton(pauseResumeStyle, 180,
+        _btnResume = pauseLinks.createButton(PAUSE_RESUME_STYLE, 180,
                                              [weak] {
                                                  if (auto me = weak.lock()) me->onResumeClick();
                                              },
                                              _pauseBlack);
-        _btnMenu = pauseLinks.createButton(pauseMenuStyle, 280,
+        _btnMenu = pauseLinks.createButton(PAUSE_MENU_STYLE, 280,
                                            [weak] {
                                                if (auto me = weak.lock()) me->onMenuClick();
                                            },

@@ -15,6 +15,7 @@ class Event;
 namespace platform::scene {
 class Image;
 class Quad;
+class TextField;
 }  // namespace platform::scene
 
 namespace tambrisk::game {
@@ -40,9 +41,9 @@ public:
     static constexpr int SYSBTN_PAUSE = 8;
     // The pause screen's text when text is shown; empty disables it.
     static std::string PAUSE_CAPTION;
-    // Styles of the pause screen's two buttons (the button styles of the toolkit).
-    static int pauseResumeStyle;
-    static int pauseMenuStyle;
+    // The button styles of the pause screen's Resume and Menu buttons.
+    static constexpr int PAUSE_RESUME_STYLE = 11;
+    static constexpr int PAUSE_MENU_STYLE = 10;
 
     // How the pause screen makes, drops and acts through the command list's buttons: made
     // centred across parent at y with the click action, appearing at once while paused.
@@ -107,6 +108,16 @@ public:
     platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
+    // A listener for a derived event class, routed the same way.
+    template <class E>
+    platform::core::ListenerToken on(const std::string& type, std::function<void(E&)> fn, int priority = 0) {
+        return addEventListener(
+            type,
+            [fn = std::move(fn)](platform::core::Event& e) {
+                if (auto* typed = dynamic_cast<E*>(&e)) fn(*typed);
+            },
+            priority);
+    }
     [[nodiscard]] const std::shared_ptr<platform::core::EventDispatcher>& dispatcher() const { return _dispatcher; }
 
     // ---- pause screen ----
@@ -118,9 +129,6 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& pauseBlack() const { return _pauseBlack; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnResume() const { return _btnResume; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnMenu() const { return _btnMenu; }
-    // The Resume and Menu buttons' actions.
-    void onResumeClick();
-    void onMenuClick();
     bool showButtonsWhenPaused = true;
     bool showTextWhenPaused = true;
     std::uint32_t colorWhenPaused = 0x000000;
@@ -136,6 +144,10 @@ public:
     void hideSysBtn(int index);
     void resetSystemBar();
     void updateSystemControls();
+    // A small grey text in front of everything, right of the last system button or at (0, 0);
+    // "" removes it.
+    [[nodiscard]] std::string systemInfo() const;
+    void setSystemInfo(const std::string& text);
 
 private:
     void setLayerIndex(const std::shared_ptr<platform::scene::DisplayObject>& child, int index);
@@ -152,6 +164,9 @@ private:
     void removePauseScreen();
     void layoutPauseScreen();
     void onBackKey(platform::core::Event& e);
+    // The Resume (also the Back key) and Menu actions.
+    void onResumeClick();
+    void onMenuClick();
 
     std::shared_ptr<platform::scene::Quad> _quad;
     int _width = 0;
@@ -159,6 +174,7 @@ private:
     int _lightSize = 0;
     double _blackLevel = 0;
     bool eventEntried = false;
+    std::shared_ptr<platform::scene::TextField> systemInfoText;
     double _zoom = 1;
     int _bgColor = -1;
     bool _paused = false;
