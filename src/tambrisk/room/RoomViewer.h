@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,9 +97,20 @@ public:
     [[nodiscard]] std::shared_ptr<platform::core::Image> getItemBitmapData(std::int64_t id, bool back, bool mirror,
                                                                           int palette) const;
 
-    // This view does not scroll.
+    // This view does not scroll: these do nothing and give nothing.
     void scrSizeChanged() {}
     void scrollToCenter() {}
+    [[nodiscard]] std::optional<platform::scene::Rectangle> getScrollCenterRect() const { return std::nullopt; }
+    [[nodiscard]] double scrollCenterX() const { return 0; }
+    void setScrollCenterX(double /*v*/) {}
+    [[nodiscard]] double scrollCenterY() const { return 0; }
+    void setScrollCenterY(double /*v*/) {}
+    [[nodiscard]] std::optional<platform::scene::Rectangle> getScrollRectFrom(platform::scene::Point /*p*/) const {
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<platform::scene::Point> getScrollCenterFrom(platform::scene::Point /*p*/) const {
+        return std::nullopt;
+    }
 
 private:
     void sendEvent(const std::string& type);
