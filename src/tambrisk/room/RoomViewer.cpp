@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpEvent.h"
 #include "platform/scene/SceneEvent.h"
+#include "platform/scene/TouchEvent.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/IniArray.h"
 
@@ -117,6 +118,67 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
     return true;
 }
 
+void RoomViewer::attachPointer() {
+    if (_pointerToken != platform::core::NO_LISTENER) return;
+    const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
+    _pointerToken = Sprite::addEventListener(platform::scene::SceneEvent::TOUCH, [weak](platform::core::Event& e) {
+        if (auto self = std::static_pointer_cast<RoomViewer>(weak.lock())) self->onTouch(e);
+    });
+}
+
+std::vector<std::shared_ptr<RoomItem>> RoomViewer::itemsUnder(platform::scene::Point global, int t) const {
+    std::vector<std::shared_ptr<RoomItem>> out;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        const auto& item = *it;
+        if (!item->visible()) continue;
+        const auto local = item->globalToLocal(global);
+        if (!item->hitPixel(local, t)) continue;
+        out.push_back(item);
+        if (item->hitPixel(local, 255)) break;
+    }
+    return out;
+}
+
+void RoomViewer::onTouch(platform::core::Event& e) {
+    auto* touchEvent = dynamic_cast<platform::scene::TouchEvent*>(&e);
+    if (!touchEvent || touchEvent->touches().empty()) return;
+    const auto& touch = touchEvent->touches().front();
+    const platform::scene::Point global{touch.globalX, touch.globalY};
+    switch (touch.phase) {
+        case platform::scene::TouchPhase::BEGAN:
+            _pressed = true;
+            _pressPos = global;
+            _largestMove = 0;
+            break;
+        case platform::scene::TouchPhase::MOVED:
+            if (_pressed) {
+                _largestMove = std::max(_largestMove, std::max(std::abs(global.x - _pressPos.x), std::abs(global.y - _pressPos.y)));
+                _tipItem.reset();  // the view shows no tool tip of its own
+            } else {
+                const auto under = itemsUnder(global, 64);
+                _tipItem = under.empty() ? nullptr : under.front();
+            }
+            break;
+        case platform::scene::TouchPhase::ENDED: {
+            if (_largestMove <= 3) {
+                auto under = itemsUnder(global, 1);
+                std::vector<std::shared_ptr<RoomItem>> clickable;
+                for (const auto& item : under)
+                    if (item->clickable) clickable.push_back(item);
+                const auto at = globalToLocal(_pressPos);
+                const auto keep = weak_from_this().lock();
+                game::TambriskEvent out(clickable.empty() ? std::any{} : std::any(clickable),
+                                        clickable.empty() ? game::TambriskEventTypes::MISS : game::TambriskEventTypes::GETITEM);
+                out.xInRoom = at.x;
+                out.yInRoom = at.y;
+                _route->dispatchEvent(out);
+            }
+            _pressed = false;
+            break;
+        }
+    }
+}
+
 void RoomViewer::placeFrom(const general::KeyArray& section) {
     for (int n = 0;; ++n) {
         std::string key(1, 'i');
@@ -134,6 +196,7 @@ void RoomViewer::placeFrom(const general::KeyArray& section) {
         item->setHFlip(intOf(fields[4]) != 0);
         item->setColor(intOf(fields[5]));
         if (fields.size() > 6) item->posId = intOf(fields[6]);
+        attachPointer();
         if (!serverURL.empty()) {
             const std::string id = platform::codec::numberToString(item->id);
             itemUrls.setValue(id, serverURL + kItemPath + id);

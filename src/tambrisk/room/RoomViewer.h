@@ -115,6 +115,11 @@ public:
 private:
     void sendEvent(const std::string& type);
     void placeFrom(const general::KeyArray& section);
+    void attachPointer();
+    void onTouch(platform::core::Event& e);
+    // The placed items under a point of the stage: the first hit with threshold t decides, and the
+    // list gathers hits up to the first fully opaque one.
+    [[nodiscard]] std::vector<std::shared_ptr<RoomItem>> itemsUnder(platform::scene::Point global, int t) const;
     void nextFetch();
     void onReply(std::uint64_t key, const std::string& text);
     void endFetch(std::uint64_t key);
@@ -124,6 +129,11 @@ private:
     std::int32_t _roomHeight = 0;
     std::shared_ptr<platform::scene::Quad> _background;
     std::shared_ptr<platform::core::EventDispatcher> _route = std::make_shared<platform::core::EventDispatcher>();
+    platform::core::ListenerToken _pointerToken = platform::core::NO_LISTENER;
+    bool _pressed = false;
+    double _largestMove = 0;
+    platform::scene::Point _pressPos;
+    std::shared_ptr<RoomItem> _tipItem;
     std::map<std::uint64_t, std::shared_ptr<platform::net::HttpRequest>> _requests;
     std::uint64_t _nextRequestKey = 1;
     bool _forceLoop = true;
