@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-// The leak check's fontconfig suppression comes with the canvas library (CanvasResources).
+// The leak suppression for pango's process-wide font map comes with the platform's canvas.
 
 namespace {
 
