@@ -21,6 +21,7 @@
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/room/RoomViewer.h"
 
 namespace tambrisk::game {
 
@@ -100,7 +101,7 @@ void GameScreen::setRoomPosFixed(bool value) {
         uiComponent->setX(0);
         uiComponent->setY(0);
     }
-    // The room view's scrollToCenter does nothing in this build.
+    if (roomViewer) roomViewer->scrollToCenter();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -115,8 +116,12 @@ void GameScreen::initialize(bool createScrBase, bool withSystemBar, double y, bo
         scrBase->setY(y);
         scrBase->setBlackLevel(1);
     }
-    if (createRoomViewer && factories.roomViewer) {
-        roomViewer = factories.roomViewer(y, scrBase ? scrBase->zoom() : std::numeric_limits<double>::quiet_NaN());
+    if (createRoomViewer) {
+        roomViewer = std::make_shared<room::RoomViewer>();
+        roomViewer->setX(0);
+        roomViewer->setY(y);
+        roomViewer->showItemTip = false;
+        if (scrBase) roomViewer->setScale(scrBase->zoom());
     }
     textureRegions = std::make_shared<TextureRegionList>();
 }
