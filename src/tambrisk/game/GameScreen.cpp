@@ -7,7 +7,6 @@
 #include "platform/app/Paths.h"
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/NativeStage.h"
-#include "platform/canvas/Rasterizer.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextField.h"
 #include "platform/core/Image.h"
@@ -22,6 +21,7 @@
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/room/RoomViewer.h"
+#include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
 
@@ -115,6 +115,7 @@ void GameScreen::initialize(bool createScrBase, bool withSystemBar, double y, bo
         scrBase->setX(0);
         scrBase->setY(y);
         scrBase->setBlackLevel(1);
+        StayTopHost::setCurrent(scrBase);
     }
     if (createRoomViewer) {
         roomViewer = std::make_shared<room::RoomViewer>();
@@ -350,8 +351,7 @@ void GameScreen::removeCaptionImage() {
     _textFieldImage.reset();
     if (scrBase) scrBase->deleteStayTopControl(image);
     image->removeFromParent();
-    if (!_captionImageCached && image->texture()) image->texture()->dispose();
-    image->dispose();
+    general::CGUtil::deleteRendererObject(image, !_captionImageCached);
     _captionImageCached = false;
 }
 
@@ -397,8 +397,7 @@ void GameScreen::setCaption(const std::string& text) {
     dressField(*textField, text, captionSize, captionColor, captionHAlign, captionAlpha, captionGlow,
                captionGlowColor);
 
-    std::shared_ptr<scene::Texture> texture =
-        cached ? cached : scene::Texture::fromImage(canvas::Rasterizer::fromOrigin(*textField));
+    std::shared_ptr<scene::Texture> texture = cached ? cached : general::CGUtil::createTextureFrom(*textField);
 
     removeCaptionImage();
     auto image = std::make_shared<scene::Image>(texture);
@@ -453,7 +452,7 @@ std::shared_ptr<scene::Image> GameScreen::createCaptionImage(const std::string& 
                                                              std::function<void()> onComplete) {
     auto field = createCaption(text, size, color, hAlign, vAlign, margin, alpha, glow, glowColor, tweenType, fadeTime,
                                std::move(onComplete));
-    auto image = std::make_shared<scene::Image>(scene::Texture::fromImage(canvas::Rasterizer::fromOrigin(*field)));
+    auto image = general::CGUtil::createImageFrom(*field);
     image->setTouchable(false);
     image->setWidth(field->width());
     image->setHeight(field->height());
