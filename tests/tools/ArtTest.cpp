@@ -15,12 +15,6 @@
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-// pango's default font map lives for the whole process, so the fontconfig patterns it caches are
-// still held at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace {
 
 const fs::path kAssets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
