@@ -2,11 +2,12 @@
 // frame allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <functional>
 
+#include "platform/app/HeadlessBackend.h"
+#include "platform/app/SdlWindowBackend.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/GpuLayer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneEvent.h"
@@ -15,36 +16,20 @@
 #include "platform/scene/TextField.h"
 #include "platform/scene/TextureAtlas.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The counting allocator hands out malloc memory and frees it; GCC sees free() behind delete
-// and takes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#include "CountingAllocator.h"
 
 using namespace platform::scene;
 
 namespace {
 
 struct GameLikeScene {
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 430);
+    std::shared_ptr<Stage> stage;
     std::shared_ptr<Sprite> field = std::make_shared<Sprite>();
     std::shared_ptr<TextureAtlas> atlas;
     std::vector<std::shared_ptr<Image>> onStage;
     int ticks = 0;
 
-    GameLikeScene() {
+    explicit GameLikeScene(std::shared_ptr<Stage> on = std::make_shared<Stage>(320, 430)) : stage(std::move(on)) {
         // A 256 x 256 sheet of eight 32 x 32 panel colours, as the atlas gives them.
         platform::core::Image sheet(256, 256, 0);
         for (int y = 0; y < 32; ++y)
@@ -107,9 +92,9 @@ void BM_SceneFrameSoftware(benchmark::State& state) {
     SoftwareRenderer renderer(320, 430);
     for (int i = 0; i < 5; ++i) scene.frame(renderer, i);  // uploads and rasterising happen here
     int n = 0;
-    const long before = allocations.load();
+    const long before = bench::allocations();
     for (auto _ : state) scene.frame(renderer, ++n);
-    const long allocated = allocations.load() - before;
+    const long allocated = bench::allocations() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.counters["quads"] = renderer.stats().quads;
     state.counters["culled"] = renderer.stats().culled;
@@ -118,5 +103,54 @@ void BM_SceneFrameSoftware(benchmark::State& state) {
     TextField::setRasterizer(nullptr);
 }
 BENCHMARK(BM_SceneFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// A whole presented frame of the same scene on a backend: the stage on a 480 x 645 viewport of a
+// 480 x 720 window.
+void presentFrames(benchmark::State& state, platform::app::Backend& backend,
+                   const std::function<void()>& afterPresent = {}) {
+    installBoxText();
+    platform::scene::GpuLayer layer;
+    {
+        GameLikeScene scene(layer.stage());
+        layer.stage()->setViewPortAndSize({0, 50, 480, 645}, 320, 430);
+        int n = 0;
+        for (auto _ : state) {
+            scene.field->setX(-(++n % 32));
+            layer.stage()->advanceTime(16);
+            backend.present(layer, nullptr);
+            if (afterPresent) afterPresent();
+        }
+    }
+    TextField::setRasterizer(nullptr);
+}
+
+// Composed at 320 x 430 by the software renderer, then scaled once onto the window.
+void BM_SceneFrameHeadlessWindow(benchmark::State& state) {
+    platform::app::HeadlessBackend backend(480, 720);
+    presentFrames(state, backend);
+}
+BENCHMARK(BM_SceneFrameHeadlessWindow)->Unit(benchmark::kMillisecond);
+
+// The accelerated renderer at the viewport's resolution, where one exists (without a GPU, SDL's
+// offscreen driver gives Mesa's software OpenGL).
+void BM_SceneFrameAccelerated(benchmark::State& state) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    auto window = platform::app::SdlWindowBackend::open(480, 720, error);
+    if (!window || !window->accelerated()) {
+        error.insert(0, "no accelerated renderer: ");
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Reading a pixel back waits for the GPU, so the figure is the frame's whole cost and the
+    // driver's queue cannot run ahead without bound.
+    SDL_Renderer* r = window->sdlRenderer();
+    presentFrames(state, *window, [r] {
+        std::uint32_t px = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    });
+}
+BENCHMARK(BM_SceneFrameAccelerated)->Unit(benchmark::kMillisecond);
 
 }  // namespace

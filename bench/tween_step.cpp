@@ -11,23 +11,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 
-namespace {
-std::atomic<long> g_news{0};
-}  // namespace
-
-// g++ 12 takes the replaced operators for a mismatched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace platform::tween;
 
@@ -52,20 +36,20 @@ constexpr double FRAME = 1.0 / 60;
 // Endless tweens, so every step is a steady-state step.
 void run(benchmark::State& state, TweenManager& tm, long built) {
     for (int i = 0; i < 120; ++i) tm.advance(FRAME);  // warm up: every loop has wrapped once
-    const long before = g_news.load();
+    const long before = bench::allocations();
     long steps = 0;
     for (auto _ : state) {
         tm.advance(FRAME);
         ++steps;
     }
-    const long allocs = g_news.load() - before;
+    const long allocs = bench::allocations() - before;
     state.counters["allocs_building"] = static_cast<double>(built);  // shows the counter counts
     state.counters["tweens"] = static_cast<double>(tm.runningCount());
     state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0;
 }
 
 void BM_SingleProperty(benchmark::State& state) {
-    const long start = g_news.load();
+    const long start = bench::allocations();
     TweenManager tm;
     std::vector<std::shared_ptr<Sprite>> sprites;
     for (int i = 0; i < COUNT; ++i) {
@@ -73,13 +57,13 @@ void BM_SingleProperty(benchmark::State& state) {
         const auto e = static_cast<Ease>(i % EASE_COUNT);
         tm.start(to(sprites.back(), X, 300, 0.5 + (i % 7) * 0.1, e).loopForever().yoyo());
     }
-    run(state, tm, g_news.load() - start);
+    run(state, tm, bench::allocations() - start);
 }
 BENCHMARK(BM_SingleProperty)->Unit(benchmark::kMicrosecond);
 
 // The shapes the game builds: parallel moves with a fade sequence, colour blinks, drop sequences.
 void BM_GameShapes(benchmark::State& state) {
-    const long start = g_news.load();
+    const long start = bench::allocations();
     TweenManager tm;
     std::vector<std::shared_ptr<Sprite>> sprites;
     long calls = 0;
@@ -102,7 +86,7 @@ void BM_GameShapes(benchmark::State& state) {
                 break;
         }
     }
-    run(state, tm, g_news.load() - start);
+    run(state, tm, bench::allocations() - start);
     benchmark::DoNotOptimize(calls);
 }
 BENCHMARK(BM_GameShapes)->Unit(benchmark::kMicrosecond);

@@ -94,6 +94,16 @@ void ArtCanvas::roundRect(double x, double y, double w, double h, double r) cons
     cairo_close_path(cr_);
 }
 
+void ArtCanvas::ellipse(double cx, double cy, double rx, double ry, double turn) const {
+    cairo_new_sub_path(cr_);
+    cairo_save(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_rotate(cr_, turn);
+    cairo_scale(cr_, rx, ry);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
+}
+
 void ArtCanvas::polygon(const std::vector<double>& xy) const {
     cairo_new_sub_path(cr_);
     for (std::size_t i = 0; i + 1 < xy.size(); i += 2) cairo_line_to(cr_, xy[i], xy[i + 1]);

@@ -52,6 +52,7 @@ public:
 
     void setColor(const Rgb& c, double alpha = 1) const;
     void roundRect(double x, double y, double w, double h, double r) const;
+    void ellipse(double cx, double cy, double rx, double ry, double turn = 0) const;
     void polygon(const std::vector<double>& xy) const;
     void star(double cx, double cy, double outer, double inner, int points, double turn = 0) const;
     // Fills the current path with a vertical gradient from top colour at y0 to bottom colour at y1.

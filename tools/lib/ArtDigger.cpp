@@ -28,15 +28,6 @@ const std::vector<DiggerDesign>& diggerDesigns() {
 
 namespace {
 
-void ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-    cairo_new_sub_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 void fillInk(ArtCanvas& c, const Rgb& top, const Rgb& bottom, double y0, double y1, double line = 1.4) {
     c.fillVertical(top, bottom, y0, y1, 1, true);
     c.strokeWith(kInk, line);
@@ -57,9 +48,9 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             cairo_move_to(cr, 1, -48);
             cairo_line_to(cr, 1, -38.5);
             c.strokeWith(g.darker(0.3), 1.2);
-            ellipse(cr, 10, -42, 3.2, 3.2);
+            c.ellipse(10, -42, 3.2, 3.2);
             fillInk(c, a, kLamp, -45, -39, 1.1);
-            ellipse(cr, 9.2, -42.8, 1.1, 1.1);
+            c.ellipse(9.2, -42.8, 1.1, 1.1);
             c.setColor({1, 1, 1}, 0.9);
             cairo_fill(cr);
             break;
@@ -70,7 +61,7 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             fillInk(c, g.lighter(0.25), g.darker(0.1), -47, -36);
             c.roundRect(-12, -38, 24, 4.5, 2);
             fillInk(c, a, a.darker(0.15), -38, -33, 1.2);
-            ellipse(cr, 0, -48.5, 3.6, 3.6);
+            c.ellipse(0, -48.5, 3.6, 3.6);
             fillInk(c, a, a.darker(0.2), -52, -45, 1.2);
             break;
         case Headgear::Goggles:
@@ -83,15 +74,15 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             cairo_line_to(cr, 12, -41);
             c.strokeWith(kInk, 3.2);
             for (double x : {0.0, 8.0}) {
-                ellipse(cr, x, -41.5, 4, 3.4);
+                c.ellipse(x, -41.5, 4, 3.4);
                 fillInk(c, a.lighter(0.5), a.darker(0.2), -45, -38, 1.3);
-                ellipse(cr, x - 1.2, -42.5, 1.2, 0.9);
+                c.ellipse(x - 1.2, -42.5, 1.2, 0.9);
                 c.setColor({1, 1, 1}, 0.85);
                 cairo_fill(cr);
             }
             break;
         case Headgear::Bowler:
-            ellipse(cr, 0, -38, 14, 3);
+            c.ellipse(0, -38, 14, 3);
             fillInk(c, g, g.darker(0.3), -41, -35, 1.2);
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, -39, 8.5, M_PI, 2 * M_PI);
@@ -137,14 +128,14 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             cairo_move_to(cr, 1, -47.5);
             cairo_line_to(cr, 1, -33);
             c.strokeWith(g.darker(0.35), 1.2);
-            ellipse(cr, -4, -42, 2, 3);
+            c.ellipse(-4, -42, 2, 3);
             c.setColor({1, 1, 1}, 0.55);
             cairo_fill(cr);
             break;
         case Headgear::Tiara:
             c.polygon({-8, -36, -6, -43, -3, -38.5, 1, -46, 5, -38.5, 8, -43, 10, -36});
             fillInk(c, g.lighter(0.4), g.darker(0.15), -46, -36, 1.2);
-            ellipse(cr, 1, -40, 1.6, 1.6);
+            c.ellipse(1, -40, 1.6, 1.6);
             c.setColor(a);
             cairo_fill(cr);
             // A bow at the side.
@@ -160,7 +151,7 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             cairo_move_to(cr, 1, -37);
             cairo_line_to(cr, 1, -47);
             c.strokeWith(g.lighter(0.3), 1.2);
-            ellipse(cr, 1, -48.5, 3, 3);
+            c.ellipse(1, -48.5, 3, 3);
             fillInk(c, a.lighter(0.3), a, -52, -45, 1.1);
             c.roundRect(-7, -40, 16, 4, 1.5);
             fillInk(c, g.lighter(0.2), g, -40, -36, 1.1);
@@ -169,7 +160,7 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
             c.polygon({-10, -36, -11, -48, -5.5, -42, 0.5, -51, 6.5, -42, 12, -48, 11, -36});
             fillInk(c, g.lighter(0.45), g.darker(0.2), -51, -36, 1.3);
             for (double x : {-5.0, 0.5, 6.0}) {
-                ellipse(cr, x, -39.5, 1.7, 1.7);
+                c.ellipse(x, -39.5, 1.7, 1.7);
                 c.setColor(x == 0.5 ? d.gearAccent : Rgb::hex(0x3B78D8));
                 cairo_fill(cr);
             }
@@ -200,12 +191,12 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
         c.strokeWith(kCream, 3);
     }
     // Feet.
-    ellipse(cr, -6 - swing, -2, 5.5, 3);
+    c.ellipse(-6 - swing, -2, 5.5, 3);
     fillInk(c, pink.lighter(0.2), pink.darker(0.1), -5, 1, 1.2);
-    ellipse(cr, 7 + swing, -2, 5.5, 3);
+    c.ellipse(7 + swing, -2, 5.5, 3);
     fillInk(c, pink.lighter(0.2), pink.darker(0.1), -5, 1, 1.2);
     // Back arm.
-    ellipse(cr, -13, -17, 4, 6);
+    c.ellipse(-13, -17, 4, 6);
     fillInk(c, furDark, furDark.darker(0.2), -23, -11, 1.2);
     // Body with the head on top: one pear-shaped mole.
     cairo_move_to(cr, 0, -42);
@@ -223,7 +214,7 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
         fillInk(c, fur.lighter(0.18), fur.darker(0.18), -42, -2, 1.5);
     }
     // Belly.
-    ellipse(cr, 3, -14, 9, 10);
+    c.ellipse(3, -14, 9, 10);
     c.fillVertical(belly.lighter(0.2), belly.darker(0.05), -24, -4);
     // Fur tufts on the crown of the head.
     cairo_move_to(cr, -3, -41.5);
@@ -235,11 +226,11 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
     cairo_fill_preserve(cr);
     c.strokeWith(kInk, 1.1);
     // Snout and nose.
-    ellipse(cr, 13, -28, 7, 5);
+    c.ellipse(13, -28, 7, 5);
     fillInk(c, belly.lighter(0.25), belly.darker(0.1), -33, -23, 1.3);
-    ellipse(cr, 19.5, -29, 3.4, 3.1);
+    c.ellipse(19.5, -29, 3.4, 3.1);
     fillInk(c, pink.lighter(0.3), pink.darker(0.2), -32, -26, 1.2);
-    ellipse(cr, 18.6, -30.2, 1.1, 0.8);
+    c.ellipse(18.6, -30.2, 1.1, 0.8);
     c.setColor({1, 1, 1}, 0.8);
     cairo_fill(cr);
     // Whiskers.
@@ -254,23 +245,23 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
         c.setColor(kInk);
         cairo_fill_preserve(cr);
         c.strokeWith(kInk, 1);
-        ellipse(cr, 4.5, -32.5, 1.5, 1.5);
-        ellipse(cr, 10, -32.5, 1.5, 1.5);
+        c.ellipse(4.5, -32.5, 1.5, 1.5);
+        c.ellipse(10, -32.5, 1.5, 1.5);
         c.setColor(d.gearAccent);
         cairo_fill(cr);
     } else {
         for (double x : {4.0, 10.0}) {
-            ellipse(cr, x, -33, 1.6, 2.1);
+            c.ellipse(x, -33, 1.6, 2.1);
             c.setColor(kInk);
             cairo_fill(cr);
-            ellipse(cr, x - 0.5, -33.8, 0.6, 0.6);
+            c.ellipse(x - 0.5, -33.8, 0.6, 0.6);
             c.setColor({1, 1, 1});
             cairo_fill(cr);
         }
         if (d.headgear == Headgear::Bowler) {
             // Round spectacles and a white moustache.
             for (double x : {4.0, 10.2}) {
-                ellipse(cr, x, -33, 3, 3);
+                c.ellipse(x, -33, 3, 3);
                 c.strokeWith(Rgb::hex(0xD8B04A), 1);
             }
             cairo_move_to(cr, 7, -33);
@@ -287,7 +278,7 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
         }
     }
     // Blush.
-    ellipse(cr, 6, -26, 2.4, 1.4);
+    c.ellipse(6, -26, 2.4, 1.4);
     c.setColor(pink, 0.7);
     cairo_fill(cr);
     paintHeadgear(c, d);
@@ -295,7 +286,7 @@ void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, d
     cairo_save(cr);
     cairo_translate(cr, 11, -15);
     if (dig) cairo_rotate(cr, 0.6);
-    ellipse(cr, 0, 0, 5.5, 4.5);
+    c.ellipse(0, 0, 5.5, 4.5);
     fillInk(c, fur.lighter(0.1), fur.darker(0.1), -5, 5, 1.3);
     for (int i = 0; i < 3; ++i) {
         const double y = -2.5 + i * 2.5;

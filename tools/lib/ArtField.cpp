@@ -86,12 +86,7 @@ void paintPanel(ArtCanvas& c, int colour, double ox, double oy) {
     c.fillVertical(look.base.lighter(0.85), look.base.lighter(0.45), 8, 25, 1, true);
     c.strokeWith(look.base.darker(0.55), 1.3);
     // Gloss on the upper half.
-    cairo_new_sub_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 11, 7.5);
-    cairo_scale(cr, 7, 3);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    c.ellipse(11, 7.5, 7, 3);
     c.setColor({1, 1, 1}, 0.22);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -163,20 +158,23 @@ void paintRockLayer(ArtCanvas& c) {
             else if (edge < 2.0) col = col.lighter(0.06);
             setPixel(c, x, y, col);
         }
+    // Grit: single light and dark grains.
+    ArtRandom grit(17);
+    for (int i = 0; i < w * h / 40; ++i) {
+        const int x = static_cast<int>(grit.uniform() * w), y = static_cast<int>(grit.uniform() * h);
+        const bool light = grit.uniform() < 0.5;
+        cairo_rectangle(c.cr(), x, y, 1, 1);
+        c.setColor(light ? kSand : kEarthDeep, light ? 0.25 : 0.5);
+        cairo_fill(c.cr());
+    }
     // Pebbles, drawn again across the edges so that the tile wraps.
     ArtRandom rnd(31);
-    cairo_t* cr = c.cr();
     for (int i = 0; i < 14; ++i) {
         const double px = rnd.range(0, w), py = rnd.range(0, h), rx = rnd.range(2, 5), ry = rx * rnd.range(0.55, 0.8);
         const Rgb stone = Rgb::hex(0x6E5844).mix(Rgb::hex(0x5A4A3E), rnd.uniform());
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
-                cairo_save(cr);
-                cairo_translate(cr, px + dx * w, py + dy * h);
-                cairo_scale(cr, rx, ry);
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-                cairo_restore(cr);
+                c.ellipse(px + dx * w, py + dy * h, rx, ry);
                 c.fillVertical(stone.lighter(0.2), stone.darker(0.3), py + dy * h - ry, py + dy * h + ry, 1, true);
                 c.strokeWith(kEarthDeep, 1, 0.7);
             }

@@ -53,12 +53,7 @@ void paintPortrait(ArtCanvas& c, const DiggerDesign& d) {
     cairo_line_to(cr, 0, 58);
     cairo_close_path(cr);
     c.fillVertical(kEarthLight, kEarth, 47, 58);
-    cairo_new_sub_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 28, 52);
-    cairo_scale(cr, 17, 3);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    c.ellipse(28, 52, 17, 3);
     c.setColor(kInk, 0.35);
     cairo_fill(cr);
     paintDigger(c, d, 26, 52, 0.92);

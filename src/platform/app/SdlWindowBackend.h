@@ -33,6 +33,7 @@ public:
 
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
+    [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }
     [[nodiscard]] bool accelerated() const { return _accelerated != nullptr; }
     // Runtime key code for an SDL key, 0 for keys the program does not know.
     static std::uint32_t keyCode(SDL_Keycode key);

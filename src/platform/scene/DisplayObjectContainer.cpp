@@ -142,6 +142,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::hitTest(Point local, bool
     if (forTouch && (!visible() || !touchable())) return nullptr;
     for (int i = numChildren() - 1; i >= 0; --i) {
         const std::shared_ptr<DisplayObject>& c = _children[static_cast<std::size_t>(i)];
+        if (c->scaleX() == 0 || c->scaleY() == 0) continue;  // flat: covers nothing
         const Point p = c->transformationMatrix().inverted().transform(local);
         if (auto hit = c->hitTest(p, forTouch)) return hit;
     }

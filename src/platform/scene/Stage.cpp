@@ -10,7 +10,10 @@
 namespace platform::scene {
 
 namespace {
-double positive(double v, double fallback) { return std::isfinite(v) && v > 0 ? v : fallback; }
+// Beyond this a stage or viewport is a mistake, and converting it to pixels would overflow.
+constexpr double kMaxSide = 16384;
+double positive(double v, double fallback) { return std::isfinite(v) && v > 0 ? std::min(v, kMaxSide) : fallback; }
+double bounded(double v) { return std::isfinite(v) ? std::clamp(v, -kMaxSide, kMaxSide) : 0; }
 }  // namespace
 
 Stage::Stage(double width, double height, std::uint32_t color)
@@ -23,7 +26,8 @@ void Stage::setStageSize(double width, double height) {
 }
 
 void Stage::setViewPort(const Rectangle& viewPort) {
-    _viewPort = {viewPort.x, viewPort.y, std::max(0.0, viewPort.width), std::max(0.0, viewPort.height)};
+    _viewPort = {bounded(viewPort.x), bounded(viewPort.y), std::max(0.0, bounded(viewPort.width)),
+                 std::max(0.0, bounded(viewPort.height))};
 }
 
 void Stage::setViewPortAndSize(const Rectangle& viewPort, double width, double height) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/app/HeadlessBackend.h"
-#include "platform/app/SurfaceUtil.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/core/FrameHub.h"
 #include "platform/core/Timer.h"
@@ -152,130 +151,18 @@ TEST(StateRegistry, PairsInOrderWithBlanksReplaced) {
     EXPECT_EQ(r.pairs(), " screen=title_menu");
 }
 
-#include "platform/app/SdlWindowBackend.h"
-#include "platform/scene/Renderer.h"
-#include "platform/scene/TextField.h"
-
-TEST(AcceleratedRenderer, DrawsIntoTheViewportAtItsResolution) {
-    // Any SDL renderer will do: here the software one on a surface stands in for the window's.
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    double rasterScale = 0;
-    scene::TextField::setRasterizer([&](const scene::TextFormat&, const std::string&, int w, int h, double scale) {
-        rasterScale = scale;
-        return core::Image(static_cast<int>(w * scale), static_cast<int>(h * scale), 0xFFFFFFFF);
-    });
-    {
-        scene::AcceleratedRenderer renderer(sdl);
-        auto stage = std::make_shared<scene::Stage>(20, 10, 0x0000FF);
-        stage->setViewPort({10, 20, 80, 40});  // 4 pixels per unit
-        auto q = std::make_shared<scene::Quad>(5, 5, 0xFF0000);
-        q->setX(15);
-        stage->addChild(q);
-        auto t = std::make_shared<scene::TextField>(2, 2, "x");
-        t->setY(8);
-        stage->addChild(t);
-        renderer.render(*stage);
-        const core::Image out = SurfaceUtil::toImage(target);
-        EXPECT_EQ(out.at(5, 25) & 0xFFFFFF, 0x000000u);   // outside the viewport: untouched
-        EXPECT_EQ(out.at(12, 22) & 0xFFFFFF, 0x0000FFu);  // the stage
-        EXPECT_EQ(out.at(71, 22) & 0xFFFFFF, 0xFF0000u);  // the quad at 15 units: 10 + 60 pixels
-        EXPECT_EQ(out.at(69, 22) & 0xFFFFFF, 0x0000FFu);
-        EXPECT_EQ(out.at(89, 39) & 0xFFFFFF, 0xFF0000u);
-        EXPECT_EQ(out.at(89, 41) & 0xFFFFFF, 0x0000FFu);
-        EXPECT_EQ(out.at(11, 59) & 0xFFFFFF, 0xFFFFFFu);  // the text's box, rasterised at 4x
-        EXPECT_DOUBLE_EQ(rasterScale, 4);
-        EXPECT_EQ(renderer.stats().uploads, 1);
-        renderer.deviceReset();  // a lost context: everything goes up again
-        renderer.render(*stage);
-        EXPECT_EQ(renderer.stats().uploads, 1);
-        stage->dispose();
-    }
-    scene::TextField::setRasterizer(nullptr);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
-}
-
-TEST(SdlWindowBackend, KeysOfThePlatform) {
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_ESCAPE), KEY_BACK);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_AC_BACK), KEY_BACK);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_SPACE), KEY_SPACE);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_a), static_cast<std::uint32_t>('A'));
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_RETURN), 13u);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_F13), 0u);
-}
-
-TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
-    // The tests run with SDL's dummy video driver: a window without a screen, software drawing.
-    std::string error;
-    auto window = SdlWindowBackend::open(120, 90, error);
-    ASSERT_NE(window, nullptr) << error;
-    window->setKeepFrames(true);
-    SdlWindowBackend* w = window.get();
-    Runtime runtime(std::move(window));
-    runtime.stage().setColor(0x00FF00);
-    runtime.stage().setViewPortAndSize({0, 10, 120, 80}, 320, 430);
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&key);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    std::vector<std::uint32_t> keys;
-    runtime.stage().on<scene::KeyboardEvent>(scene::SceneEvent::KEY_DOWN,
-                                             [&](scene::KeyboardEvent& e) { keys.push_back(e.keyCode()); });
-    EXPECT_EQ(runtime.run(5), 1);  // closing the window deactivates
-    EXPECT_EQ(keys, std::vector<std::uint32_t>{KEY_BACK});
-    const core::Image shot = w->screenshot();
-    ASSERT_EQ(shot.width, w->windowWidth());
-    EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(shot.at(60, 50) & 0xFFFFFF, 0x00FF00u);
-    runtime.stage().removeEventListeners();
-}
-
-#include "platform/app/NativeStageBinding.h"
-#include "platform/canvas/MouseEvent.h"
-#include "platform/canvas/Sprite.h"
-
-TEST_F(Headless, NativeStageHearsInputFirstAndIsDrawnOnTop) {
-    runtime->stage().setViewPortAndSize({0, 0, 480, 720}, 480, 720);
-    auto gpu = std::make_shared<scene::Quad>(480, 720, 0x0000FF);
-    runtime->stage().addChild(gpu);
-    int gpuTouches = 0, nativeDowns = 0;
-    gpu->addEventListener(scene::SceneEvent::TOUCH, [&](core::Event&) { ++gpuTouches; });
-    {
-        NativeStageBinding native(*runtime);
-        EXPECT_EQ(NativeStageBinding::current(), &native);
-        EXPECT_EQ(native.stage()->stageWidth(), 480);
-        auto panel = std::make_shared<canvas::Sprite>();
-        panel->graphics().beginFill(0xFF0000);
-        panel->graphics().drawRect(0, 0, 100, 50);
-        native.stage()->addChild(panel);
-        panel->addEventListener(canvas::MouseEvent::MOUSE_DOWN, [&](core::Event&) { ++nativeDowns; });
-
-        feed({PointerDown{20, 20}, PointerUp{20, 20}, PointerDown{300, 300}, PointerUp{300, 300}});
-        runtime->runFrame();
-        EXPECT_EQ(nativeDowns, 1);
-        EXPECT_EQ(gpuTouches, 2);  // began and ended of the press beside the panel
-        const core::Image shot = backend->screenshot();
-        EXPECT_EQ(shot.at(20, 20) & 0xFFFFFF, 0xFF0000u);
-        EXPECT_EQ(shot.at(300, 300) & 0xFFFFFF, 0x0000FFu);
-    }
-    EXPECT_EQ(NativeStageBinding::current(), nullptr);
-    EXPECT_EQ(runtime->router().preHandlerCount(), 0u);
-    scene::TextField::setRasterizer(nullptr);
-    gpu->dispose();
-}
-
-TEST(NativeStageBinding, GpuTextIsDrawnWithTheCanvasLayout) {
-    NativeStageBinding::installTextRasterizer();
-    const core::Image img =
-        scene::TextField::rasterizer()(scene::TextFormat{"Verdana", 20, 0xFFFFFF}, "Please Wait...", 200, 24, 1);
-    scene::TextField::setRasterizer(nullptr);
-    ASSERT_EQ(img.width, 200);
-    ASSERT_EQ(img.height, 24);
-    int inked = 0;
-    for (std::uint32_t p : img.pixels) inked += (p >> 24) > 128;
-    EXPECT_GT(inked, 50);
+TEST_F(Headless, ViewportReachingPastTheWindowIsCut) {
+    // A 480 x 800 screen's viewport (0, 50, 480, 717) on a shorter window: the view is cut at the
+    // window's bottom, not squeezed into it.
+    runtime->stage().setViewPortAndSize({0, 50, 480, 717}, 320, 430);
+    runtime->stage().setColor(0x102030);
+    auto q = std::make_shared<scene::Quad>(320, 10, 0xFFFFFF);
+    q->setY(420);  // the last 10 units: pixels 750..767, all below the window
+    runtime->stage().addChild(q);
+    runtime->runFrame();
+    const core::Image shot = backend->screenshot();
+    EXPECT_EQ(shot.at(10, 49) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(shot.at(10, 51) & 0xFFFFFF, 0x102030u);
+    EXPECT_EQ(shot.at(10, 719) & 0xFFFFFF, 0x102030u);
+    q->dispose();
 }

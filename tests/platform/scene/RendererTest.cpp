@@ -5,10 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/app/SurfaceUtil.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Stage.h"
+#include "platform/scene/TextField.h"
 #include "platform/scene/Texture.h"
 
 using namespace platform::scene;
@@ -215,4 +217,44 @@ TEST(SceneViewport, LogicalStageMapsOntoThePixelRectangle) {
     composed.render(*stage);
     EXPECT_EQ(pixel(composed, 315, 425), 0xFFFFFFu);
     EXPECT_EQ(pixel(composed, 305, 425), 0x000000u);
+}
+
+TEST(AcceleratedRenderer, DrawsIntoTheViewportAtItsResolution) {
+    // Any SDL renderer will do: here the software one on a surface stands in for the window's.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    double rasterScale = 0;
+    TextField::setRasterizer([&](const TextFormat&, const std::string&, int w, int h, double scale) {
+        rasterScale = scale;
+        return Picture(static_cast<int>(w * scale), static_cast<int>(h * scale), 0xFFFFFFFF);
+    });
+    {
+        AcceleratedRenderer renderer(sdl);
+        auto stage = std::make_shared<Stage>(20, 10, 0x0000FF);
+        stage->setViewPort({10, 20, 80, 40});  // 4 pixels per unit
+        auto q = std::make_shared<Quad>(5, 5, 0xFF0000);
+        q->setX(15);
+        stage->addChild(q);
+        auto t = std::make_shared<TextField>(2, 2, "x");
+        t->setY(8);
+        stage->addChild(t);
+        renderer.render(*stage);
+        const Picture out = platform::app::SurfaceUtil::toImage(target);
+        EXPECT_EQ(out.at(5, 25) & 0xFFFFFF, 0x000000u);   // outside the viewport: untouched
+        EXPECT_EQ(out.at(12, 22) & 0xFFFFFF, 0x0000FFu);  // the stage
+        EXPECT_EQ(out.at(71, 22) & 0xFFFFFF, 0xFF0000u);  // the quad at 15 units: 10 + 60 pixels
+        EXPECT_EQ(out.at(69, 22) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(out.at(89, 39) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(out.at(89, 41) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(out.at(11, 59) & 0xFFFFFF, 0xFFFFFFu);  // the text's box, rasterised at 4x
+        EXPECT_DOUBLE_EQ(rasterScale, 4);
+        EXPECT_EQ(renderer.stats().uploads, 1);
+        renderer.deviceReset();  // a lost context: everything goes up again
+        renderer.render(*stage);
+        EXPECT_EQ(renderer.stats().uploads, 1);
+        stage->dispose();
+    }
+    TextField::setRasterizer(nullptr);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
 }

@@ -34,34 +34,6 @@ std::shared_ptr<BitmapData> numbered(int w, int h) {
     return bmp;
 }
 
-// The data and user directories of the program pointed at a fresh folder for one test.
-struct AppDirs {
-    TempDir dir;
-    AppDirs() {
-        std::filesystem::create_directories(dir / "data");
-        std::filesystem::create_directories(dir / "user/tmp");
-        platform::app::Paths::setDataDir(dir / "data");
-        platform::app::Paths::setUserDir(dir / "user");
-    }
-    ~AppDirs() {
-        platform::app::Paths::setDataDir({});
-        platform::app::Paths::setUserDir({});
-    }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / ("data/" + name), std::ios::binary) << text;
-    }
-    void writeSheet(const platform::core::Image& image) const {
-        ASSERT_TRUE(platform::core::writePng((dir / "data/texture.png").string(), image));
-    }
-    void writeCacheFiles() const {
-        std::ofstream(dir / "user/tmp/texture.xml") << "x";
-        std::ofstream(dir / "user/tmp/texture.png") << "x";
-    }
-    [[nodiscard]] bool cacheFileExists(const char* name) const {
-        return std::filesystem::exists(dir / (std::string("user/tmp/") + name));
-    }
-};
-
 std::string regionList(const std::string& version, const std::string& regions, int size = 64) {
     return "<?xml version='1.0' encoding='utf-8'?><data><version>" + version + "</version><size>" +
            std::to_string(size) + "</size><count>0</count>" + regions + "</data>";
@@ -81,6 +53,38 @@ platform::core::Image fixtureSheet() {
 const char* kFixtureRegions =
     "<region name='A' x='0' y='0' width='6' height='4' enlarged='false'/>"
     "<region name='B' x='8' y='0' width='5' height='5' enlarged='true'/>";
+
+// The data and user directories of the program pointed at a fresh folder for one test.
+struct AppDirs {
+    TempDir dir;
+    AppDirs() {
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::create_directories(dir / "user/tmp");
+        platform::app::Paths::setDataDir(dir / "data");
+        platform::app::Paths::setUserDir(dir / "user");
+    }
+    ~AppDirs() {
+        platform::app::Paths::setDataDir({});
+        platform::app::Paths::setUserDir({});
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / ("data/" + name), std::ios::binary) << text;
+    }
+    void writeSheet(const platform::core::Image& image) const {
+        ASSERT_TRUE(platform::core::writePng((dir / "data/texture.png").string(), image));
+    }
+    void writeFixture() const {
+        writeSheet(fixtureSheet());
+        write("texture.xml", regionList("1.0", kFixtureRegions));
+    }
+    void writeCacheFiles() const {
+        std::ofstream(dir / "user/tmp/texture.xml") << "x";
+        std::ofstream(dir / "user/tmp/texture.png") << "x";
+    }
+    [[nodiscard]] bool cacheFileExists(const char* name) const {
+        return std::filesystem::exists(dir / (std::string("user/tmp/") + name));
+    }
+};
 
 }  // namespace
 
@@ -309,8 +313,7 @@ TEST(TextureRegionList, LoadedGoesToTheListenersOfThatMoment) {
 
 TEST(TextureRegionListCache, LoadsThePrebuiltAtlas) {
     AppDirs dirs;
-    dirs.writeSheet(fixtureSheet());
-    dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
+    dirs.writeFixture();
     TextureRegionList list;
     ASSERT_TRUE(list.loadFromCache());
     EXPECT_TRUE(list.cached);
@@ -352,8 +355,7 @@ TEST(TextureRegionListCache, RegionAttributes) {
 
 TEST(TextureRegionListCache, CachedModeAnswersOnlyNamesItHolds) {
     AppDirs dirs;
-    dirs.writeSheet(fixtureSheet());
-    dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
+    dirs.writeFixture();
     TextureRegionList list;
     ASSERT_TRUE(list.loadFromCache());
     auto atlas = list.textureAtlas;
@@ -382,8 +384,7 @@ TEST(TextureRegionListCache, CachedModeAnswersOnlyNamesItHolds) {
 
 TEST(TextureRegionListCache, CachedBuildOnlyAnnouncesAndClearKeepsTheAtlas) {
     AppDirs dirs;
-    dirs.writeSheet(fixtureSheet());
-    dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
+    dirs.writeFixture();
     auto list = std::make_shared<TextureRegionList>();
     ASSERT_TRUE(list->loadFromCache());
     int loaded = 0;

@@ -1,0 +1,61 @@
+#include "platform/app/NativeStageBinding.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/app/HeadlessBackend.h"
+#include "platform/app/Runtime.h"
+#include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/scene/Quad.h"
+#include "platform/scene/SceneEvent.h"
+#include "platform/scene/TextField.h"
+
+using namespace platform;
+using namespace platform::app;
+
+TEST(NativeStageBinding, HearsInputFirstAndIsDrawnOnTop) {
+    auto b = std::make_unique<HeadlessBackend>(480, 720);
+    HeadlessBackend* backend = b.get();
+    auto runtime = std::make_unique<Runtime>(std::move(b), 20);
+    runtime->stage().setViewPortAndSize({0, 0, 480, 720}, 480, 720);
+    auto gpu = std::make_shared<scene::Quad>(480, 720, 0x0000FF);
+    runtime->stage().addChild(gpu);
+    int gpuTouches = 0, nativeDowns = 0;
+    gpu->addEventListener(scene::SceneEvent::TOUCH, [&](core::Event&) { ++gpuTouches; });
+    {
+        NativeStageBinding native(*runtime);
+        EXPECT_EQ(NativeStageBinding::current(), &native);
+        EXPECT_EQ(native.stage()->stageWidth(), 480);
+        auto panel = std::make_shared<canvas::Sprite>();
+        panel->graphics().beginFill(0xFF0000);
+        panel->graphics().drawRect(0, 0, 100, 50);
+        native.stage()->addChild(panel);
+        panel->addEventListener(canvas::MouseEvent::MOUSE_DOWN, [&](core::Event&) { ++nativeDowns; });
+
+        runtime->setInputSource([](long frame, std::vector<InputEvent>& out) {
+            if (frame == 0) out.insert(out.end(), {PointerDown{20, 20}, PointerUp{20, 20}, PointerDown{300, 300}, PointerUp{300, 300}});
+        });
+        runtime->runFrame();
+        EXPECT_EQ(nativeDowns, 1);
+        EXPECT_EQ(gpuTouches, 2);  // began and ended of the press beside the panel
+        const core::Image shot = backend->screenshot();
+        EXPECT_EQ(shot.at(20, 20) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(shot.at(300, 300) & 0xFFFFFF, 0x0000FFu);
+    }
+    EXPECT_EQ(NativeStageBinding::current(), nullptr);
+    EXPECT_EQ(runtime->router().preHandlerCount(), 0u);
+    scene::TextField::setRasterizer(nullptr);
+    gpu->dispose();
+}
+
+TEST(NativeStageBinding, GpuTextIsDrawnWithTheCanvasLayout) {
+    NativeStageBinding::installTextRasterizer();
+    const core::Image img =
+        scene::TextField::rasterizer()(scene::TextFormat{"Verdana", 20, 0xFFFFFF}, "Please Wait...", 200, 24, 1);
+    scene::TextField::setRasterizer(nullptr);
+    ASSERT_EQ(img.width, 200);
+    ASSERT_EQ(img.height, 24);
+    int inked = 0;
+    for (std::uint32_t p : img.pixels) inked += (p >> 24) > 128;
+    EXPECT_GT(inked, 50);
+}
