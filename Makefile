@@ -4,7 +4,7 @@ BUILD     ?= build/release
 ASAN      ?= build/asan
 ARGS      ?=
 
-.PHONY: all deps run build test asan-build bench assets clean
+.PHONY: all deps run build test asan-build bench assets atlas clean
 
 all: build
 
@@ -33,6 +33,19 @@ test: asan-build
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+
+# Draws the shipped pictures into assets/art and assets/pictures, and contact sheets into build/;
+# then packs the atlas pictures into the prebuilt atlas, which must follow them.
+assets: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_art
+	./$(BUILD)/tools/make_art assets build/art-contact
+	$(MAKE) atlas
+
+# The prebuilt texture atlas (assets/texture.png and texture.xml), packed from the pictures in
+# assets/art by the framework's own packer.
+atlas: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_atlas
+	./$(BUILD)/tools/make_atlas assets/art assets
 
 clean:
 	rm -rf build

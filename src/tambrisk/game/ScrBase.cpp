@@ -1,0 +1,487 @@
+#include "tambrisk/game/ScrBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/InputEvent.h"
+#include "platform/canvas/KeyboardEvent.h"
+#include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/NativeStage.h"
+#include "platform/canvas/Rasterizer.h"
+#include "platform/canvas/TextField.h"
+#include "platform/codec/Numbers.h"
+#include "platform/core/Image.h"
+#include "platform/scene/GpuLayer.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Quad.h"
+#include "platform/scene/TextField.h"
+#include "platform/scene/Texture.h"
+#include "platform/tween/TweenManager.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/TambriskEvent.h"
+
+namespace tambrisk::game {
+
+namespace scene = platform::scene;
+using platform::core::ListenerToken;
+using platform::core::NO_LISTENER;
+
+std::string ScrBase::PAUSE_CAPTION = "GAME PAUSED";
+int ScrBase::pauseResumeStyle = -1;
+int ScrBase::pauseMenuStyle = -1;
+ScrBase::PauseLinks ScrBase::pauseLinks;
+
+namespace {
+
+std::shared_ptr<scene::Quad> blackQuad(double w, double h, bool touchable) {
+    auto q = std::make_shared<scene::Quad>(w, h, 0x000000);
+    q->setTouchable(touchable);
+    return q;
+}
+
+// Takes a part off its parent and releases what it made itself.
+void dropPart(const std::shared_ptr<scene::DisplayObject>& part) {
+    if (!part) return;
+    part->removeFromParent();
+    if (auto* img = dynamic_cast<scene::Image*>(part.get()); img && img->texture()) img->texture()->dispose();
+    part->dispose();
+}
+
+// The spotlight: black, clear at the centre and opaque from the inscribed circle outwards, the
+// opacity rising with the distance in 256 steps.
+platform::core::Image spotlightPicture(int side) {
+    platform::core::Image img(side, side);
+    const double half = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - half;
+            const double dy = y + 0.5 - half;
+            const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / half);
+            const auto a = static_cast<std::uint32_t>(std::lround(t * 255));
+            img.at(x, y) = a << 24;
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+ScrBase::ScrBase() : _dispatcher(std::make_shared<platform::core::EventDispatcher>()) {
+    setTouchable(true);
+    showTextWhenPaused = false;
+}
+
+ScrBase::~ScrBase() {
+    followPointer(false);
+    setResumeByBackKey(false);
+}
+
+// ---------------------------------------------------------------- layering
+
+void ScrBase::setLayerIndex(const std::shared_ptr<scene::DisplayObject>& child, int index) {
+    const int current = getChildIndex(child.get());
+    if (current < 0) return;
+    if (current < index) --index;
+    if (index == current) return;
+    setChildIndex(child, index);
+}
+
+void ScrBase::placeBehindTop(const std::shared_ptr<scene::DisplayObject>& part) {
+    if (!part) return;
+    const int top = getTopChildIndex();
+    if (top >= 0) setLayerIndex(part, top);
+}
+
+int ScrBase::getTopChildIndex() const {
+    if (_stayTopControls.empty()) return -1;
+    int lowest = -1;
+    for (const auto& c : _stayTopControls) {
+        const int i = getChildIndex(c.get());
+        if (i < 0) return -1;
+        if (lowest < 0 || i < lowest) lowest = i;
+    }
+    return lowest;
+}
+
+void ScrBase::addStayTopControl(const std::shared_ptr<scene::DisplayObject>& control) {
+    if (!control) return;
+    if (std::find(_stayTopControls.begin(), _stayTopControls.end(), control) != _stayTopControls.end()) return;
+    _stayTopControls.push_back(control);
+    placeBehindTop(sprite);
+    placeBehindTop(bitmapLight);
+    placeBehindTop(shapeBound);
+}
+
+void ScrBase::deleteStayTopControl(const std::shared_ptr<scene::DisplayObject>& control) {
+    auto it = std::find(_stayTopControls.begin(), _stayTopControls.end(), control);
+    if (it != _stayTopControls.end()) _stayTopControls.erase(it);
+}
+
+// ---------------------------------------------------------------- black level
+
+void ScrBase::setBlackLevel(double value) {
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == _blackLevel) return;
+    _blackLevel = value;
+    resetBlack();
+}
+
+int ScrBase::spotSize(int lightSize) const {
+    const double v = lightSize * _zoom;
+    return platform::codec::toInt32(v - std::fmod(v, 4.0));
+}
+
+void ScrBase::setLightSize(int value) {
+    if (value == _lightSize) return;
+    const int before = spotSize(_lightSize);
+    _lightSize = value;
+    if (spotSize(_lightSize) == before) return;
+    dropPart(bitmapLight);
+    bitmapLight.reset();
+    resetBlack();
+}
+
+void ScrBase::removePlain() {
+    dropPart(_quad);
+    _quad.reset();
+    dropPart(sprite);
+    sprite.reset();
+}
+
+void ScrBase::removeSpotlight() {
+    dropPart(bitmapLight);
+    bitmapLight.reset();
+    for (auto& q : _quads) dropPart(q);
+    _quads.clear();
+    dropPart(shapeBound);
+    shapeBound.reset();
+}
+
+void ScrBase::resetBlack() {
+    const int spot = spotSize(_lightSize);
+    if (_blackLevel <= 0) {
+        removePlain();
+        removeSpotlight();
+    } else if (spot <= 0) {
+        removeSpotlight();
+        if (!sprite) {
+            sprite = std::make_shared<scene::Sprite>();
+            sprite->setTouchable(false);
+            _quad = blackQuad(std::max(_width, 4), std::max(_height, 4), false);
+            sprite->addChild(_quad);
+            addChild(sprite);
+            placeBehindTop(sprite);
+        } else {
+            _quad->setWidth(_width);
+            _quad->setHeight(_height);
+        }
+        sprite->setAlpha(_blackLevel);
+    } else {
+        removePlain();
+        if (!bitmapLight) {
+            bitmapLight = std::make_shared<scene::Image>(scene::Texture::fromImage(spotlightPicture(spot)));
+            addChild(bitmapLight);
+            placeBehindTop(bitmapLight);
+        }
+        const scene::Point p = pointerInLayer();
+        bitmapLight->setX(p.x - spot / 2.0);
+        bitmapLight->setY(p.y - spot / 2.0);
+        bitmapLight->setAlpha(_blackLevel);
+        if (!shapeBound) {
+            shapeBound = std::make_shared<scene::Sprite>();
+            addChild(shapeBound);
+            placeBehindTop(shapeBound);
+        }
+        makeBands();
+        shapeBound->setAlpha(_blackLevel);
+    }
+    followPointer(_lightSize > 0 && _blackLevel > 0);
+}
+
+void ScrBase::makeBands() {
+    for (auto& q : _quads) dropPart(q);
+    _quads.clear();
+    const double W = _width, H = _height;
+    const double x = bitmapLight->x(), y = bitmapLight->y();
+    const double w = bitmapLight->width(), h = bitmapLight->height();
+    const double bands[4][4] = {
+        {0, 0, W, y},
+        {0, y + h, W, H - (y + h)},
+        {0, y, x, h},
+        {x + w, y, W - (x + w), h},
+    };
+    for (const auto& b : bands) {
+        if (b[2] <= 0 || b[3] <= 0) continue;
+        auto q = blackQuad(b[2], b[3], true);
+        q->setX(b[0]);
+        q->setY(b[1]);
+        shapeBound->addChild(q);
+        _quads.push_back(q);
+    }
+}
+
+scene::Point ScrBase::pointerInLayer() const {
+    auto stage = GameScreen::nativeStage();
+    if (!stage) return {0, 0};
+    double x = stage->mouseX(), y = stage->mouseY();
+    if (GameScreen::renderer) {
+        const auto& vp = GameScreen::renderer->viewPort();
+        const auto& st = *GameScreen::renderer->stage();
+        x -= vp.x;
+        y -= vp.y;
+        if (vp.width > 0 && st.stageWidth() > 0) x /= vp.width / st.stageWidth();
+        if (vp.height > 0 && st.stageHeight() > 0) y /= vp.height / st.stageHeight();
+    }
+    return globalToLocal({x, y});
+}
+
+void ScrBase::followPointer(bool on) {
+    if (on == eventEntried) return;
+    if (on) {
+        auto stage = GameScreen::nativeStage();
+        if (!stage) return;
+        std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+        _moveToken = stage->EventDispatcher::addEventListener(platform::canvas::MouseEvent::MOUSE_MOVE,
+                                                              [weak](platform::core::Event&) {
+                                                                  if (auto me = weak.lock()) me->resetBlack();
+                                                              });
+        _moveSource = stage;
+        eventEntried = true;
+    } else {
+        if (auto src = _moveSource.lock()) src->removeEventListener(_moveToken);
+        _moveToken = NO_LISTENER;
+        _moveSource.reset();
+        eventEntried = false;
+    }
+}
+
+// ---------------------------------------------------------------- other full-size parts
+
+void ScrBase::setMouseEnabled(bool value) {
+    _mouseEnabled = value;
+    if (value) {
+        if (_spriteMouse) return;
+        _spriteMouse = std::make_shared<scene::Quad>(std::max(_width, 1), std::max(_height, 1), 0x000000);
+        _spriteMouse->setAlpha(0);
+        addChild(_spriteMouse);
+        // It would go behind the first system button; with no system bar it stays in front, so
+        // taps anywhere on the layer reach it.
+    } else if (_spriteMouse) {
+        _spriteMouse->removeFromParent();
+        _spriteMouse.reset();
+    }
+}
+
+void ScrBase::setBgColor(int color) {
+    _bgColor = color;
+    if (bgColorShape) {
+        bgColorShape->removeFromParent();
+        bgColorShape->dispose();
+        bgColorShape.reset();
+    }
+    if (color < 0) return;
+    bgColorShape = std::make_shared<scene::Quad>(std::max(_width, 1), std::max(_height, 1),
+                                                 static_cast<std::uint32_t>(color) & 0xFFFFFF);
+    addChild(bgColorShape);
+    if (sprite && getChildIndex(sprite.get()) < getChildIndex(bgColorShape.get())) addChild(sprite);
+}
+
+double ScrBase::zoom() const { return GameScreen::zoomEnabled ? _zoom : 1.0; }
+
+void ScrBase::setZoom(double value) { _zoom = value; }
+
+void ScrBase::resize(int width, int height) {
+    _width = width;
+    _height = height;
+    removeSpotlight();
+    removePlain();
+    resetBlack();
+    if (_spriteMouse) {
+        _spriteMouse->setWidth(width);
+        _spriteMouse->setHeight(height);
+    }
+    if (systemBar) systemBar->setWidth(std::max(width, 1));
+    if (bgColorShape) {
+        bgColorShape->setX(0);
+        bgColorShape->setY(0);
+        bgColorShape->setWidth(width);
+        bgColorShape->setHeight(height);
+        bgColorShape->setColor(static_cast<std::uint32_t>(_bgColor) & 0xFFFFFF);
+    }
+    layoutPauseScreen();
+}
+
+// ---------------------------------------------------------------- listeners
+
+ListenerToken ScrBase::addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
+                                        int priority) {
+    if (_spriteMouse) return _spriteMouse->addEventListener(type, std::move(listener), priority);
+    return _dispatcher->addEventListener(type, std::move(listener), priority);
+}
+
+bool ScrBase::removeEventListener(ListenerToken token) {
+    if (_spriteMouse) return _spriteMouse->removeEventListener(token);
+    return _dispatcher->removeEventListener(token);
+}
+
+void ScrBase::sendNotice(const char* type) {
+    TambriskEvent e(std::static_pointer_cast<ScrBase>(self()), type);
+    auto keep = _dispatcher;
+    keep->dispatchEvent(e);
+}
+
+// ---------------------------------------------------------------- system bar (none in this build)
+
+double ScrBase::systemBarHeight() const { return systemBar ? SYSTEMBAR_HEIGHT : 0; }
+
+void ScrBase::hideSysBtn(int /*index*/) {}
+
+void ScrBase::resetSystemBar() {}
+
+void ScrBase::updateSystemControls() {}
+
+std::string ScrBase::systemInfo() const { return systemInfoText ? systemInfoText->text() : std::string(); }
+
+void ScrBase::setSystemInfo(const std::string& text) {
+    if (text.empty()) {
+        if (!systemInfoText) return;
+        deleteStayTopControl(systemInfoText);
+        dropPart(systemInfoText);
+        systemInfoText.reset();
+        return;
+    }
+    if (!systemInfoText) {
+        systemInfoText = std::make_shared<scene::TextField>(std::max(GameScreen::scrWidth, 1), 20, "",
+                                                            GameScreen::fontFace, 12, 0x000000);
+        systemInfoText->setHAlign(scene::HAlign::LEFT);
+        systemInfoText->setTouchable(false);
+        systemInfoText->setAlpha(0.5);
+        // Right of the last visible system button; with no bar there is none.
+        systemInfoText->setX(0);
+        systemInfoText->setY(0);
+        addChild(systemInfoText);
+        _stayTopControls.push_back(systemInfoText);
+    } else if (getChildIndex(systemInfoText.get()) != numChildren() - 1) {
+        addChild(systemInfoText);
+    }
+    systemInfoText->setText(text);
+}
+
+// ---------------------------------------------------------------- pause screen
+
+void ScrBase::setPaused(bool value) {
+    if (value == _paused) return;
+    _paused = value;
+    if (value) {
+        if (!_pauseBlack) buildPauseScreen();
+    } else if (_pauseBlack) {
+        removePauseScreen();
+    }
+    sendNotice(TambriskEvent::PAUSED);
+    platform::tween::TweenManager::main().setPaused(value);
+}
+
+void ScrBase::buildPauseScreen() {
+    _pauseBlack = std::make_shared<scene::Sprite>();
+    addChild(_pauseBlack);
+    const double barH = systemBarHeight();
+    _pauseBlackQuad = std::make_shared<scene::Quad>(std::max(GameScreen::scrWidth, 1),
+                                                    std::max(GameScreen::scrHeight - barH, 1.0), colorWhenPaused);
+    _pauseBlackQuad->setAlpha(alphaWhenPaused);
+    _pauseBlack->addChild(_pauseBlackQuad);
+    _pauseBlack->setX(0);
+    _pauseBlack->setY(barH);
+    if (showButtonsWhenPaused && pauseLinks.createButton) {
+        std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+        _btnResume = pauseLinks.createButton(pauseResumeStyle, 180,
+                                             [weak] {
+                                                 if (auto me = weak.lock()) me->onResumeClick();
+                                             },
+                                             _pauseBlack);
+        _btnMenu = pauseLinks.createButton(pauseMenuStyle, 280,
+                                           [weak] {
+                                               if (auto me = weak.lock()) me->onMenuClick();
+                                           },
+                                           _pauseBlack);
+    }
+    setResumeByBackKey(true);
+    if (showTextWhenPaused && !PAUSE_CAPTION.empty()) {
+        platform::canvas::TextField field;
+        field.setDefaultTextFormat(platform::canvas::TextFormat(GameScreen::fontFace, 40, 0xFFFFFF));
+        field.setAutoSize(platform::canvas::TextFieldAutoSize::LEFT);
+        field.setText(PAUSE_CAPTION);
+        _pauseBlackText = std::make_shared<scene::Image>(
+            scene::Texture::fromImage(platform::canvas::Rasterizer::fromOrigin(field)));
+        _pauseBlackText->setTouchable(false);
+        _pauseBlack->addChild(_pauseBlackText);
+        layoutPauseScreen();
+    }
+    addStayTopControl(_pauseBlack);
+}
+
+void ScrBase::layoutPauseScreen() {
+    if (_pauseBlackQuad) {
+        _pauseBlackQuad->setWidth(GameScreen::scrWidth);
+        _pauseBlackQuad->setHeight(GameScreen::scrHeight - systemBarHeight());
+    }
+    if (_pauseBlackText && _pauseBlack) {
+        const double cw = _pauseBlackQuad ? _pauseBlackQuad->width() : 0;
+        const double ch = _pauseBlackQuad ? _pauseBlackQuad->height() : 0;
+        _pauseBlackText->setX((cw - _pauseBlackText->width()) / 2);
+        _pauseBlackText->setY((ch - _pauseBlackText->height()) / 2);
+    }
+}
+
+void ScrBase::removePauseScreen() {
+    for (auto* b : {&_btnResume, &_btnMenu}) {
+        if (*b && pauseLinks.deleteButton) pauseLinks.deleteButton(*b);
+        b->reset();
+    }
+    setResumeByBackKey(false);
+    dropPart(_pauseBlackQuad);
+    _pauseBlackQuad.reset();
+    dropPart(_pauseBlackText);
+    _pauseBlackText.reset();
+    deleteStayTopControl(_pauseBlack);
+    dropPart(_pauseBlack);
+    _pauseBlack.reset();
+}
+
+void ScrBase::setResumeByBackKey(bool value) {
+    if (value == _resumeByBackKey) return;
+    _resumeByBackKey = value;
+    if (value) {
+        auto stage = GameScreen::nativeStage();
+        if (!stage) return;
+        std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+        _backToken = stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN,
+                                                              [weak](platform::core::Event& e) {
+                                                                  if (auto me = weak.lock()) me->onBackKey(e);
+                                                              });
+        _backSource = stage;
+    } else {
+        if (auto src = _backSource.lock()) src->removeEventListener(_backToken);
+        _backToken = NO_LISTENER;
+        _backSource.reset();
+    }
+}
+
+void ScrBase::onBackKey(platform::core::Event& e) {
+    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+    if (!key || key->keyCode != platform::app::KEY_BACK) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    onResumeClick();
+}
+
+void ScrBase::onResumeClick() {
+    sendNotice(TambriskEvent::RESUME);
+    setPaused(false);
+}
+
+void ScrBase::onMenuClick() {
+    setPaused(false);
+    if (pauseLinks.terminateGame) pauseLinks.terminateGame();
+}
+
+}  // namespace tambrisk::game

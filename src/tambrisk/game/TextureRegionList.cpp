@@ -1,0 +1,228 @@
+#include "tambrisk/game/TextureRegionList.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "platform/codec/Numbers.h"
+#include "platform/codec/Xml.h"
+#include "tambrisk/game/TambriskEvent.h"
+
+namespace tambrisk::game {
+
+using platform::canvas::BitmapData;
+using platform::canvas::Point;
+using platform::canvas::Rectangle;
+using platform::codec::toInt32;
+using platform::scene::Texture;
+using platform::scene::TextureAtlas;
+
+namespace {
+
+constexpr int kInitialSize = 512;
+// Packed regions start on rows of this step, whatever the pictures' heights.
+constexpr int kRowStep = 8;
+
+bool overlaps(const Rectangle& a, const Rectangle& b) {
+    return a.x < b.right() && a.right() > b.x && a.y < b.bottom() && a.bottom() > b.y;
+}
+
+int attributeInt(const platform::codec::XmlElement& e, const char* name) {
+    return toInt32(platform::codec::parseWholeNumber(e.attribute(name).value_or("")));
+}
+
+}  // namespace
+
+TextureRegionList::TextureRegionList() : _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()) {}
+
+std::shared_ptr<TextureRegion> TextureRegionList::addBitmapData(std::shared_ptr<BitmapData> bitmapData,
+                                                                std::string name, bool enlarged) {
+    if (name.empty()) name = "__texture" + std::to_string(_nextNameID++);
+    if (cached) {
+        if (auto found = findRegion(name)) return found;
+        deleteCacheFiles();
+        throw std::runtime_error(RESTART_ERROR);
+    }
+    if (auto found = findRegion(name)) return found;
+    if (!bitmapData) throw std::invalid_argument("TextureRegionList: no picture for " + name);
+
+    const int w = bitmapData->width(), h = bitmapData->height();
+    const int gutters = enlarged ? 4 : 2;
+    for (;;) {
+        const int size = _curSize;
+        // The fit test takes the picture's own size, not the candidate's: a region may reach past
+        // the sheet's right or bottom edge by its gutters.
+        for (int y = 0; y + h <= size; y += kRowStep) {
+            for (int x = 0; x + w <= size;) {
+                const Rectangle candidate{static_cast<double>(x), static_cast<double>(y),
+                                          static_cast<double>(w + gutters), static_cast<double>(h + gutters)};
+                const auto hits = getIntersectRegions(candidate);
+                if (hits.empty()) {
+                    auto region = std::make_shared<TextureRegion>();
+                    region->name = name;
+                    region->enlarged = enlarged;
+                    region->rect = candidate;
+                    region->bitmapData = enlarged ? makeWrapBorder(*bitmapData) : std::move(bitmapData);
+                    enter(region);
+                    return region;
+                }
+                // The region overlaps the candidate, so its right edge lies beyond x.
+                x = toInt32(hits.front()->rect.right());
+            }
+        }
+        if (size >= MAX_SIZE) return nullptr;
+        _curSize = size * 2;
+    }
+}
+
+std::shared_ptr<TextureRegion> TextureRegionList::findRegion(const std::string& name) const {
+    auto it = _regions.find(name);
+    return it == _regions.end() ? nullptr : _order[it->second];
+}
+
+std::shared_ptr<TextureRegion> TextureRegionList::findRegionFromTexture(
+    const std::shared_ptr<Texture>& texture) const {
+    if (!textureAtlas || !texture) return nullptr;
+    for (const auto& region : _order)
+        if (textureAtlas->getTexture(region->name) == texture) return region;
+    return nullptr;
+}
+
+std::shared_ptr<TextureRegion> TextureRegionList::getRegionAt(const Point& point) const {
+    for (const auto& region : _order)
+        if (region->rect.contains(point.x, point.y)) return region;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<TextureRegion>> TextureRegionList::getIntersectRegions(const Rectangle& rect) const {
+    std::vector<std::shared_ptr<TextureRegion>> out;
+    for (const auto& region : _order)
+        if (overlaps(region->rect, rect)) out.push_back(region);
+    return out;
+}
+
+void TextureRegionList::clear() {
+    _curSize = kInitialSize;
+    resetTable();
+    _nextNameID = 1;
+    cached = false;
+}
+
+std::shared_ptr<TextureAtlas> TextureRegionList::createTextureAtlas(bool /*flag*/) {
+    // Listeners may drop the last other reference to the list while it sends.
+    const std::shared_ptr<TextureRegionList> self = weak_from_this().lock();
+    if (!cached) {
+        // The previous atlas is left to whoever still holds it.
+        auto atlas = std::make_shared<TextureAtlas>(Texture::fromImage(composeSheet()));
+        addSubTextures(*atlas);
+        textureAtlas = std::move(atlas);
+    }
+    TambriskEvent e(self, TambriskEvent::LOADED);
+    _eventDispatcher->dispatchEvent(e);
+    return textureAtlas;
+}
+
+platform::core::ListenerToken TextureRegionList::addEventListener(const std::string& type,
+                                                                  platform::core::EventDispatcher::Listener listener,
+                                                                  bool /*useCapture*/, int priority,
+                                                                  bool /*useWeakReference*/) {
+    return _eventDispatcher->addEventListener(type, std::move(listener), priority);
+}
+
+bool TextureRegionList::removeEventListener(platform::core::ListenerToken token) {
+    return _eventDispatcher->removeEventListener(token);
+}
+
+bool TextureRegionList::loadFromCache() {
+    namespace codec = platform::codec;
+    const auto dir = platform::app::Paths::dataDir();
+    const auto png = dir.empty() ? std::nullopt : platform::app::Files::readBytes(dir / TEXTURE_PNG);
+    const auto text = dir.empty() ? std::nullopt : platform::app::Files::readText(dir / TEXTURE_XML);
+    resetTable();
+    if (!png || !text) return false;
+    const auto doc = codec::Xml::tryParse(*text);
+    if (!doc) return false;
+    const codec::XmlElement root = doc->root();
+    if (root.childText("version") != "1.0") return false;
+    platform::core::Image sheet;
+    if (!platform::core::readPngBytes(*png, sheet)) return false;
+
+    _curSize = toInt32(codec::parseWholeNumber(root.childText("size")));
+    for (const codec::XmlElement& e : root.children("region")) {
+        auto region = std::make_shared<TextureRegion>();
+        region->name = e.attribute("name").value_or("");
+        region->rect = Rectangle{static_cast<double>(attributeInt(e, "x")), static_cast<double>(attributeInt(e, "y")),
+                                 static_cast<double>(attributeInt(e, "width")),
+                                 static_cast<double>(attributeInt(e, "height"))};
+        region->enlarged = e.attribute("enlarged").value_or("") == "true";
+        enter(std::move(region));
+    }
+    cached = true;
+    auto atlas = std::make_shared<TextureAtlas>(Texture::fromImage(std::move(sheet)));
+    addSubTextures(*atlas);
+    textureAtlas = std::move(atlas);
+    return true;
+}
+
+platform::core::Image TextureRegionList::composeSheet() const {
+    platform::core::Image sheet(_curSize, _curSize, 0);
+    for (const auto& region : _order) {
+        if (!region->bitmapData) continue;
+        const platform::core::Image& picture = region->bitmapData->image();
+        const int left = toInt32(region->rect.x) + 1, top = toInt32(region->rect.y) + 1;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (sheet.contains(left + x, top + y)) sheet.at(left + x, top + y) = picture.at(x, y);
+    }
+    return sheet;
+}
+
+std::shared_ptr<BitmapData> TextureRegionList::makeWrapBorder(const BitmapData& picture) {
+    const int w = picture.width(), h = picture.height();
+    auto out = std::make_shared<BitmapData>(w + 2, h + 2, true, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) out->setPixel32(x + 1, y + 1, picture.getPixel32(x, y));
+        out->setPixel32(0, y + 1, picture.getPixel32(w - 1, y));
+        out->setPixel32(w + 1, y + 1, picture.getPixel32(0, y));
+    }
+    // The rows are copied after the columns, so the corners come out diagonally opposite.
+    for (int x = 0; x < w + 2; ++x) {
+        out->setPixel32(x, 0, out->getPixel32(x, h));
+        out->setPixel32(x, h + 1, out->getPixel32(x, 1));
+    }
+    return out;
+}
+
+void TextureRegionList::deleteCacheFiles() {
+    // Without a user directory the names would fall back on the working directory.
+    if (platform::app::Paths::userDir().empty()) return;
+    const auto tmp = platform::app::Paths::tmpDir();
+    platform::app::Files::remove(tmp / CACHE_XML_NAME);
+    platform::app::Files::remove(tmp / CACHE_PNG_NAME);
+}
+
+void TextureRegionList::enter(std::shared_ptr<TextureRegion> region) {
+    auto it = _regions.find(region->name);
+    if (it != _regions.end()) {
+        // A later region of a name replaces the earlier one in its place.
+        _order[it->second] = std::move(region);
+        return;
+    }
+    _regions.emplace(region->name, _order.size());
+    _order.push_back(std::move(region));
+}
+
+void TextureRegionList::resetTable() {
+    _regions.clear();
+    _order.clear();
+}
+
+void TextureRegionList::addSubTextures(TextureAtlas& atlas) const {
+    for (const auto& region : _order) {
+        const Rectangle& r = region->rect;
+        atlas.addRegion(region->name, {r.x + 1, r.y + 1, r.width - 2, r.height - 2});
+    }
+}
+
+}  // namespace tambrisk::game
