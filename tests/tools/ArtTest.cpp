@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,6 @@
 
 namespace fs = std::filesystem;
 
-// The leak check's fontconfig suppression comes with the canvas library (CanvasResources).
 
 namespace {
 
@@ -243,6 +244,17 @@ TEST(ShippedArt, EmbeddedPicturesExist) {
     load("pictures", "button_tambrisknet_hover");
     const char* sparkles[] = {"1_1", "1_2", "1_3", "1_4", "1_5", "2_1", "2_2", "2_3", "3_1", "4_1", "5_1", "5_2"};
     for (const char* s : sparkles) load("pictures", std::string("sparkle_") + s);
+    // The centred "GAME OVER" picture shows below the game-over buttons (the last ends at y 220).
+    const auto gameOver = load("pictures", "gameover");
+    int firstRow = gameOver.height;
+    for (int y = 0; y < gameOver.height && firstRow == gameOver.height; ++y)
+        for (int x = 0; x < gameOver.width; ++x)
+            if ((gameOver.at(x, y) >> 24) != 0) {
+                firstRow = y;
+                break;
+            }
+    EXPECT_GE((430 - gameOver.height) / 2 + firstRow, 220);
+    EXPECT_LE((430 + gameOver.height) / 2, 380);  // above the icon-ad band
     // The banner's link area is drawn as a button: opaque all over.
     const auto banner = load("pictures", "bottom_banner");
     for (int y = 60; y < 82; y += 4)
@@ -260,5 +272,32 @@ TEST(ShippedArt, AtlasButtonFacesMatchTheirPictures) {
                     readAll(kAssets / "pictures" / ("button_" + role + ".png")));
         EXPECT_TRUE(readAll(kAssets / "art" / ("__TambriskButtonDown" + std::to_string(style) + ".png")) ==
                     readAll(kAssets / "pictures" / ("button_" + role + "_down.png")));
+    }
+}
+
+// The backgrounds are tiled edge to edge: across the wrap seam the picture changes no more than it
+// does between neighbouring columns or rows inside.
+TEST(ShippedArt, BackgroundsTileWithoutSeams) {
+    auto diff = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            d += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+        return d;
+    };
+    for (const char* name : {"BG1_0", "BG2_0"}) {
+        SCOPED_TRACE(name);
+        const auto img = load("art", name);
+        ASSERT_GT(img.width, 2);
+        double seamX = 0, insideX = 0, seamY = 0, insideY = 0;
+        for (int y = 0; y < img.height; ++y) {
+            seamX += diff(img.at(img.width - 1, y), img.at(0, y));
+            for (int x = 1; x < img.width; ++x) insideX += diff(img.at(x - 1, y), img.at(x, y));
+        }
+        for (int x = 0; x < img.width; ++x) {
+            seamY += diff(img.at(x, img.height - 1), img.at(x, 0));
+            for (int y = 1; y < img.height; ++y) insideY += diff(img.at(x, y - 1), img.at(x, y));
+        }
+        EXPECT_LE(seamX / img.height, 2.5 * insideX / ((img.width - 1.0) * img.height) + 8);
+        EXPECT_LE(seamY / img.width, 2.5 * insideY / ((img.height - 1.0) * img.width) + 8);
     }
 }

@@ -178,18 +178,18 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
         written.push_back(file);
     }
     // The screens as the player sees them, at twice the size.
-    ArtCanvas screens(4 * 320 * 2 + 5 * 16, 430 * 2 + 32);
+    ArtCanvas screens(3 * 640 + 4 * 16, 2 * 860 + 3 * 16);
     screens.setColor(Rgb::hex(0x3A3A44));
     cairo_paint(screens.cr());
     const std::function<void(ArtCanvas&)> mocks[] = {
-        paintMockGame, [](ArtCanvas& c) { paintMockTitle(c, false); }, [](ArtCanvas& c) { paintMockTitle(c, true); },
-        paintMockShop};
-    for (int i = 0; i < 4; ++i) {
+        paintMockGame, paintMockGameOver, paintMockShop, [](ArtCanvas& c) { paintMockTitle(c, false); },
+        [](ArtCanvas& c) { paintMockTitle(c, true); }, paintMockOptions};
+    for (int i = 0; i < 6; ++i) {
         ArtCanvas screen(320, 430);
         mocks[i](screen);
         cairo_t* cr = screens.cr();
         cairo_save(cr);
-        cairo_translate(cr, 16 + i * (640 + 16), 16);
+        cairo_translate(cr, 16 + (i % 3) * (640 + 16), 16 + (i / 3) * (860 + 16));
         cairo_scale(cr, 2, 2);
         cairo_set_source_surface(cr, screen.surface(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);

@@ -158,6 +158,15 @@ void paintRockLayer(ArtCanvas& c) {
             else if (edge < 2.0) col = col.lighter(0.06);
             setPixel(c, x, y, col);
         }
+    // Grit: single light and dark grains.
+    ArtRandom grit(17);
+    for (int i = 0; i < w * h / 40; ++i) {
+        const int x = static_cast<int>(grit.uniform() * w), y = static_cast<int>(grit.uniform() * h);
+        const bool light = grit.uniform() < 0.5;
+        cairo_rectangle(c.cr(), x, y, 1, 1);
+        c.setColor(light ? kSand : kEarthDeep, light ? 0.25 : 0.5);
+        cairo_fill(c.cr());
+    }
     // Pebbles, drawn again across the edges so that the tile wraps.
     ArtRandom rnd(31);
     for (int i = 0; i < 14; ++i) {

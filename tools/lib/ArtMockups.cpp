@@ -110,6 +110,29 @@ void paintMockTitle(ArtCanvas& c, bool japanese) {
     pics.digits(c, "340", x0 + capW + 6, 404 + 2);
 }
 
+void paintMockGameOver(ArtCanvas& c) {
+    paintMockGame(c);
+    Pictures pics;
+    c.setColor({0, 0, 0}, 0.7);
+    cairo_paint(c.cr());
+    const ArtCanvas& caption = pics.get("pictures/gameover");
+    pics.put(c, "pictures/gameover", (320 - caption.width()) / 2.0, (430 - caption.height()) / 2.0);
+    const int styles[] = {9, 15, 10};
+    for (int i = 0; i < 3; ++i) pics.put(c, "__TambriskButton" + std::to_string(styles[i]), 100, 80 + 50 * i);
+}
+
+void paintMockOptions(ArtCanvas& c) {
+    Pictures pics;
+    field(pics, c, true);
+    c.setColor({0, 0, 0}, 0.8);
+    cairo_paint(c.cr());
+    pics.put(c, "TexBGM", 97, 130);
+    pics.put(c, "TexOn", 168, 133);
+    pics.put(c, "TexSE", 97, 190);
+    pics.put(c, "TexOff", 168, 193);
+    pics.put(c, "__TambriskButton12", 100, 193 + 20 + 32);
+}
+
 void paintMockShop(ArtCanvas& c) {
     Pictures pics;
     c.setColor(Rgb::hex(0x1B120B));

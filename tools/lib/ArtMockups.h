@@ -8,5 +8,7 @@ namespace art {
 void paintMockGame(ArtCanvas& c);
 void paintMockTitle(ArtCanvas& c, bool japanese);
 void paintMockShop(ArtCanvas& c);
+void paintMockGameOver(ArtCanvas& c);
+void paintMockOptions(ArtCanvas& c);
 
 }  // namespace art

@@ -1,5 +1,6 @@
 // Screens: title logos, high-score captions, options, help, "GAME OVER", bottom banner, item board.
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "ArtCatalogue.h"
@@ -15,6 +16,7 @@ namespace {
 
 const char* kTitleEn = "QUORRIMAX";
 const char* kTitleJa = "クォリマックス";
+constexpr double kHelpBackTop = 366;
 
 // Text carved out of rock: a dark extrusion under a lit gradient face.
 void carvedText(ArtCanvas& c, const std::string& text, TextStyle s, double x, double y, int depth) {
@@ -149,13 +151,13 @@ const HelpSection kHelp[] = {
     {"同じ色のブロックが3つ以上となり合っている所をタップすると、まとめて壊せます。色ごとにマークがついています。",
      "Tap a group of 3 or more touching blocks of one colour to break them all. Each colour has its own mark."},
     {"2つ以下のときは、ツルハシを1本使って、タップしたブロックだけを壊します。",
-     "A smaller group? The tap breaks only that block and uses up one pickaxe."},
+     "A smaller group? With a pickaxe in hand, the tap breaks just that block and uses the pickaxe up."},
     {"10個以上まとめて壊すと GREAT! ツルハシが1本増えます（5本まで。満タンなら100点）。10個目からは1個10点！",
      "Break 10 or more at once: GREAT! You get a pickaxe (up to 5; when full, 100 points). From the 10th block on, each scores 10."},
     {"モグラは右へ歩き、穴があると落ちます。1段深くなるごとに100点。モグラをタップするとダッシュ！",
      "Your digger walks right and drops into the holes you make. Each row deeper: 100 points. Tap the digger to dash!"},
-    {"画面は右へ進み続け、深いほど速くなります。モグラが左はしに取り残されるとゲームオーバー。",
-     "The view keeps moving right, faster the deeper you go. Leave your digger behind at the left edge and the game is over."},
+    {"画面は右へ進み続け、深いほど速くなります。モグラが左はしに取り残されたり、いつまでも地上にいるとゲームオーバー。",
+     "The view keeps moving right, faster the deeper you go. Game over when your digger is left behind at the left edge, or never digs down at all."},
     {"100点ごとに1コイン。ショップで新しい仲間を買えます。",
      "Every 100 points earns 1 coin. Buy new diggers in the Shop."},
 };
@@ -253,23 +255,25 @@ void paintHelp(ArtCanvas& c, bool japanese) {
     cairo_move_to(cr, 20, 44.5);
     cairo_line_to(cr, w - 20, 44.5);
     c.strokeWith(kSand, 1, 0.5);
-    TextStyle body = bodyStyle(japanese ? 11.5 : 11, japanese);
-    double y = 52;
+    TextStyle body = bodyStyle(japanese ? 11 : 10.5, japanese);
+    double y = 50;
     const double textX = 76, textW = w - textX - 14;
     for (int i = 0; i < 6; ++i) {
         const std::string text = japanese ? kHelp[i].ja : kHelp[i].en;
         ArtCanvas probe(1, 1);
         const double used = probe.paragraph(text, body, 0, 0, textW);
-        const double rowH = std::max(used, 46.0);
+        const double rowH = std::max(used, 42.0);
         helpIllustration(c, i, 16, y + (rowH - 50) / 2);
         c.paragraph(text, body, textX, y + (rowH - used) / 2, textW);
-        y += rowH + 6;
+        y += rowH + 5;
         if (i < 5) {
-            cairo_move_to(cr, 24, y - 3.5);
-            cairo_line_to(cr, w - 24, y - 3.5);
+            cairo_move_to(cr, 24, y - 2.5);
+            cairo_line_to(cr, w - 24, y - 2.5);
             c.strokeWith(kEarthLight, 1, 0.35);
         }
     }
+    // The Back button stands at 368 on the board; the rules must end above it.
+    if (y > kHelpBackTop) throw std::runtime_error("help text runs into the Back button");
 }
 
 void paintGameOver(ArtCanvas& c) {
@@ -284,7 +288,9 @@ void paintGameOver(ArtCanvas& c) {
         s.size -= 1;
         c.measure("GAME OVER", s, w, h);
     }
-    carvedText(c, "GAME OVER", s, c.width() / 2.0, std::round((c.height() - h) / 2) - 3, 4);
+    // The caption is centred on the view while the game-over buttons stand at y 80 to 220: the
+    // letters sit in the picture's lower 64 units, so that they show just under the buttons.
+    carvedText(c, "GAME OVER", s, c.width() / 2.0, c.height() - 64 + std::round((64 - h) / 2) - 3, 4);
 }
 
 void paintBanner(ArtCanvas& c) {
@@ -358,7 +364,7 @@ void addScreenPictures(std::vector<ArtPicture>& out) {
     out.push_back({"art", "TexHelp", 300, 420, false, "how to play (Japanese)", [](ArtCanvas& c) { paintHelp(c, true); }});
     out.push_back({"art", "TexHelpEn", 300, 420, false, "how to play (English)", [](ArtCanvas& c) { paintHelp(c, false); }});
 
-    out.push_back({"pictures", "gameover", 300, 64, false, "the \"GAME OVER\" caption", paintGameOver});
+    out.push_back({"pictures", "gameover", 300, 140, false, "the \"GAME OVER\" caption (letters in the lower 64 rows)", paintGameOver});
     out.push_back({"pictures", "option_on", 56, 20, false, "options: switch on after a tap", [](ArtCanvas& c) { paintSwitch(c, true); }});
     out.push_back({"pictures", "option_off", 56, 20, false, "options: switch off after a tap", [](ArtCanvas& c) { paintSwitch(c, false); }});
     out.push_back({"pictures", "help", 300, 420, false, "how to play (Japanese) when no atlas list exists",
