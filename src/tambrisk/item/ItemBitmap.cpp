@@ -12,6 +12,9 @@
 #include "tambrisk/general/CRC32.h"
 #include "tambrisk/general/IniArray.h"
 #include "tambrisk/general/KeyArray.h"
+#include "tambrisk/general/SimpleStream.h"
+#include "tambrisk/game/TambriskEventTypes.h"
+#include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/item/PixelBudget.h"
 #include "tambrisk/item/iconDIBList.h"
 
@@ -528,6 +531,82 @@ void ItemBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {
     colors.clear();
     colors.push_back(palette);
     rebuildFull();
+}
+
+platform::core::Image ItemBitmap::mirroredImage(const platform::core::Image& src) {
+    platform::core::Image out(src.width, src.height, 0u);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) out.at(src.width - 1 - x, y) = src.at(x, y);
+    return out;
+}
+
+void ItemBitmap::prepareTextures(const std::shared_ptr<game::TextureRegionList>& regions, const std::string& prefix,
+                                 int palette, bool mirroredVariants) {
+    textureRegions = regions;
+    textureName = prefix;
+    if (!regions || palette < 0 || palette >= static_cast<int>(_materials.size())) return;
+    const auto& list = _materials[static_cast<std::size_t>(palette)];
+    if (!list) return;
+    for (std::size_t m = 0; m < list->size(); ++m) {
+        for (int v = 0; v < (mirroredVariants ? 2 : 1); ++v) {
+            const std::string name = textureNameOf(prefix, palette, static_cast<int>(m), v == 1);
+            if (regions->findRegion(name)) continue;
+            const auto& bitmap = (*list)[m];
+            if (!bitmap || bitmap->empty()) continue;  // the atlas takes no picture without pixels
+            auto data = std::make_shared<platform::canvas::BitmapData>(v == 1 ? mirroredImage(*bitmap) : *bitmap);
+            regions->addBitmapData(data, name, false);
+        }
+    }
+}
+
+std::shared_ptr<platform::scene::Texture> ItemBitmap::getTexture(int palette, int material, bool mirrored) const {
+    if (!textureRegions || !textureRegions->textureAtlas) return nullptr;
+    return textureRegions->textureAtlas->getTexture(textureNameOf(textureName, palette, material, mirrored));
+}
+
+std::shared_ptr<platform::canvas::BitmapData> ItemBitmap::getTextureBitmapData(int palette, int material,
+                                                                               bool mirrored) const {
+    if (!textureRegions) return nullptr;
+    const auto region = textureRegions->findRegion(textureNameOf(textureName, palette, material, mirrored));
+    return region ? region->bitmapData : nullptr;
+}
+
+std::shared_ptr<platform::canvas::BitmapData> ItemBitmap::getBitmapDataFromTexture(
+    const std::shared_ptr<platform::scene::Texture>& texture) const {
+    if (!textureRegions) return nullptr;
+    const auto region = textureRegions->findRegionFromTexture(texture);
+    return region ? region->bitmapData : nullptr;
+}
+
+void ItemBitmap::loadFromFile(const std::string& url) {
+    _loading = true;
+    auto loader = std::make_shared<general::SimpleStream>();
+    loader->raiseException = false;
+    _loader = loader;
+    const std::weak_ptr<general::SimpleStream> weak = loader;
+    // The loader lives in this picture: its callbacks never outlive it.
+    auto fail = [this] {
+        _loading = false;
+        _loadError = "can not load a picture";
+        _loader.reset();
+    };
+    loader->addEventListener(game::TambriskEventTypes::ERROR, [weak, fail](platform::core::Event&) {
+        const auto keep = weak.lock();  // forgetting the loader must not end it mid-dispatch
+        fail();
+    });
+    loader->addEventListener(game::TambriskEventTypes::LOADED, [this, weak, fail](platform::core::Event&) {
+        const auto l = weak.lock();
+        platform::core::Image picture;
+        if (!l || !l->bytes || !platform::core::readPngBytes(l->bytes->data(), picture)) {
+            fail();
+            return;
+        }
+        loadFromBitmapData(picture);
+        _loading = false;
+        _loader.reset();
+        if (onLoaded) onLoaded(*this);
+    });
+    loader->loadFromFile(url);
 }
 
 bool ItemBitmap::isUsedMaterial(int material) const {

@@ -18,6 +18,16 @@
 
 namespace tambrisk::general {
 class KeyArray;
+class SimpleStream;
+}
+namespace tambrisk::game {
+class TextureRegionList;
+}
+namespace platform::canvas {
+class BitmapData;
+}
+namespace platform::scene {
+class Texture;
 }
 
 namespace tambrisk::item {
@@ -94,6 +104,8 @@ public:
     std::int32_t trimTop = 0;
     std::int32_t trimBottom = 0;
     std::shared_ptr<objframe::ObjFrameCollection> objFrames;
+    // The atlas list that holds the picture's textures, once prepareTextures has run.
+    std::shared_ptr<game::TextureRegionList> textureRegions;
     std::string textureName;
     std::vector<bool> pixelEmpty;
     std::function<void(ItemBitmap&)> onLoaded;
@@ -138,9 +150,28 @@ public:
 
     // A picture of one material and one palette made from a 32-bit bitmap.
     void loadFromBitmapData(const platform::core::Image& bitmap);
+    // Loads a picture file (PNG) and makes the picture from it; onLoaded is called when it has
+    // arrived. A file that cannot be loaded leaves loadError "can not load a picture".
+    void loadFromFile(const std::string& url);
+    [[nodiscard]] bool loading() const { return _loading; }
+    [[nodiscard]] const std::string& loadError() const { return _loadError; }
+
+    // A copy of a bitmap drawn flipped left to right.
+    static platform::core::Image mirroredImage(const platform::core::Image& source);
 
     // The texture name of (palette, material, variant) under a prefix: "Item20287_0_1_0".
     static std::string textureNameOf(const std::string& prefix, int palette, int material, bool mirrored);
+
+    // Textures: a step of its own, once the atlas list exists. Registers the palette's bitmaps
+    // (and their mirrored copies) as regions under the texture names; with pixels skipped nothing
+    // is registered and the regions of the prebuilt atlas answer under the same names.
+    void prepareTextures(const std::shared_ptr<game::TextureRegionList>& regions, const std::string& prefix,
+                         int palette, bool mirroredVariants = true);
+    [[nodiscard]] std::shared_ptr<platform::scene::Texture> getTexture(int palette, int material, bool mirrored) const;
+    [[nodiscard]] std::shared_ptr<platform::canvas::BitmapData> getTextureBitmapData(int palette, int material,
+                                                                                     bool mirrored) const;
+    [[nodiscard]] std::shared_ptr<platform::canvas::BitmapData> getBitmapDataFromTexture(
+        const std::shared_ptr<platform::scene::Texture>& texture) const;
 
 private:
     bool isUsedMaterial(int material) const;
@@ -151,6 +182,9 @@ private:
                       std::int32_t& otherColours, std::int32_t& lastWhen);
 
     std::vector<std::optional<std::vector<Bitmap>>> _materials;
+    std::shared_ptr<general::SimpleStream> _loader;
+    bool _loading = false;
+    std::string _loadError;
 };
 
 }  // namespace tambrisk::item

@@ -30,7 +30,7 @@ void iconMaterialLayer::loadFromBytes(platform::core::ByteArray& bytes, const ic
         const std::int32_t x = bytes.readInt();
         const std::int32_t y = bytes.readInt();
         if (skip) {
-            DIB::checkedArea(bank.width, bank.height);
+            // Nothing is allocated: the canvas size is kept as the data gives it.
             dib.pixels.clear();
             dib.width = bank.width;
             dib.height = bank.height;

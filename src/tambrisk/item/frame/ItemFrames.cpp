@@ -1,5 +1,6 @@
 #include "tambrisk/item/frame/ItemFrames.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -125,6 +126,35 @@ int ItemFrames::skipDisabled(int start, bool wrap) const {
         ++i;
     }
     return i;
+}
+
+int ItemFrames::reachRepeatPoint(RepeatStacks& stacks, const ItemFrame& point, int index) {
+    auto e = stacks.add(point.name());
+    e->index = index;
+    e->repeatCount = point.calcRepeatCount();
+    e->playCount = 0;
+    return index;
+}
+
+int ItemFrames::reachRepeat(RepeatStacks& stacks, const ItemFrame& repeat, int index) {
+    auto e = stacks.find(repeat.name());
+    if (!e) return index;
+    ++e->playCount;
+    if (e->repeatCount > 0 && e->playCount >= e->repeatCount) {
+        stacks.remove(e);
+        return index;
+    }
+    return e->index;
+}
+
+int ItemFrames::reachJump(const ItemFrame& jump, int index, double nowMs) const {
+    if (!isJumpTaken(jump, nowMs)) return index;
+    const auto label = findLabel(jump.jumpTo());
+    return label ? indexOf(label.get()) : index;
+}
+
+std::int32_t ItemFrames::fadeAlpha(std::int32_t from, std::int32_t to, std::int32_t elapsed, std::int32_t length) {
+    return static_cast<std::int32_t>(std::trunc(from + static_cast<double>(to - from) * elapsed / length));
 }
 
 bool ItemFrames::isJumpTaken(const ItemFrame& jump, double nowMs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tambrisk/item/frame/ItemFrame.h"
+#include "tambrisk/item/frame/RepeatStacks.h"
 
 namespace tambrisk::item::frame {
 
@@ -59,6 +60,17 @@ public:
     // goes on from the first frame, without it a value of length() or more means none follows.
     // After length() tries the position reached is given as it stands.
     [[nodiscard]] int skipDisabled(int start, bool wrap) const;
+
+    // What reaching a frame of the shared rules does to a running timeline at position index;
+    // each gives the position play goes on from (the next step moves past it).
+    // A repeat point opens its section (or takes over the open one of its name).
+    static int reachRepeatPoint(RepeatStacks& stacks, const ItemFrame& point, int index);
+    // A repeat frame closes its section after the drawn passes, else goes back to its point.
+    static int reachRepeat(RepeatStacks& stacks, const ItemFrame& repeat, int index);
+    // A jump goes to its label when taken and the label exists.
+    [[nodiscard]] int reachJump(const ItemFrame& jump, int index, double nowMs) const;
+    // The alpha of a linear fade after elapsed of length ms, cut toward zero.
+    static std::int32_t fadeAlpha(std::int32_t from, std::int32_t to, std::int32_t elapsed, std::int32_t length);
 
     // The jump rule's condition: whether a jump frame is taken at the wall-clock moment nowMs.
     static bool isJumpTaken(const ItemFrame& jump, double nowMs);

@@ -1,6 +1,5 @@
 #include "tambrisk/item/objframe/GenObj.h"
 
-#include <cmath>
 
 #include "platform/core/WallClock.h"
 #include "tambrisk/item/frame/ItemFrames.h"
@@ -52,8 +51,7 @@ void GenObj::update(std::int32_t t) {
             _curAlpha = _opacity;
             _opacityTime = 0;
         } else {
-            _curAlpha = static_cast<std::int32_t>(std::trunc(
-                _opacityInit + static_cast<double>(_opacity - _opacityInit) * _opacityCurTime / _opacityTime));
+            _curAlpha = ItemFrames::fadeAlpha(_opacityInit, _opacity, _opacityCurTime, _opacityTime);
         }
     }
     if (!source) return;
@@ -86,26 +84,9 @@ void GenObj::update(std::int32_t t) {
         switch (f->frameType()) {
             case ItemFrames::FRAMETYPE_IMAGE: _lastImageFrame = f; break;
             case ItemFrames::FRAMETYPE_EXIT: _finished = true; return;
-            case ItemFrames::FRAMETYPE_JUMP:
-                if (ItemFrames::isJumpTaken(*f, now))
-                    if (auto label = frames.findLabel(f->jumpTo())) _index = frames.indexOf(label.get());
-                break;
-            case ItemFrames::FRAMETYPE_REPEATPOINT: {
-                auto e = _repeatStacks.add(f->name());
-                e->index = _index;
-                e->repeatCount = f->calcRepeatCount();
-                e->playCount = 0;
-                break;
-            }
-            case ItemFrames::FRAMETYPE_REPEAT:
-                if (auto e = _repeatStacks.find(f->name())) {
-                    ++e->playCount;
-                    if (e->repeatCount > 0 && e->playCount >= e->repeatCount)
-                        _repeatStacks.remove(e);
-                    else
-                        _index = e->index;
-                }
-                break;
+            case ItemFrames::FRAMETYPE_JUMP: _index = frames.reachJump(*f, _index, now); break;
+            case ItemFrames::FRAMETYPE_REPEATPOINT: ItemFrames::reachRepeatPoint(_repeatStacks, *f, _index); break;
+            case ItemFrames::FRAMETYPE_REPEAT: _index = ItemFrames::reachRepeat(_repeatStacks, *f, _index); break;
             case ItemFrames::FRAMETYPE_BREAK: _index = n; break;
             case ItemFrames::FRAMETYPE_OPACITY: setOpacity(f->opacity(), f->opacityDelay()); break;
             default: break;

@@ -1,0 +1,183 @@
+// The room view's store: the queue of item addresses answered from the texts inside the
+// application, placement keys, and the view's own settings.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ItemWriter.h"
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "tambrisk/game/TambriskEventTypes.h"
+#include "tambrisk/item/frame/ItemFrameImage.h"
+#include "tambrisk/room/RoomViewer.h"
+
+namespace {
+
+using tambrisk::general::KeyArray;
+using tambrisk::item::frame::ItemFrames;
+using tambrisk::room::RoomViewer;
+using tools::ItemWriter;
+
+class RoomStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _saved = platform::app::Paths::dataDir();
+        // Tests run side by side: each its own data directory.
+        _dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "room_store_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(_dir);
+        platform::app::Paths::setDataDir(_dir);
+        for (std::int64_t n : RoomViewer::builtInItems()) write(n, itemText(n));
+        RoomViewer::serverURL = "http://example.invalid/";
+        _view = std::make_shared<RoomViewer>();
+        _view->addEventListener(tambrisk::game::TambriskEventTypes::LOADED, [this](platform::core::Event&) { ++_loaded; });
+    }
+    void TearDown() override {
+        platform::app::Paths::setDataDir(_saved);
+        RoomViewer::serverURL.clear();
+        std::filesystem::remove_all(_dir);
+    }
+    std::string itemText(std::int64_t n, const std::string& author = "tambrisk_jimu") {
+        ItemFrames s0;
+        auto* img = static_cast<tambrisk::item::frame::ItemFrameImage*>(s0.add(ItemFrames::FRAMETYPE_IMAGE).get());
+        img->fDelay = 100;
+        ItemWriter::Item item;
+        item.id = n;
+        item.author = author;
+        item.set("Type", 6);
+        item.set("Width", 32);
+        item.set("Height", 32);
+        item.states[0] = &s0;
+        return ItemWriter::itemText(item);
+    }
+    void write(std::int64_t n, const std::string& text) {
+        platform::app::Files::writeText(_dir / "items" / (std::to_string(n) + ".txt"), text);
+    }
+    KeyArray section(const std::string& ver = "20120326") {
+        KeyArray k;
+        k.setValue("ver", ver);
+        return k;
+    }
+    void queue(const std::string& key, const std::string& number) {
+        _view->itemUrls.setValue(key, RoomViewer::serverURL + "as_getitem.php?item=" + number);
+    }
+
+    std::filesystem::path _saved, _dir;
+    std::shared_ptr<RoomViewer> _view;
+    int _loaded = 0;
+};
+
+TEST_F(RoomStore, TheGamesNineItems) {
+    const std::vector<std::string> order{"20287", "16737", "16716", "16723", "16758", "16730", "16744", "16751", "16779"};
+    for (std::size_t i = 0; i < order.size(); ++i) queue("chara" + std::to_string(i), order[i]);
+    EXPECT_TRUE(_view->loadFrom(section()));
+    EXPECT_EQ(_loaded, 1);
+    EXPECT_EQ(_view->itemUrls.count(), 0);
+    ASSERT_EQ(_view->itemBmps->length(), 9);
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(_view->itemBmps->getId(static_cast<int>(i)), order[i]);
+    const auto mole = _view->itemBmps->findItemId(20287);
+    EXPECT_TRUE(mole->frames[0]->repeated);  // rest states loop for ever
+    EXPECT_TRUE(mole->frames[2]->repeated);
+    EXPECT_FALSE(mole->frames[1]->repeated);
+    EXPECT_EQ(mole->author, "tambrisk_jimu");
+    EXPECT_TRUE(mole->pixelEmpty.empty());  // read with pixels skipped
+}
+
+TEST_F(RoomStore, VersionRangeAndEmptyQueue) {
+    _view->itemBmps->addItem("1");
+    EXPECT_FALSE(_view->loadFrom(section("20100911")));
+    EXPECT_FALSE(_view->loadFrom(section("20120327")));
+    EXPECT_FALSE(_view->loadFrom(KeyArray{}));
+    EXPECT_EQ(_loaded, 0);
+    EXPECT_EQ(_view->itemBmps->length(), 0);
+    EXPECT_TRUE(_view->loadFrom(section("20100912")));
+    EXPECT_EQ(_loaded, 1);
+}
+
+TEST_F(RoomStore, AddressesAndFailures) {
+    _view->itemUrls.setValue("a", "anything before as_getitem.php?item=16744");
+    EXPECT_TRUE(_view->loadFrom(section()));
+    EXPECT_NE(_view->itemBmps->findItemId(16744), nullptr);
+    struct Case {
+        std::string address;
+        std::string error;
+    } cases[] = {
+        {"as_getitem.php?item=16744x", "cannot load item"},
+        {"as_getitem.php?item=12345", "cannot load item"},
+    };
+    for (const auto& c : cases) {
+        _view->itemUrls.clear();
+        _view->itemUrls.setValue("b", c.address);
+        _view->itemUrls.setValue("c", "as_getitem.php?item=20287");
+        try {
+            _view->loadFrom(section());
+            ADD_FAILURE() << c.address;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+        EXPECT_EQ(_view->itemUrls.count(), 2);  // the failing entry and those after it stay
+    }
+    write(16716, "[item]\nid=16716\nauthor=x\ndata=\n");
+    _view->itemUrls.clear();
+    queue("d", "16716");
+    try {
+        _view->loadFrom(section());
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "data is empty");
+    }
+    EXPECT_EQ(_view->itemBmps->length(), 1);  // the failed picture stays registered
+    EXPECT_EQ(_loaded, 1);
+}
+
+TEST_F(RoomStore, ItemTextReasons) {
+    EXPECT_EQ(_view->loadItemFromString("[other]\nid=1\n"), "not found item section");
+    EXPECT_EQ(_view->loadItemFromString("[ITEM]\nauthor=\n"), "author is empty");
+    EXPECT_EQ(_view->loadItemFromString("[item]\nauthor=A\n"), "id is null");
+    EXPECT_EQ(_view->loadItemFromString("[item]\nauthor=A\nid=0\n"), "id is null");
+    EXPECT_EQ(_view->loadItemFromString(itemText(555)), "");
+    EXPECT_NE(_view->itemBmps->findItem("555"), nullptr);
+}
+
+TEST_F(RoomStore, PlacementKeys) {
+    KeyArray k = section();
+    k.setValue("i0", "20287,10,20,0,1,2,7");
+    k.setValue("i1", "16716,1,2,3,4");  // five fields: passed over
+    k.setValue("i2", "16723,5,6,1,0,0");
+    k.setValue("i4", "16730,0,0,0,0,0");  // after the gap at 3: not read
+    EXPECT_TRUE(_view->loadFrom(k));
+    ASSERT_EQ(_view->length(), 2);
+    const auto first = _view->getItem(0);
+    EXPECT_EQ(first->id, 20287);
+    EXPECT_EQ(first->x(), 10);
+    EXPECT_TRUE(first->hFlip());
+    EXPECT_EQ(first->color(), 2);
+    EXPECT_EQ(first->posId, 7);
+    EXPECT_EQ(first->itemBitmap(), _view->itemBmps->findItemId(20287));
+    EXPECT_TRUE(first->hasEventListener());
+    EXPECT_EQ(_view->getItem(1)->curWhen(), 2);
+    EXPECT_EQ(_view->findFromPosId(7), first);
+    _view->clearItems();
+    EXPECT_EQ(_view->numChildren(), 0);
+}
+
+TEST_F(RoomStore, SizeEventsAndBackground) {
+    int resized = 0;
+    _view->addEventListener(tambrisk::game::TambriskEventTypes::RESIZED, [&](platform::core::Event&) { ++resized; });
+    _view->setRoomWidth(0);
+    EXPECT_EQ(resized, 0);
+    _view->setRoomWidth(320);
+    _view->setRoomHeight(430);
+    _view->setRoomHeight(430);
+    EXPECT_EQ(resized, 2);
+    _view->setBGColor(320, 430, 0, 1);
+    _view->addChild(std::make_shared<platform::scene::Sprite>());
+    _view->setBGColor(320, 430, 0x102030, 0.5);
+    EXPECT_EQ(_view->numChildren(), 2);
+    auto bg = std::dynamic_pointer_cast<platform::scene::Quad>(_view->getChildAt(0));
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->color(), 0x102030u);
+}
+
+}  // namespace
