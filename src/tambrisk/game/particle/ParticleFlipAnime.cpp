@@ -1,0 +1,130 @@
+#include "tambrisk/game/particle/ParticleFlipAnime.h"
+
+#include <algorithm>
+
+#include "platform/tween/TweenEvent.h"
+
+namespace tambrisk::game::particle {
+
+ParticleFlipAnime::ParticleFlipAnime(std::shared_ptr<platform::scene::DisplayObjectContainer> container)
+    : Particle(std::move(container)) {}
+
+std::shared_ptr<FlipAnime> ParticleFlipAnime::makeCopy() const {
+    auto copy = std::make_shared<FlipAnime>();
+    if (source) copy->loadFrom(*source);
+    copy->setTouchable(false);
+    copy->autoHide = true;
+    copy->repeated = false;
+    return copy;
+}
+
+void ParticleFlipAnime::prepareCache(int n) {
+    while (static_cast<int>(_idle.size()) < n) _idle.push_back(makeCopy());
+}
+
+void ParticleFlipAnime::play() {
+    Particle::play();
+    _generated = false;
+}
+
+void ParticleFlipAnime::generateImage() {
+    if (_generated) return;
+    for (const auto& point : positions) {
+        std::shared_ptr<FlipAnime> copy;
+        if (!_idle.empty()) {
+            copy = _idle.front();
+            _idle.pop_front();
+            copy->setVisible(true);
+        } else {
+            copy = makeCopy();
+        }
+        _inPlay.push_back(copy);
+        if (container()) container()->addChild(copy);
+        copy->setAlpha(alpha);
+        copy->setX(point.x);
+        copy->setY(point.y);
+        if (onGenerated) {
+            if (auto tween = onGenerated(*this, copy)) {
+                std::weak_ptr<Particle> weak = weak_from_this();
+                const auto* key = tween.get();
+                auto token = tween->addEventListener(platform::tween::TweenEvent::COMPLETE,
+                                                     [weak, key](platform::core::Event&) {
+                                                         if (auto self = weak.lock())
+                                                             static_cast<ParticleFlipAnime&>(*self).onTweenComplete(key);
+                                                     });
+                _tweens.push_back({tween, copy, token});
+                tween->play();
+            }
+        }
+        copy->play();
+    }
+    _generated = true;
+}
+
+void ParticleFlipAnime::retire(const std::shared_ptr<FlipAnime>& copy) {
+    auto it = std::find(_inPlay.begin(), _inPlay.end(), copy);
+    if (it == _inPlay.end()) return;  // already back in the pool
+    copy->stop();
+    if (container()) container()->removeChild(copy);
+    _idle.push_back(copy);
+    _inPlay.erase(it);
+}
+
+void ParticleFlipAnime::onTweenComplete(const platform::tween::Tween* tween) {
+    auto it = std::find_if(_tweens.begin(), _tweens.end(), [&](const Running& r) { return r.tween.get() == tween; });
+    if (it == _tweens.end()) return;
+    Running running = std::move(*it);
+    _tweens.erase(it);
+    running.tween->stop();
+    running.tween->removeEventListener(running.token);
+    retire(running.copy);
+}
+
+void ParticleFlipAnime::update(int dt) {
+    if (!playing) return;
+    auto keep = weak_from_this().lock();
+    const auto inPlay = _inPlay;
+    for (const auto& copy : inPlay)
+        if (copy->finished()) retire(copy);
+    Particle::update(dt);
+}
+
+bool ParticleFlipAnime::checkFinished() { return _generated && _inPlay.empty(); }
+
+void ParticleFlipAnime::rewind() {
+    Particle::rewind();
+    for (const auto& copy : _inPlay) {
+        if (copy->parent()) {
+            copy->stop();
+            if (container()) container()->removeChild(copy);
+        }
+        _idle.push_back(copy);
+    }
+    _inPlay.clear();
+    auto tweens = std::move(_tweens);
+    _tweens.clear();
+    for (auto& r : tweens) {
+        r.tween->stop();
+        r.tween->removeEventListener(r.token);
+    }
+    _generated = false;
+}
+
+void ParticleFlipAnime::finalize() {
+    auto tweens = std::move(_tweens);
+    _tweens.clear();
+    for (auto& r : tweens) {
+        r.tween->stop();
+        r.tween->removeEventListener(r.token);
+    }
+    for (auto& copy : _inPlay) {
+        copy->removeFromParent();
+        copy->finalize();
+    }
+    for (auto& copy : _idle) copy->finalize();
+    _inPlay.clear();
+    _idle.clear();
+    Particle::finalize();
+}
+
+}  // namespace tambrisk::game::particle
