@@ -4,7 +4,7 @@ BUILD     ?= build/release
 ASAN      ?= build/asan
 ARGS      ?=
 
-.PHONY: all deps run build test asan-build bench assets atlas clean
+.PHONY: all deps run build test asan-build bench assets atlas sounds clean
 
 all: build
 
@@ -20,6 +20,11 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/dolvek $(ARGS)
 
+# The game's sounds, synthesised and encoded by tools/make_sounds into assets/sound (committed).
+sounds: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target make_sounds
+	./$(BUILD)/tools/make_sounds assets/sound
+
 $(ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DDOLVEK_SANITIZE=ON -DDOLVEK_BUILD_TESTS=ON
 
@@ -34,9 +39,9 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
-# Draws the shipped pictures into assets/art and assets/pictures, and contact sheets into build/;
-# then packs the atlas pictures into the prebuilt atlas, which must follow them.
-assets: deps $(BUILD)/CMakeCache.txt
+# Makes the sounds; draws the shipped pictures into assets/art and assets/pictures, and contact
+# sheets into build/; then packs the atlas pictures into the prebuilt atlas, which must follow them.
+assets: deps $(BUILD)/CMakeCache.txt sounds
 	cmake --build $(BUILD) -j $(JOBS) --target make_art
 	./$(BUILD)/tools/make_art assets build/art-contact
 	$(MAKE) atlas

@@ -11,6 +11,7 @@
 #include "platform/app/Runtime.h"
 #include "platform/app/SdlWindowBackend.h"
 #include "platform/app/StateRegistry.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Image.h"
 #include "platform/core/Random.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     platform::app::SdlWindowBackend* window = nullptr;
     if (cl.headless) {
         backend = std::make_unique<platform::app::HeadlessBackend>(cl.width, cl.height);
+        // No window, no sound card: sounds play silently, in step with the virtual clock.
+        platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
     } else {
         std::string error;
         auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error);

@@ -1,11 +1,15 @@
 #include "platform/app/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app/SignalWatch.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/core/FrameHub.h"
 #include "platform/core/Timer.h"
+#include "platform/net/HttpClient.h"
+#include "platform/tween/TweenManager.h"
 
 namespace platform::app {
 
@@ -54,6 +58,10 @@ void Runtime::runFrame() {
     _layer.setContextLost(_backend->contextLost());
 
     core::TimerService::main().pump();
+    // Replies, tween steps and sample requests are all answered here, on the main thread.
+    net::HttpClient::main().pump();
+    // A stall (a slow load, a stop in a debugger) moves tweens by a second at most.
+    tween::TweenManager::main().advance(std::min(passed, 1000.0) / 1000.0);
     core::FrameHub::main().dispatch(passed);
     for (const InputEvent& e : _events) {
         const bool lifecycle = std::holds_alternative<Deactivate>(e) || std::holds_alternative<Activate>(e);
@@ -68,6 +76,7 @@ void Runtime::runFrame() {
     if (!_layer.contextLost()) drawNow();
     if (_afterDraw) _afterDraw(_frames);
     ++_frames;
+    if (auto mixer = audio::AudioMixer::current()) mixer->pump();
     _backend->pace();
 }
 

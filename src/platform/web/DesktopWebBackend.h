@@ -19,7 +19,9 @@ public:
 
     struct Options {
         bool openWebAddresses = true;  // http and https loads
-        bool openLocalFiles = true;    // file: loads (the generated ad pages)
+        // The generated ad pages are local files; a browser window full of ads at every start
+        // would be worse than the blank band the desktop shows in their place.
+        bool openLocalFiles = false;
         std::string opener = "xdg-open";
         Launcher launcher;  // empty: spawn()
     };

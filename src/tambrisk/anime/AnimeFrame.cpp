@@ -6,78 +6,12 @@
 
 #include "platform/core/ByteArray.h"
 #include "tambrisk/anime/AnimeFrameList.h"
+#include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::anime {
 
 using platform::core::ByteArray;
 using platform::core::Image;
-
-namespace {
-
-// One uncompressed BMP (8 bits with a palette, or 24 bits) from the stream's position; rows are
-// stored bottom-up and padded to four bytes, every pixel opaque. The size is checked against
-// the bytes there before the picture is made.
-// TODO: the graphics utilities' createBitmapDataWithAlphaFromBmp takes this over once they exist.
-std::shared_ptr<Image> decodeBmp(ByteArray& b) {
-    const std::size_t p = b.position();
-    if (b.readUnsignedByte() != 'B' || b.readUnsignedByte() != 'M') throw std::runtime_error("Invalid Bitmap(12)");
-    b.setPosition(p + 18);
-    const std::uint32_t w = b.readUnsignedInt();
-    const std::uint32_t h = b.readUnsignedInt();
-    b.readUnsignedShort();
-    const std::uint16_t bpp = b.readUnsignedShort();
-    if (bpp != 8 && bpp != 24) throw std::runtime_error("Invalid Bitmap(18)");
-    const std::uint64_t rowBytes = (std::uint64_t{w} * (bpp / 8) + 3) / 4 * 4;
-    const std::uint64_t need = 54 + (bpp == 8 ? 1024 : 0) + rowBytes * h;
-    if (w > static_cast<std::uint32_t>(Image::kMaxSide) || h > static_cast<std::uint32_t>(Image::kMaxSide) ||
-        p + need > b.length())
-        throw ByteArray::EndOfData();
-    b.setPosition(p + 54);
-    std::uint32_t palette[256] = {};
-    if (bpp == 8)
-        for (auto& entry : palette) {
-            const std::uint8_t blue = b.readUnsignedByte(), green = b.readUnsignedByte(), red = b.readUnsignedByte();
-            b.readUnsignedByte();
-            entry = 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-        }
-    auto img = std::make_shared<Image>(static_cast<int>(w), static_cast<int>(h), 0u);
-    const std::vector<std::uint8_t>& data = b.data();
-    std::size_t row = b.position();
-    for (std::int64_t y = static_cast<std::int64_t>(h) - 1; y >= 0; --y, row += rowBytes) {
-        for (std::uint32_t x = 0; x < w; ++x) {
-            std::uint32_t c;
-            if (bpp == 8) {
-                c = palette[data[row + x]];
-            } else {
-                const std::size_t q = row + std::size_t{x} * 3;
-                c = 0xFF000000u | std::uint32_t{data[q + 2]} << 16 | std::uint32_t{data[q + 1]} << 8 | data[q];
-            }
-            img->at(static_cast<int>(x), static_cast<int>(y)) = c;
-        }
-    }
-    b.setPosition(row);
-    return img;
-}
-
-std::shared_ptr<Image> decodeBmpWithAlpha(ByteArray& b) {
-    const std::size_t p = b.position();
-    const std::uint32_t colourSize = b.readUnsignedInt();
-    const std::uint32_t alphaSize = b.readUnsignedInt();
-    auto colour = decodeBmp(b);
-    if (alphaSize != 0) {
-        b.setPosition(p + 8 + colourSize);
-        const auto alpha = decodeBmp(b);
-        for (int y = 0; y < std::min(colour->height, alpha->height); ++y)
-            for (int x = 0; x < std::min(colour->width, alpha->width); ++x)
-                colour->at(x, y) = (colour->at(x, y) & 0x00FFFFFFu) | (alpha->at(x, y) & 0x00FF0000u) << 8;
-    }
-    const std::uint64_t end = std::uint64_t{p} + 8 + colourSize + alphaSize;
-    if (end > b.length()) throw ByteArray::EndOfData();
-    b.setPosition(static_cast<std::size_t>(end));
-    return colour;
-}
-
-}  // namespace
 
 std::shared_ptr<AnimeFrame> AnimeFrame::clone() const {
     auto f = std::make_shared<AnimeFrame>(_owner);
@@ -103,7 +37,7 @@ void AnimeFrame::loadFromStream(ByteArray& bytes, int version) {
         if (_owner && k >= 0) _bitmapOwner = _owner->getFrame(static_cast<int>(k));
     } else {
         bytes.setPosition(bytes.position() - 4);
-        _bitmapData = decodeBmpWithAlpha(bytes);
+        _bitmapData = std::make_shared<Image>(general::CGUtil::createBitmapDataWithAlphaFromBmp(bytes)->image());
     }
     if (version >= 105) alpha = bytes.readInt();
 }

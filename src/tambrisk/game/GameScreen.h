@@ -103,14 +103,9 @@ public:
     static std::shared_ptr<MessageBox> mesBox;
     static std::shared_ptr<Baloon> baloon;
 
-    // Where the singletons whose classes live elsewhere are made and wired. The start-up sets
-    // these; an unset entry leaves its singleton as it is.
+    // Where the frame panels, whose classes live elsewhere, are made and wired. The start-up
+    // sets these; an unset entry leaves its singleton as it is.
     struct Factories {
-        // A new room view placed at (0, y), item tips off, scaled by zoom on both axes
-        // (zoom is NaN when there is no overlay layer: no scaling then).
-        std::function<std::shared_ptr<room::RoomViewer>(double y, double zoom)> roomViewer;
-        // A new, empty atlas list.
-        std::function<std::shared_ptr<TextureRegionList>()> textureRegions;
         // A new message box added on top of the layer and initialised; its removal (off the
         // layer, finalized); its re-placement after a size change.
         std::function<std::shared_ptr<MessageBox>(ScrBase& layer)> createMesBox;
@@ -125,8 +120,8 @@ public:
     static int curTime;  // ms of the last frame, 0 on paused frames
 
     // ---- operations ----
-    // Builds the overlay layer (optionally with its system bar) at (0, y), the room view and the
-    // atlas list. Nothing is put on the display.
+    // Builds the overlay layer at (0, y), the room view and a new, empty atlas list. Nothing is
+    // put on the display. This build has no system bar: asking for one throws.
     static void initialize(bool createScrBase = true, bool withSystemBar = true, double y = 0,
                            bool createRoomViewer = true);
     static std::shared_ptr<MessageBox> createMesBox();

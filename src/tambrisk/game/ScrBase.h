@@ -8,6 +8,8 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/scene/Sprite.h"
+#include "tambrisk/game/StayTopHost.h"
+#include "tambrisk/game/TambriskButtonDisplayState.h"
 
 namespace platform::core {
 class Event;
@@ -27,7 +29,7 @@ class TambriskSlider;
 // with a spotlight following the pointer), controls that stay in front of it, an optional
 // background colour and touch catcher, the zoom factor, the pause screen, and a dispatcher of
 // its own for the layer's notices.
-class ScrBase : public platform::scene::Sprite {
+class ScrBase : public platform::scene::Sprite, public StayTopHost {
 public:
     static constexpr int SYSTEMBAR_HEIGHT = 22;
     static constexpr int SYSBTN_FULLSCR = 0;
@@ -41,12 +43,14 @@ public:
     static constexpr int SYSBTN_PAUSE = 8;
     // The pause screen's text when text is shown; empty disables it.
     static std::string PAUSE_CAPTION;
-    // Styles of the pause screen's two buttons (the button styles of the toolkit).
-    static int pauseResumeStyle;
-    static int pauseMenuStyle;
+    static constexpr int PAUSE_RESUME_STYLE = TambriskButtonDisplayState::TAMBTN_STYLE_RESUME;
+    static constexpr int PAUSE_MENU_STYLE = TambriskButtonDisplayState::TAMBTN_STYLE_MENU;
 
-    // How the pause screen makes, drops and acts through the command list's buttons: made
-    // centred across parent at y with the click action, appearing at once while paused.
+    // How the pause screen reaches the command list: its image buttons (made centred across the
+    // parent at y with the click action, at once while paused; dropped with the action) and its
+    // end of the running game. The start-up points them at GameScreen::commands. Without
+    // createButton the screen has no buttons; without deleteButton a button loses its click
+    // action and is finalized.
     struct PauseLinks {
         std::function<std::shared_ptr<TambriskButton>(int style, double y, std::function<void()> onClick,
                                                       const std::shared_ptr<platform::scene::DisplayObjectContainer>&
@@ -76,8 +80,8 @@ public:
 
     // Controls registered here stand in front of the black level. The caller adds and removes
     // the child itself.
-    void addStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control);
-    void deleteStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control);
+    void addStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control) override;
+    void deleteStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control) override;
     // The lowest child index among the registered controls; -1 when none, or when one is not a
     // child of the layer.
     [[nodiscard]] int getTopChildIndex() const;
@@ -108,6 +112,16 @@ public:
     platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
+    // A listener for a derived event class, routed the same way.
+    template <class E>
+    platform::core::ListenerToken on(const std::string& type, std::function<void(E&)> fn, int priority = 0) {
+        return addEventListener(
+            type,
+            [fn = std::move(fn)](platform::core::Event& e) {
+                if (auto* typed = dynamic_cast<E*>(&e)) fn(*typed);
+            },
+            priority);
+    }
     [[nodiscard]] const std::shared_ptr<platform::core::EventDispatcher>& dispatcher() const { return _dispatcher; }
 
     // ---- pause screen ----
@@ -119,9 +133,6 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& pauseBlack() const { return _pauseBlack; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnResume() const { return _btnResume; }
     [[nodiscard]] const std::shared_ptr<TambriskButton>& btnMenu() const { return _btnMenu; }
-    // The Resume and Menu buttons' actions.
-    void onResumeClick();
-    void onMenuClick();
     bool showButtonsWhenPaused = true;
     bool showTextWhenPaused = true;
     std::uint32_t colorWhenPaused = 0x000000;
@@ -154,9 +165,14 @@ private:
     [[nodiscard]] platform::scene::Point pointerInLayer() const;
     void sendNotice(const char* type);
     void buildPauseScreen();
+    std::shared_ptr<TambriskButton> makePauseButton(int style, double y, void (ScrBase::*action)());
+    static void dropPauseButton(const std::shared_ptr<TambriskButton>& button);
     void removePauseScreen();
     void layoutPauseScreen();
     void onBackKey(platform::core::Event& e);
+    // The Resume (also the Back key) and Menu actions.
+    void onResumeClick();
+    void onMenuClick();
 
     std::shared_ptr<platform::scene::Quad> _quad;
     int _width = 0;

@@ -10,10 +10,16 @@
 namespace tambrisk::room {
 
 namespace {
-std::string withLineBreaks(std::string text) {
-    for (std::size_t at = text.find("<BR>"); at != std::string::npos; at = text.find("<BR>", at + 1))
-        text.replace(at, 4, "\n");
-    return text;
+std::string withLineBreaks(const std::string& text) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("<BR>"); at != std::string::npos; at = text.find("<BR>", from)) {
+        out.append(text, from, at - from);
+        out.push_back('\n');
+        from = at + 4;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 // A white ring one pixel wide around the visible pixels of the picture, diagonals included.

@@ -9,6 +9,7 @@
 #include "platform/app/Paths.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
+#include "platform/codec/Xml.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/IniArray.h"
@@ -98,7 +99,8 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
 
 void RoomViewer::placeFrom(const general::KeyArray& section) {
     for (int n = 0;; ++n) {
-        const std::string key = "i" + std::to_string(n);
+        std::string key(1, 'i');
+        key += std::to_string(n);
         if (section.indexOf(key) < 0) break;
         const auto fields = splitCommas(section.getValue(key));
         if (fields.size() < 6) continue;
@@ -142,6 +144,25 @@ std::string RoomViewer::loadItemFromString(const std::string& text) {
             placed->play();
         }
     return "";
+}
+
+void RoomViewer::loadFromXml(const platform::codec::XmlElement& element) {
+    clearItems();
+    for (const auto& e : element.children("Item")) {
+        auto item = addItem();
+        item->setVisible(true);
+        if (auto name = e.attribute("Name")) item->idName = *name;
+        const double id = platform::codec::parseWholeNumber(e.text());
+        item->id = std::isnan(id) ? 0 : id;
+        item->setX(intOf(e.attribute("X").value_or("")));
+        item->setY(intOf(e.attribute("Y").value_or("")));
+        const auto back = e.attribute("Backside");
+        item->setCurWhen(!back || *back == "0" ? item::ItemBitmap::ICON_WHEN_NORMAL : item::ItemBitmap::ICON_WHEN_BACK);
+        item->setHFlip(e.attribute("Flip").value_or("") == "1");
+        if (auto c = e.attribute("Color")) item->setColor(intOf(*c));
+        if (auto pos = e.attribute("ID")) item->posId = intOf(*pos);
+        startItem(item);
+    }
 }
 
 std::shared_ptr<RoomItem> RoomViewer::addItem() {

@@ -13,6 +13,10 @@
 #include "tambrisk/item/ItemBitmapList.h"
 #include "tambrisk/room/RoomItem.h"
 
+namespace platform::codec {
+class XmlElement;
+}
+
 namespace tambrisk::room {
 
 // The container of the game scene and the owner of the store of loaded item pictures. At
@@ -48,6 +52,9 @@ public:
     bool loadFrom(const general::KeyArray& section);
     // "" on success, else the reason.
     std::string loadItemFromString(const std::string& text);
+
+    // Clears the placed items and places one per Item child element.
+    void loadFromXml(const platform::codec::XmlElement& element);
 
     std::shared_ptr<RoomItem> addItem();
     void addItemEntry(const std::shared_ptr<RoomItem>& item) { _items.push_back(item); }

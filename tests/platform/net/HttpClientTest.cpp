@@ -157,6 +157,10 @@ protected:
             LoopbackServer::send(fd, LoopbackServer::reply(200, "<r><rank>3</rank></r>", "Content-Type: text/xml\r\n"));
         });
         server.route("/hang", [](int, const std::string&, LoopbackServer& s) { s.pause(10000); });
+        server.route("/late.xml", [](int fd, const std::string&, LoopbackServer& s) {
+            s.pause(1500);
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "<r>late</r>", "Content-Type: text/xml\r\n"));
+        });
         server.route("/slow", [](int fd, const std::string&, LoopbackServer& s) {
             const std::string body = "<r>" + std::string(500, 's') + "</r>";
             LoopbackServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
@@ -312,9 +316,10 @@ TEST_F(HttpClientTest, CancelledRequestSendsNothing) {
     bad->cancel();  // a refused address is answered at the next pump, unless cancelled before
     client.pump();
     request->cancel();
-    // The reply to a request cancelled in the same frame by another request's listener is dropped.
+    // A request cancelled by another request's listener never reports, even if its reply is near.
+    // (Its reply is held back so that the order of the two replies cannot vary under load.)
     Answer late;
-    auto other = client.request(server.url("/ok.xml"), 5000);
+    auto other = client.request(server.url("/late.xml"), 5000);
     listen(other, late);
     answered->on<HttpEvent>(HttpEvent::RESULT, [&](HttpEvent&) { other->cancel(); });
     pumpUntil(client, [&] { return early.events > 0; });

@@ -99,6 +99,14 @@ TEST_F(CaptionTest, GameOverIsTheBuiltInPictureKeptInTheCache) {
     }
 }
 
+TEST_F(CaptionTest, TheShippedGameOverPictureLoads) {
+    platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+    GameScreen::setCaption("GAME OVER");
+    EXPECT_GT(shown()->width(), 100);
+    EXPECT_LE(shown()->width(), 320);
+    EXPECT_GT(shown()->texture()->image().width, 0);
+}
+
 TEST_F(CaptionTest, AutoFitTakesTheLargestSizeThatFits) {
     GameScreen::captionFormat(0);
     GameScreen::captionFadeTime = 0;

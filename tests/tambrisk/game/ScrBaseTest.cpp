@@ -26,10 +26,8 @@ protected:
     std::vector<std::string> notices;
 
     void listen(const char* type) {
-        layer().addEventListener(type, [this](platform::core::Event& e) {
-            auto* t = dynamic_cast<TambriskEvent*>(&e);
-            ASSERT_NE(t, nullptr);
-            EXPECT_EQ(t->objectAs<std::shared_ptr<ScrBase>>(), GameScreen::scrBase);
+        layer().on<TambriskEvent>(type, [this](TambriskEvent& e) {
+            EXPECT_EQ(e.objectAs<std::shared_ptr<ScrBase>>(), GameScreen::scrBase);
             notices.push_back(e.type());
         });
     }
@@ -209,6 +207,22 @@ TEST_F(ScrBaseTest, SpotlightFollowsThePointerAndDropsEmptyBands) {
     EXPECT_EQ(layer().numChildren(), 0);
     stage->handleInput(platform::app::PointerMove{50, 50, false});
     EXPECT_EQ(layer().numChildren(), 0);
+}
+
+TEST_F(ScrBaseTest, ASpotBelowFourStaysPlainAndFollowsFromTheNextRedraw) {
+    auto stage = GameScreen::nativeStage();
+    const auto before = stage->listenerCount();
+    layer().setLightSize(3);  // spot size 0: nothing happens now
+    EXPECT_EQ(stage->listenerCount(), before);
+    layer().setBlackLevel(0.5);
+    EXPECT_EQ(stage->listenerCount(), before + 1);
+    auto plain = layer().sprite;
+    stage->handleInput(platform::app::PointerMove{10, 10, false});
+    EXPECT_EQ(layer().sprite, plain);  // the plain overlay re-applied
+    EXPECT_DOUBLE_EQ(plain->alpha(), 0.5);
+    layer().setLightSize(0);
+    layer().setBlackLevel(0.6);
+    EXPECT_EQ(stage->listenerCount(), before);
 }
 
 TEST_F(ScrBaseTest, ListenersGoToTheCatcherWhileItExists) {

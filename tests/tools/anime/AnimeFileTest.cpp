@@ -132,7 +132,7 @@ TEST(AnimeFrameList, BadPicturesAndShortData) {
     auto huge = bytes;
     huge[bmpAt + 18] = 0xFF;
     huge[bmpAt + 19] = 0x3F;  // 16383 pixels wide in a one-pixel file
-    EXPECT_THROW(load(list, huge), ByteArray::EndOfData);
+    EXPECT_ANY_THROW(load(list, huge));  // refused, whichever check comes first
     bytes.resize(bytes.size() - 5);
     EXPECT_THROW(load(list, bytes), ByteArray::EndOfData);
 }

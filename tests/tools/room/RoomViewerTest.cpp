@@ -8,6 +8,7 @@
 #include "ItemWriter.h"
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
+#include "platform/codec/Xml.h"
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/item/frame/ItemFrameImage.h"
 #include "tambrisk/room/RoomViewer.h"
@@ -160,6 +161,27 @@ TEST_F(RoomStore, PlacementKeys) {
     EXPECT_EQ(_view->findFromPosId(7), first);
     _view->clearItems();
     EXPECT_EQ(_view->numChildren(), 0);
+}
+
+TEST_F(RoomStore, PlacementFromXml) {
+    queue("c", "16716");
+    ASSERT_TRUE(_view->loadFrom(section()));
+    const auto doc = platform::codec::Xml::parse(
+        "<Room><Item Name=\"desk\" X=\"3\" Y=\"4\" Backside=\"1\" Flip=\"1\" Color=\"2\" ID=\"9\">16716</Item>"
+        "<Item>555</Item></Room>");
+    _view->loadFromXml(doc.root());
+    ASSERT_EQ(_view->length(), 2);
+    const auto desk = _view->findFromIdName("desk");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->curWhen(), 2);
+    EXPECT_TRUE(desk->hFlip());
+    EXPECT_EQ(desk->posId, 9);
+    EXPECT_EQ(desk->itemBitmap(), _view->itemBmps->findItemId(16716));
+    EXPECT_EQ(_view->getItem(1)->itemBitmap(), nullptr);  // not in the store: nothing to show
+    EXPECT_EQ(_view->findMatchIdName("^de"), desk);
+    EXPECT_EQ(_view->findMatchIdName("("), nullptr);  // a broken pattern matches nothing
+    _view->loadFromXml(platform::codec::Xml::parse("<Room/>").root());
+    EXPECT_EQ(_view->length(), 0);
 }
 
 TEST_F(RoomStore, SizeEventsAndBackground) {
