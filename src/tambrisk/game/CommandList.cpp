@@ -1,0 +1,949 @@
+#include "tambrisk/game/CommandList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/app/InputEvent.h"
+#include "platform/app/StateRegistry.h"
+#include "platform/canvas/KeyboardEvent.h"
+#include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/NativeStage.h"
+#include "platform/codec/Codec.h"
+#include "platform/codec/Numbers.h"
+#include "platform/scene/GpuLayer.h"
+#include "platform/scene/Quad.h"
+#include "platform/scene/SceneEvent.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/Stage.h"
+#include "platform/tween/Part.h"
+#include "platform/tween/TweenEvent.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/web/LocationChangeEvent.h"
+#include "platform/web/WebView.h"
+#include "tambrisk/game/Command.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/GameSound.h"
+#include "tambrisk/game/GameSoundFactory.h"
+#include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/TambriskButton.h"
+#include "tambrisk/game/TambriskButtonDisplayState.h"
+#include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/general/CGUtil.h"
+#include "tambrisk/room/RoomViewer.h"
+
+namespace tambrisk::game {
+
+namespace codec = platform::codec;
+namespace scene = platform::scene;
+namespace tween = platform::tween;
+using platform::canvas::MouseEvent;
+using platform::core::Event;
+using Style = TambriskButtonDisplayState;
+
+double CommandList::screenDPI = 0;
+
+namespace {
+
+std::map<int, CommandList::CommandFactory>& factories() {
+    static std::map<int, CommandList::CommandFactory> map;
+    return map;
+}
+
+ScrBase& layer() {
+    if (!GameScreen::scrBase) throw std::runtime_error("no overlay layer");
+    return *GameScreen::scrBase;
+}
+
+room::RoomViewer& roomView() {
+    if (!GameScreen::roomViewer) throw std::runtime_error("no room view");
+    return *GameScreen::roomViewer;
+}
+
+const tween::Property<scene::DisplayObject>& alphaProp() {
+    static const tween::Property<scene::DisplayObject> p(&scene::DisplayObject::alpha, &scene::DisplayObject::setAlpha);
+    return p;
+}
+
+const tween::Property<ScrBase>& blackProp() {
+    static const tween::Property<ScrBase> p(&ScrBase::blackLevel, &ScrBase::setBlackLevel);
+    return p;
+}
+
+std::string jingleName(int number) { return "sound/jingle" + std::to_string(number) + ".mp3"; }
+
+constexpr const char* CLICK_SOUND = "sound/click.mp3";
+constexpr const char* HISCORE_URL = "{0}gamerank.php?game={1}&aut=tambrisk_jimu&lang=en&mobile&mobileid={2}{3}";
+constexpr std::uint32_t KEY_SPACE = 32;
+
+}  // namespace
+
+std::string CommandList::stepName(int step) {
+    switch (step) {
+        case STEP_NONE: return "STEP_NONE";
+        case STEP_PREPARE: return "STEP_PREPARE";
+        case STEP_INIT: return "STEP_INIT";
+        case STEP_SHOWSTARTBTN: return "STEP_SHOWSTARTBTN";
+        case STEP_WAITLOADTITLE: return "STEP_WAITLOADTITLE";
+        case STEP_CUSTOMTITLE: return "STEP_CUSTOMTITLE";
+        case STEP_FADEIN: return "STEP_FADEIN";
+        case STEP_CHANGELANG: return "STEP_CHANGELANG";
+        case STEP_CHANGELANG2: return "STEP_CHANGELANG2";
+        case STEP_WAITSTART: return "STEP_WAITSTART";
+        case STEP_WAITSTART2: return "STEP_WAITSTART2";
+        case STEP_START: return "STEP_START";
+        case STEP_MAIN: return "STEP_MAIN";
+        case STEP_GAMEOVER: return "STEP_GAMEOVER";
+        case STEP_GAMEOVER2: return "STEP_GAMEOVER2";
+        case STEP_GAMEOVER3: return "STEP_GAMEOVER3";
+        case STEP_REPLAY: return "STEP_REPLAY";
+        case STEP_MENU: return "STEP_MENU";
+        default: return "STEP_?";
+    }
+}
+
+void CommandList::registerCommandType(int type, CommandFactory factory) { factories()[type] = std::move(factory); }
+
+void CommandList::unregisterCommandType(int type) { factories().erase(type); }
+
+CommandList::CommandList() : _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()) {}
+
+CommandList::~CommandList() {
+    if (soundClick) GameSoundFactory::remove(soundClick);
+    if (soundMiss) GameSoundFactory::remove(soundMiss);
+}
+
+// ---- container ----
+
+std::shared_ptr<Command> CommandList::getItem(int index) const {
+    if (index < 0 || index >= length()) return nullptr;
+    return items[static_cast<std::size_t>(index)];
+}
+
+int CommandList::indexOf(const Command* command) const {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() == command) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::shared_ptr<Command> CommandList::add(int type) {
+    auto command = createCommand(type);
+    if (command) items.push_back(command);
+    return command;
+}
+
+void CommandList::addCommand(const std::shared_ptr<Command>& command) {
+    if (command) items.push_back(command);
+}
+
+std::shared_ptr<Command> CommandList::insert(int position, int type) {
+    auto command = createCommand(type);
+    if (!command) return nullptr;
+    if (position < 0) position = 0;
+    if (position >= length()) {
+        items.push_back(command);
+    } else {
+        items.insert(items.begin() + position, command);
+    }
+    return command;
+}
+
+void CommandList::move(int from, int to) {
+    if (from == to || from < 0 || from >= length()) return;
+    auto command = items[static_cast<std::size_t>(from)];
+    items.erase(items.begin() + from);
+    if (to < 0) to = 0;
+    if (to >= length()) {
+        items.push_back(command);
+    } else {
+        items.insert(items.begin() + to, command);
+    }
+}
+
+void CommandList::remove(int position) {
+    if (position < 0 || position >= length()) return;
+    items.erase(items.begin() + position);
+}
+
+void CommandList::removeObject(const std::shared_ptr<Command>& command) { remove(indexOf(command)); }
+
+void CommandList::clear() {
+    items.clear();
+    _callAfterFinishings.clear();
+}
+
+std::shared_ptr<Command> CommandList::createCommand(int type) {
+    auto found = factories().find(type);
+    if (found == factories().end() || !found->second) return nullptr;
+    return found->second(shared_from_this());
+}
+
+std::shared_ptr<Command> CommandList::copyCommand(const Command& source) {
+    auto command = createCommand(source.commandType());
+    if (command) command->assign(source);
+    return command;
+}
+
+void CommandList::loadFromXml(const codec::XmlElement& scene) {
+    clear();
+    const auto versionElement = scene.child("Version");
+    double version = versionElement ? codec::parseLeadingInteger(versionElement.text()) : 0;
+    if (std::isnan(version)) version = 0;
+    if (version < 100 || version > 102) throw std::runtime_error("対応していないバージョンのデータです");
+    for (const auto& element : scene.children("Command")) {
+        const auto typeText = element.attribute("Type");
+        if (!typeText) throw std::runtime_error("無効なゲームコマンド(114)");
+        double type = codec::parseLeadingInteger(*typeText);
+        if (std::isnan(type)) type = 0;
+        if (type < COMMANDTYPE_MIN || type > COMMANDTYPE_MAX) throw std::runtime_error("無効なゲームコマンド(117)");
+        const int kind = codec::toInt32(type);
+        auto command = add(kind);
+        if (!command) throw std::runtime_error("無効なゲームコマンド(" + std::to_string(kind) + ")");
+        command->loadFromXml(element, codec::toInt32(version));
+    }
+}
+
+void CommandList::listupItemUrls(general::KeyArray& urls) {
+    gameSetting.listupItemUrls(urls);
+    const auto commands = items;
+    for (const auto& command : commands) command->listupItemUrls(urls);
+}
+
+// ---- services ----
+
+void CommandList::playSound(const std::shared_ptr<GameSound>& sound, bool isEffect) {
+    if (!sound) return;
+    if (isEffect ? !GameScreen::SE_ON : !GameScreen::BGM_ON) return;
+    sound->setVolume(GameScreen::volume());
+    sound->playEx(0, 0);
+}
+
+void CommandList::prepare() {
+    if (!soundClick) soundClick = GameSoundFactory::add(CLICK_SOUND);
+    if (gameSetting.jingleMiss != GameSetting::JINGLE_NONE && !soundMiss) {
+        soundMiss = GameSoundFactory::add(jingleName(gameSetting.jingleMiss));
+    }
+    const auto commands = items;
+    for (const auto& command : commands) command->prepare();
+}
+
+void CommandList::rewind() {
+    const auto commands = items;
+    for (const auto& command : commands) {
+        command->finalize();
+        command->initialize();
+    }
+    comIndex = 0;
+    commandUpdated = false;
+    step = STEP_PREPARE;
+    layer().setBlackLevel(1);
+    if (GameScreen::soundBGM) {
+        GameScreen::soundBGM->stopEx();
+        GameScreen::playBGM(0);
+    }
+    GameScreen::setBGMFadeVolume(1);
+    score = 0;
+    lastResult = GAMERESULT_NONE;
+    _callAfterFinishings.clear();
+    if (!items.empty() && items.front()->callAfterFinishing()) _callAfterFinishings.push_back(items.front());
+}
+
+void CommandList::savePlayStatus() {
+    if (step == STEP_MAIN && comIndex >= 0 && comIndex < length()) {
+        playStatus = items[static_cast<std::size_t>(comIndex)]->playStatus();
+    } else {
+        playStatus = defaultPlayStatus;
+    }
+}
+
+void CommandList::appActive() {
+    TambriskEvent e(shared_from_this(), TambriskEvent::APPACTIVE);
+    _eventDispatcher->dispatchEvent(e);
+}
+
+void CommandList::appDeactive() {
+    TambriskEvent e(shared_from_this(), TambriskEvent::APPDEACTIVE);
+    _eventDispatcher->dispatchEvent(e);
+}
+
+void CommandList::resetWindowPosition() {
+    TambriskEvent e(shared_from_this(), TambriskEvent::RESETWINPOS);
+    _eventDispatcher->dispatchEvent(e);
+}
+
+void CommandList::showRecommend() {
+    // This build has no recommendation panel: the game-over buttons come at once, as after a
+    // failed request.
+    createReplayButton(UNTIL_REPLAY_TIME);
+}
+
+std::string CommandList::getSeedStr() const {
+    if (randSeed.size() < 4) return "";
+    std::string text = std::to_string(level);
+    for (std::size_t i = 0; i < 4; ++i) text += "@" + std::to_string(randSeed[i]);
+    return text;
+}
+
+void CommandList::terminateGame() {
+    if (comIndex >= 0 && comIndex < length()) items[static_cast<std::size_t>(comIndex)]->terminate();
+}
+
+void CommandList::resetScreenScale() {
+    if (comIndex >= 0 && comIndex < length()) items[static_cast<std::size_t>(comIndex)]->resetScreenScale();
+}
+
+void CommandList::resetTitleButtonPos() {
+    double y = titleBtnY;
+    for (const auto* button : {&btnStart, &btnOptions, &btnShop, &btnHiscore, &btnHelp, &btnMore}) {
+        if (!*button) continue;
+        (*button)->setX((GameScreen::scrWidth - (*button)->width()) / 2);
+        (*button)->setY(y);
+        y += titleBtnRange;
+    }
+}
+
+void CommandList::scrSizeChanged() {
+    if (_tambrisknet) {
+        _tambrisknet->setX(GameScreen::scrWidth - 10 - _tambrisknet->width());
+        _tambrisknet->setY(GameScreen::scrHeight - 20 - _tambrisknet->height());
+    }
+    std::shared_ptr<Command> called;
+    if (comIndex >= 0 && comIndex < length() && commandUpdated) {
+        called = items[static_cast<std::size_t>(comIndex)];
+        called->scrSizeChanged();
+    }
+    if (commandInScrSize && commandInScrSize != called) commandInScrSize->scrSizeChanged();
+}
+
+void CommandList::createIconBanner(double /*y*/) {
+    // The icon-ad band is not part of this build yet.
+}
+
+void CommandList::deleteIconBanner() {}
+
+void CommandList::deleteItemBoard() {
+    // No command of this game makes an item board.
+}
+
+// ---- flow ----
+
+void CommandList::changeBlackLevel(double level, double seconds, int next) {
+    auto base = GameScreen::scrBase;
+    if (!base) throw std::runtime_error("no overlay layer");
+    if (base->blackLevel() == level) {
+        step = next;
+        return;
+    }
+    nextStep = next;
+    step = STEP_NONE;
+    auto t = tween::TweenManager::main().create(tween::to(base, blackProp(), level, seconds));
+    std::weak_ptr<CommandList> self = weak_from_this();
+    t->addEventListener(tween::TweenEvent::COMPLETE, [self](Event& e) {
+        auto* done = dynamic_cast<tween::TweenEvent*>(&e);
+        if (done && done->tween) done->tween->removeEventListeners(tween::TweenEvent::COMPLETE);
+        if (auto list = self.lock()) list->step = list->nextStep;
+    });
+    t->play();
+}
+
+void CommandList::update(int frameTime) {
+    curTime = frameTime;
+    switch (step) {
+        case STEP_PREPARE:
+            if (!_prepared) {
+                bool waiting = false;
+                const auto commands = items;
+                for (const auto& command : commands) {
+                    if (command->prepared) continue;
+                    waiting = true;
+                    command->update();
+                }
+                if (!waiting) {
+                    _prepared = true;
+                    step = STEP_INIT;
+                }
+            } else {
+                step = STEP_INIT;
+            }
+            break;
+        case STEP_INIT:
+            if (gameSetting.randSeed.size() >= 4) {
+                step = STEP_WAITSTART2;
+            } else if (gameSetting.title.empty()) {
+                step = STEP_START;
+            } else if (!playStatus.empty() && playStatus != "none" && commandInStatus &&
+                       commandInStatus->checkPlayStatus()) {
+                step = STEP_START;
+            } else {
+                layer().setBlackLevel(1);
+                layer().setBgColor(static_cast<int>(gameSetting.titleBGColor & 0xFFFFFFu));
+                if (commandInTitle) {
+                    commandInTitle->beginTitle();
+                    titleBegan = true;
+                }
+                step = STEP_FADEIN;
+            }
+            break;
+        case STEP_FADEIN:
+            changeBlackLevel(0, 0.3, STEP_SHOWSTARTBTN);
+            break;
+        case STEP_SHOWSTARTBTN:
+            if (startWithKey) {
+                auto stage = GameScreen::nativeStage();
+                if (stage && _startKeyToken == platform::core::NO_LISTENER) {
+                    std::weak_ptr<CommandList> self = weak_from_this();
+                    _startKeyToken = stage->EventDispatcher::addEventListener(
+                        platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
+                            auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+                            auto list = self.lock();
+                            if (!list || !key || key->keyCode != KEY_SPACE) return;
+                            list->stopStartKey();
+                            list->startGame();
+                        });
+                }
+            } else {
+                btnStart = createImageButton(Style::TAMBTN_STYLE_START, 0, bound(&CommandList::onStartClick), nullptr,
+                                             true, titleBtnScale);
+                btnOptions = createImageButton(Style::TAMBTN_STYLE_OPTIONS, 0, bound(&CommandList::onOptionsClick),
+                                               nullptr, true, titleBtnScale);
+                btnShop = createImageButton(Style::TAMBTN_STYLE_SHOP, 0, bound(&CommandList::onShopClick), nullptr,
+                                            true, titleBtnScale);
+                btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 0,
+                                               bound(&CommandList::onHiscoreClick), nullptr, true, titleBtnScale);
+                btnHelp = createImageButton(Style::TAMBTN_STYLE_HELP, 0, bound(&CommandList::onHelpClick), nullptr,
+                                            true, titleBtnScale);
+                if (commandInTitleButtonPos) {
+                    commandInTitleButtonPos->resetTitleButtonPos();
+                } else {
+                    resetTitleButtonPos();
+                }
+            }
+            if (!gameSetting.titleFileEn.empty()) buildLanguageButton();
+            step = STEP_NONE;
+            break;
+        case STEP_CHANGELANG:
+            clearTitleInterface();
+            changeBlackLevel(1, 1, STEP_CHANGELANG2);
+            break;
+        case STEP_CHANGELANG2:
+            finalTitle();
+            if (GameScreen::lang == "en") {
+                GameScreen::lang = "";
+                GameScreen::fontFace = "_ゴシック";
+            } else {
+                GameScreen::lang = "en";
+                GameScreen::fontFace = "_arial";
+            }
+            layer().resetSystemBar();
+            step = STEP_INIT;
+            break;
+        case STEP_WAITSTART:
+            clearTitleInterface();
+            changeBlackLevel(1, 0.3, STEP_WAITSTART2);
+            break;
+        case STEP_WAITSTART2:
+            finalTitle();
+            layer().setBgColor(-1);
+            roomView().scrollToCenter();
+            if (!notStartBGM) {
+                GameScreen::playBGM(gameSetting.BGM);
+                time = 1500;
+            } else {
+                time = 0;
+            }
+            step = STEP_START;
+            break;
+        case STEP_START:
+            time -= curTime;
+            if (time <= 0) step = STEP_MAIN;
+            break;
+        case STEP_MAIN:
+            stepMain();
+            break;
+        case STEP_GAMEOVER: {
+            static const tween::Property<CommandList> fadeVolume(
+                [](const CommandList&) { return GameScreen::BGMFadeVolume(); },
+                [](CommandList&, double v) { GameScreen::setBGMFadeVolume(v); });
+            tween::TweenManager::main().start(tween::to(weak_from_this(), fadeVolume, 0, 0.3));
+            changeBlackLevel(0.7, 0.3, STEP_GAMEOVER2);
+            GameScreen::captionFormat(0);
+            GameScreen::setCaption(gameSetting.captionMiss);
+            createIconBanner();
+            break;
+        }
+        case STEP_GAMEOVER2:
+            if (soundMiss) playSound(soundMiss, false);
+            if (RECOMMEND_ENABLED) {
+                time = 2000;
+                step = STEP_GAMEOVER3;
+            } else {
+                createReplayButton(UNTIL_REPLAY_TIME);
+                step = STEP_NONE;
+            }
+            break;
+        case STEP_GAMEOVER3:
+            time -= curTime;
+            if (time <= 0) {
+                GameScreen::setCaption("");
+                showRecommend();
+                step = STEP_NONE;
+            }
+            break;
+        case STEP_REPLAY:
+            stepReplayOrMenu(true);
+            break;
+        case STEP_MENU:
+            stepReplayOrMenu(false);
+            break;
+        default:
+            break;
+    }
+    if (titleBegan && commandInTitle) commandInTitle->updateTitle();
+}
+
+void CommandList::stepMain() {
+    if (comIndex < 0 || comIndex >= length()) return;
+    try {
+        const int index = comIndex;
+        const auto current = items[static_cast<std::size_t>(index)];
+        const auto callers = _callAfterFinishings;
+        for (const auto& command : callers) {
+            if (command != current) command->update();
+        }
+        current->update();
+        commandUpdated = comIndex == index;
+        if (comIndex != index && comIndex >= 0 && comIndex < length()) {
+            const auto& next = items[static_cast<std::size_t>(comIndex)];
+            if (next->callAfterFinishing() &&
+                std::find(_callAfterFinishings.begin(), _callAfterFinishings.end(), next) ==
+                    _callAfterFinishings.end()) {
+                _callAfterFinishings.push_back(next);
+            }
+        }
+        if (lastResult == GAMERESULT_FAIL) {
+            step = STEP_GAMEOVER;
+        } else if (lastResult == GAMERESULT_TERMINATED) {
+            step = STEP_MENU;
+        }
+    } catch (...) {
+        // A failing command ends the sequence; only a rewind runs commands again.
+        comIndex = -1;
+    }
+}
+
+void CommandList::stepReplayOrMenu(bool replay) {
+    deleteBigButton(_btnReplay);
+    _btnReplay.reset();
+    deleteBigButton(btnHiscore);
+    btnHiscore.reset();
+    deleteBigButton(btnMenu);
+    btnMenu.reset();
+    deleteItemBoard();
+    if (GameScreen::baloon) GameScreen::deleteBaloon();
+    if (GameScreen::mesBox) GameScreen::deleteMesBox();
+    rewind();
+    roomView().resetItems();
+    if (soundMiss) soundMiss->stopEx();
+    roomView().scrollToCenter();
+    if (!notStartBGM) {
+        GameScreen::playBGM(gameSetting.BGM);
+        time = 1500;
+    } else {
+        time = 0;
+    }
+    if (replay) step = STEP_START;
+}
+
+void CommandList::createReplayButton(double /*ignored*/) {
+    if (_btnReplay) return;
+    _btnReplay = createImageButton(Style::TAMBTN_STYLE_REPLAY, 80, bound(&CommandList::onReplayClick));
+    btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
+    btnMenu = createImageButton(Style::TAMBTN_STYLE_MENU, 180, bound(&CommandList::onMenuClick));
+}
+
+void CommandList::leaveGameOver(bool replay) {
+    playSound(soundClick, true);
+    sendPlaying();
+    auto& pressed = replay ? _btnReplay : btnMenu;
+    if (pressed) {
+        pressed->removeEventListener(MouseEvent::CLICK, platform::core::NO_LISTENER);
+        pressed->setVisible(false);
+    }
+    changeBlackLevel(1, 1, replay ? STEP_REPLAY : STEP_MENU);
+    GameScreen::setCaption("");
+    deleteTambrisknet();
+    auto& other = replay ? btnMenu : _btnReplay;
+    deleteBigButton(other);
+    other.reset();
+    deleteBigButton(btnHiscore);
+    btnHiscore.reset();
+    deleteIconBanner();
+}
+
+void CommandList::onReplayClick(Event& /*e*/) { leaveGameOver(true); }
+
+void CommandList::onMenuClick(Event& /*e*/) { leaveGameOver(false); }
+
+void CommandList::startGame() {
+    sendPlaying();
+    step = STEP_WAITSTART;
+}
+
+void CommandList::stopStartKey() {
+    if (_startKeyToken == platform::core::NO_LISTENER) return;
+    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_startKeyToken);
+    _startKeyToken = platform::core::NO_LISTENER;
+}
+
+void CommandList::onStartClick(Event& /*e*/) {
+    playSound(soundClick, true);
+    startGame();
+}
+
+void CommandList::onOptionsClick(Event& /*e*/) {
+    // The options panel is not part of this build yet: the button only clicks.
+    playSound(soundClick, true);
+}
+
+void CommandList::onShopClick(Event& /*e*/) {
+    playSound(soundClick, true);
+    setMenuButtonVisibles(false);
+    if (commandInTitle) commandInTitle->hideTitle(true);
+    titleBegan = false;
+    if (commandInShop) commandInShop->beginShop();
+}
+
+void CommandList::backTitle() {
+    setMenuButtonVisibles(true);
+    if (commandInTitle) commandInTitle->showTitle();
+    titleBegan = true;
+}
+
+void CommandList::onHiscoreClick(Event& /*e*/) {
+    playSound(soundClick, true);
+    setMenuButtonVisibles(false);
+    if (commandInTitle && titleBegan) {
+        commandInTitle->hideTitle(true);
+        titleBegan = false;
+        _titleSuspended = true;
+    }
+    std::weak_ptr<CommandList> self = weak_from_this();
+    createHiscore([self] {
+        if (auto list = self.lock()) list->onHiscoreBackClick();
+    });
+}
+
+void CommandList::onHelpClick(Event& /*e*/) {
+    playSound(soundClick, true);
+    if (commandInHelp) commandInHelp->beginHelp();
+}
+
+CommandList::ClickAction CommandList::bound(void (CommandList::*handler)(Event&)) {
+    std::weak_ptr<CommandList> self = weak_from_this();
+    return [self, handler](Event& e) {
+        if (auto list = self.lock()) ((*list).*handler)(e);
+    };
+}
+
+// ---- buttons and title menu ----
+
+std::shared_ptr<TambriskButton> CommandList::createImageButton(
+    int style, double y, ClickAction onClick, const std::shared_ptr<scene::DisplayObjectContainer>& parent, bool fade,
+    double scale) {
+    auto& base = layer();
+    auto button = std::make_shared<TambriskButton>(style);
+    button->setScaleX(scale);
+    button->setScaleY(scale);
+    const double width = parent ? parent->width() : GameScreen::scrWidth;
+    button->setX((width - button->width()) / 2);
+    button->setY(y);
+    if (onClick) button->addEventListener(MouseEvent::CLICK, std::move(onClick));
+    if (!base.paused() && fade) {
+        button->setAlpha(0);
+        tween::TweenManager::main().start(tween::to(button, alphaProp(), 1, 0.6, tween::Ease::QuadIn));
+    }
+    if (parent) {
+        parent->addChild(button);
+    } else {
+        base.addChild(button);
+        base.addStayTopControl(button);
+    }
+    return button;
+}
+
+std::shared_ptr<TambriskButton> CommandList::createBigButton(
+    const std::string& text, double y, ClickAction onClick,
+    const std::shared_ptr<scene::DisplayObjectContainer>& parent, bool fade) {
+    auto& base = layer();
+    auto button = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_ROUND);
+    button->setText(text);
+    button->resize(160, 40, 20);
+    const double width = parent ? parent->width() : GameScreen::scrWidth;
+    button->setX((width - button->width()) / 2);
+    button->setY(y);
+    if (onClick) button->addEventListener(MouseEvent::CLICK, std::move(onClick));
+    if (fade) {
+        button->setAlpha(0);
+        tween::TweenManager::main().start(tween::to(button, alphaProp(), 1, 0.6, tween::Ease::QuadIn));
+    }
+    if (parent) {
+        parent->addChild(button);
+    } else {
+        base.addChild(button);
+        base.addStayTopControl(button);
+    }
+    return button;
+}
+
+void CommandList::deleteBigButton(const std::shared_ptr<TambriskButton>& button, const ClickAction& /*onClick*/) {
+    if (!button) return;
+    // A button keeps one click action, so removing by type is exact.
+    button->removeEventListener(MouseEvent::CLICK, platform::core::NO_LISTENER);
+    if (auto base = GameScreen::scrBase) {
+        base->deleteStayTopControl(button);
+        if (button->parent() == std::static_pointer_cast<scene::DisplayObjectContainer>(base)) {
+            base->removeChild(button);
+        }
+    }
+    button->finalize();
+}
+
+void CommandList::setMenuButtonVisibles(bool visible) {
+    for (const auto* button : {&btnStart, &btnOptions, &btnShop, &btnHiscore, &btnHelp, &btnMore}) {
+        if (*button) (*button)->setVisible(visible);
+    }
+}
+
+void CommandList::clearTitleInterface() {
+    for (auto* button : {&btnStart, &btnOptions, &btnShop, &btnHiscore, &btnHelp}) {
+        deleteBigButton(*button);
+        button->reset();
+    }
+    btnMore.reset();
+    if (commandInTitle) {
+        commandInTitle->endTitle();
+        titleBegan = false;
+    }
+    deleteBigButton(_langButton);
+    _langButton.reset();
+    deleteTambrisknet();
+}
+
+void CommandList::finalTitle() {
+    // This game builds no title pictures, title text or title animation of the list's own.
+}
+
+void CommandList::buildLanguageButton() {
+    auto& base = layer();
+    _langButton = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_GREY);
+    _langButton->setText(GameScreen::lang == "en" ? "日本語" : "English");
+    _langButton->resize(80, 20, 14);
+    _langButton->setX(GameScreen::scrWidth - 10 - _langButton->width());
+    _langButton->setY(base.systemBarHeight() + 10);
+    std::weak_ptr<CommandList> self = weak_from_this();
+    _langButton->addEventListener(MouseEvent::CLICK, [self](Event&) {
+        if (auto list = self.lock()) list->step = STEP_CHANGELANG;
+    });
+    base.addChild(_langButton);
+    base.addStayTopControl(_langButton);
+}
+
+void CommandList::deleteTambrisknet(double fadeTime) {
+    if (!_tambrisknet) return;
+    auto button = std::move(_tambrisknet);
+    _tambrisknet.reset();
+    button->removeEventListener(MouseEvent::CLICK, platform::core::NO_LISTENER);
+    if (fadeTime > 0) {
+        auto t = tween::TweenManager::main().create(tween::to(button, alphaProp(), 0, 0.5));
+        t->onComplete([button] { button->finalize(); });
+        t->play();
+    } else {
+        button->finalize();
+    }
+}
+
+// ---- ranking page ----
+
+CommandList::WebViewRecord CommandList::createWebView(double left, double top, double right, double bottom,
+                                                      std::optional<double> scale) {
+    const double deviceWidth = GameScreen::screenRect.getWidth();
+    const double deviceHeight = GameScreen::screenRect.getHeight();
+    const double sx = scale ? *scale : std::max(1.0, deviceWidth / 320);
+    const double sy = scale ? *scale : std::max(1.0, deviceHeight / 480);
+    scene::Rectangle view;
+    if (GameScreen::renderer) view = GameScreen::renderer->viewPort();
+    const double l = std::round(left * sx);
+    const double t = std::round(top * sy);
+    const double r = std::round(right * sx);
+    const double b = std::round(bottom * sy);
+    return createWebViewRect({view.x + l, view.y + t, view.width - l - r, view.height - t - b});
+}
+
+CommandList::WebViewRecord CommandList::createWebViewRect(const platform::web::ViewRect& rect) {
+    WebViewRecord record;
+    record.webView = platform::web::WebView::create();
+    record.webView->setViewPort(rect);
+    record.webView->setOnStage(true);
+    const double shortSide =
+        std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
+    record.dpi = screenDPI / std::max(1.0, shortSide / 310);
+    return record;
+}
+
+void CommandList::createHiscore(std::function<void()> backAction, bool withBackButton, bool closeByPage) {
+    auto& base = layer();
+    _hiscoreBase = std::make_shared<scene::Sprite>();
+    base.addChild(_hiscoreBase);
+    base.addStayTopControl(_hiscoreBase);
+    _hiscoreAction = std::move(backAction);
+    std::weak_ptr<CommandList> self = weak_from_this();
+    double barHeight = 0;
+    if (withBackButton) {
+        _hiscoreBack = createImageButton(
+            Style::TAMBTN_STYLE_BACK, 0,
+            [self](Event&) {
+                if (auto list = self.lock(); list && list->_hiscoreAction) {
+                    auto action = list->_hiscoreAction;
+                    action();
+                }
+            },
+            _hiscoreBase, false, titleBtnScale);
+        _hiscoreBack->setX((GameScreen::scrWidth - _hiscoreBack->width()) / 2);
+        barHeight = _hiscoreBack->height();
+        _hiscoreBase->setY(GameScreen::scrHeight - barHeight);
+    }
+    double pixelsPerUnit = 1;
+    if (GameScreen::renderer && GameScreen::renderer->stage()->stageHeight() > 0) {
+        pixelsPerUnit = GameScreen::renderer->viewPort().height / GameScreen::renderer->stage()->stageHeight();
+    }
+    auto record = createWebView(0, 0, 0, barHeight * pixelsPerUnit, 1.0);
+    _hiscoreView = record.webView;
+    if (closeByPage) {
+        _hiscoreNavToken = _hiscoreView->addEventListener(
+            platform::web::LocationChangeEvent::LOCATION_CHANGING, [self](Event& e) {
+                auto* change = dynamic_cast<platform::web::LocationChangeEvent*>(&e);
+                auto list = self.lock();
+                if (!change || !list || change->location.find("?closewin") == std::string::npos) return;
+                e.preventDefault();
+                if (auto action = list->_hiscoreAction) action();
+            });
+    }
+    std::vector<std::string> extras;
+    if (record.dpi != 0) extras.push_back("dpi=" + codec::numberToString(record.dpi));
+    if (record.vwidth) extras.push_back("vwidth=" + codec::numberToString(*record.vwidth));
+    if (closeByPage) extras.emplace_back("close=1");
+    std::string extra;
+    for (const auto& item : extras) extra += "&" + item;
+    // The stored id came from a service reply: encoded, it cannot add parameters of its own.
+    _hiscoreView->loadURL(codec::formatText(HISCORE_URL, {GameSetting::serverURL,
+                                                          codec::numberToString(GameSetting::HISCOREID),
+                                                          codec::encodeURIComponent(GameScreen::mobileid), extra}));
+    if (withBackButton) {
+        _hiscoreBand = std::make_shared<scene::Quad>(GameScreen::scrWidth, std::max(1.0, barHeight), 0xFFFFFF);
+        _hiscoreBase->addChildAt(_hiscoreBand, 0);
+    }
+    if (auto stage = GameScreen::nativeStage()) {
+        _hiscoreKeyToken = stage->EventDispatcher::addEventListener(
+            platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
+                if (auto list = self.lock()) list->onHiscoreKey(e);
+            });
+    }
+    if (GameScreen::renderer) {
+        _hiscoreResizeToken = GameScreen::renderer->stage()->addEventListener(scene::SceneEvent::RESIZE, [self](Event&) {
+            if (auto list = self.lock()) list->layoutHiscore();
+        });
+    }
+    if (commandInHiscore) commandInHiscore->beginHiscore();
+}
+
+void CommandList::onHiscoreKey(Event& e) {
+    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+    if (!key || key->keyCode != platform::app::KEY_BACK || !_hiscoreAction) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    auto action = _hiscoreAction;
+    action();
+}
+
+void CommandList::layoutHiscore() {
+    if (!_hiscoreView) return;
+    const double barHeight = _hiscoreBack ? _hiscoreBack->height() : 0;
+    scene::Rectangle view;
+    double pixelsPerUnit = 1;
+    if (GameScreen::renderer) {
+        view = GameScreen::renderer->viewPort();
+        const double units = GameScreen::renderer->stage()->stageHeight();
+        if (units > 0) pixelsPerUnit = view.height / units;
+    }
+    _hiscoreView->setViewPort({view.x, view.y, view.width, view.height - std::round(barHeight * pixelsPerUnit)});
+    if (_hiscoreBack && _hiscoreBase) {
+        _hiscoreBase->setY(GameScreen::scrHeight - barHeight);
+        _hiscoreBack->setX((GameScreen::scrWidth - _hiscoreBack->width()) / 2);
+        if (_hiscoreBand) _hiscoreBand->setWidth(GameScreen::scrWidth);
+        if (auto base = GameScreen::scrBase) base->addChild(_hiscoreBase);  // to the top
+    }
+}
+
+void CommandList::onHiscoreBackClick() {
+    playSound(soundClick, true);
+    removeHiscore();
+    setMenuButtonVisibles(true);
+    if (commandInTitle && _titleSuspended) {
+        commandInTitle->showTitle();
+        titleBegan = true;
+        _titleSuspended = false;
+    }
+}
+
+void CommandList::removeHiscore() {
+    if (!_hiscoreBase) return;
+    if (commandInHiscore) commandInHiscore->endHiscore();
+    if (_hiscoreView) {
+        _hiscoreView->dispose();
+        _hiscoreView.reset();
+    }
+    deleteBigButton(_hiscoreBack);
+    _hiscoreBack.reset();
+    _hiscoreAction = nullptr;
+    if (_hiscoreBand) {
+        general::CGUtil::deleteRendererObject(_hiscoreBand);
+        _hiscoreBand.reset();
+    }
+    if (auto base = GameScreen::scrBase) {
+        base->deleteStayTopControl(_hiscoreBase);
+        base->removeChild(_hiscoreBase);
+    }
+    _hiscoreBase->dispose();
+    _hiscoreBase.reset();
+    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_hiscoreKeyToken);
+    if (GameScreen::renderer) GameScreen::renderer->stage()->removeEventListener(_hiscoreResizeToken);
+    _hiscoreKeyToken = _hiscoreResizeToken = _hiscoreNavToken = platform::core::NO_LISTENER;
+}
+
+void CommandList::sendPlaying() {
+    // The play report is switched off in this build.
+}
+
+void CommandList::registerState() {
+    std::weak_ptr<CommandList> self = weak_from_this();
+    auto& registry = platform::app::StateRegistry::main();
+    registry.add("step", [self] {
+        auto list = self.lock();
+        return list ? stepName(list->step) : std::string("none");
+    });
+    registry.add("comIndex", [self] {
+        auto list = self.lock();
+        return list ? std::to_string(list->comIndex) : std::string("none");
+    });
+    registry.add("lastResult", [self] {
+        auto list = self.lock();
+        return list ? std::to_string(list->lastResult) : std::string("none");
+    });
+    registry.add("score", [self] {
+        auto list = self.lock();
+        return list ? std::to_string(list->score) : std::string("none");
+    });
+}
+
+}  // namespace tambrisk::game

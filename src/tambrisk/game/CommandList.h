@@ -1,0 +1,269 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codec/Xml.h"
+#include "platform/core/Event.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/scene/DisplayObjectContainer.h"
+#include "platform/web/ViewRect.h"
+#include "tambrisk/game/GameSetting.h"
+#include "tambrisk/general/KeyArray.h"
+
+namespace platform::scene {
+class Quad;
+class Sprite;
+}  // namespace platform::scene
+namespace platform::web {
+class WebView;
+}
+
+namespace tambrisk::game {
+
+class Command;
+class GameSound;
+class TambriskButton;
+
+// The application's one command list: the commands in running order, the values one run shares,
+// the services the commands use, and, in update, the flow from the prepare phase through the title
+// menu, the game and the game-over screen back to a new game or the title.
+class CommandList : public std::enable_shared_from_this<CommandList> {
+public:
+    static constexpr int COMMANDTYPE_MIN = 0;
+    static constexpr int COMMANDTYPE_GAMECLEAR = 4;
+    static constexpr int COMMANDTYPE_DOLVEKPZL = 11;
+    static constexpr int COMMANDTYPE_MAX = 84;
+
+    static constexpr int GAMERESULT_NONE = 0;
+    static constexpr int GAMERESULT_SUCCESS = 1;
+    static constexpr int GAMERESULT_FAIL = 2;
+    static constexpr int GAMERESULT_TERMINATED = 3;
+    static constexpr double UNTIL_REPLAY_TIME = 0;
+    static constexpr int SCR_BASIC_WIDTH = 622;
+    static constexpr int SCR_BASIC_HEIGHT = 478;
+
+    // The flow's steps.
+    static constexpr int STEP_NONE = -1;
+    static constexpr int STEP_PREPARE = 0;
+    static constexpr int STEP_INIT = 50;
+    static constexpr int STEP_SHOWSTARTBTN = 100;
+    static constexpr int STEP_WAITLOADTITLE = 200;
+    static constexpr int STEP_CUSTOMTITLE = 250;
+    static constexpr int STEP_FADEIN = 300;
+    static constexpr int STEP_CHANGELANG = 350;
+    static constexpr int STEP_CHANGELANG2 = 360;
+    static constexpr int STEP_WAITSTART = 400;
+    static constexpr int STEP_WAITSTART2 = 500;
+    static constexpr int STEP_START = 10000;
+    static constexpr int STEP_MAIN = 10100;
+    static constexpr int STEP_GAMEOVER = 10000000;
+    static constexpr int STEP_GAMEOVER2 = 10000100;
+    static constexpr int STEP_GAMEOVER3 = 10000200;
+    static constexpr int STEP_REPLAY = 200000;
+    static constexpr int STEP_MENU = 300000;
+    // The constant's name, "STEP_?" for a value that is none of them.
+    static std::string stepName(int step);
+
+    // Build switches, both off in this build: the recommendation panel after a game and the play
+    // report.
+    static constexpr bool RECOMMEND_ENABLED = false;
+    static constexpr bool PLAYREPORT_ENABLED = false;
+
+    // Where the commands of a type come from. The game-clear and the digging command register
+    // themselves for types 4 and 11; a type without a factory gives no command.
+    using CommandFactory = std::function<std::shared_ptr<Command>(const std::shared_ptr<CommandList>& owner)>;
+    static void registerCommandType(int type, CommandFactory factory);
+    static void unregisterCommandType(int type);
+
+    // A click action: called with the click event.
+    using ClickAction = std::function<void(platform::core::Event&)>;
+
+    CommandList();
+    ~CommandList();
+    CommandList(const CommandList&) = delete;
+    CommandList& operator=(const CommandList&) = delete;
+
+    // ---- container ----
+    std::vector<std::shared_ptr<Command>> items;
+    [[nodiscard]] int length() const { return static_cast<int>(items.size()); }
+    [[nodiscard]] std::shared_ptr<Command> getItem(int index) const;
+    [[nodiscard]] int indexOf(const Command* command) const;
+    [[nodiscard]] int indexOf(const std::shared_ptr<Command>& command) const { return indexOf(command.get()); }
+    std::shared_ptr<Command> add(int type);
+    void addCommand(const std::shared_ptr<Command>& command);
+    std::shared_ptr<Command> insert(int position, int type);
+    void move(int from, int to);
+    void remove(int position);
+    void removeObject(const std::shared_ptr<Command>& command);
+    void clear();
+    std::shared_ptr<Command> createCommand(int type);
+    // None when the source's type cannot be made (the digging command reports -1).
+    std::shared_ptr<Command> copyCommand(const Command& source);
+    // Replaces the commands by a Scene element's; throws on a bad version or command, keeping
+    // the commands read before the error.
+    void loadFromXml(const platform::codec::XmlElement& scene);
+    void listupItemUrls(general::KeyArray& urls);
+
+    // ---- shared values ----
+    std::shared_ptr<GameSound> soundClick;
+    int comIndex = 0;
+    int curTime = 0;
+    int lastResult = GAMERESULT_NONE;
+    GameSetting gameSetting;
+    int score = 0;
+    std::string sesId;
+    double gameId = 0;
+    bool notStartBGM = false;
+    int level = 0;
+    bool startWithKey = false;
+    std::string playStatus;
+    std::string gameStatus;
+
+    std::shared_ptr<Command> commandInScrSize;
+    std::shared_ptr<Command> commandInTitle;
+    std::shared_ptr<Command> commandInTitleButtonPos;
+    bool titleBegan = false;
+    std::shared_ptr<Command> commandInShop;
+    std::shared_ptr<Command> commandInStatus;
+    std::shared_ptr<Command> commandInOption;
+    std::shared_ptr<Command> commandInHelp;
+    std::shared_ptr<Command> commandInMore;
+    std::shared_ptr<Command> commandInConfig;
+    std::shared_ptr<Command> commandInHiscore;
+
+    bool scrSizeChangeable = true;
+    std::string defaultPlayStatus;
+    double titleBtnY = 100;
+    double titleBtnRange = 50;
+    double titleBtnScale = 1;
+    std::vector<std::uint32_t> randSeed;
+
+    // ---- services ----
+    void playSound(const std::shared_ptr<GameSound>& sound, bool isEffect);
+    // Throws the sound cache's "cannot load ..." before any command prepared.
+    void prepare();
+    void rewind();
+    void savePlayStatus();
+    [[nodiscard]] const std::shared_ptr<platform::core::EventDispatcher>& eventDispatcher() const {
+        return _eventDispatcher;
+    }
+    void appActive();
+    void appDeactive();
+    void resetWindowPosition();
+    void refreshRankingFrame() {}
+    void showRecommend();
+    [[nodiscard]] std::string getSeedStr() const;
+    void terminateGame();
+    void resetScreenScale();
+    void resetTitleButtonPos();
+    void scrSizeChanged();
+    // The icon-ad band's web view and its viewport; this build shows no band.
+    [[nodiscard]] std::shared_ptr<platform::web::WebView> webView() const { return nullptr; }
+    [[nodiscard]] std::optional<platform::web::ViewRect> webViewRect() const { return std::nullopt; }
+    void createIconBanner(double y = 380);
+    void deleteIconBanner();
+    void deleteItemBoard();
+
+    // ---- flow ----
+    void update(int frameTime);
+    void createReplayButton(double ignored = 0);
+    void backTitle();
+    void onStartClick(platform::core::Event& e);
+    void onOptionsClick(platform::core::Event& e);
+    void onShopClick(platform::core::Event& e);
+    void onHiscoreClick(platform::core::Event& e);
+    void onHelpClick(platform::core::Event& e);
+    void onReplayClick(platform::core::Event& e);
+    void onMenuClick(platform::core::Event& e);
+    [[nodiscard]] int currentStep() const { return step; }
+
+    std::shared_ptr<TambriskButton> btnStart;
+    std::shared_ptr<TambriskButton> btnOptions;
+    std::shared_ptr<TambriskButton> btnShop;
+    std::shared_ptr<TambriskButton> btnHiscore;
+    std::shared_ptr<TambriskButton> btnHelp;
+    std::shared_ptr<TambriskButton> btnMore;
+    std::shared_ptr<TambriskButton> btnMenu;
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& btnReplay() const { return _btnReplay; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& langButton() const { return _langButton; }
+
+    // ---- buttons and title menu ----
+    std::shared_ptr<TambriskButton> createImageButton(
+        int style, double y, ClickAction onClick,
+        const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr, bool fade = true,
+        double scale = 1);
+    std::shared_ptr<TambriskButton> createBigButton(
+        const std::string& text, double y, ClickAction onClick,
+        const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr, bool fade = true);
+    void deleteBigButton(const std::shared_ptr<TambriskButton>& button, const ClickAction& onClick = {});
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& tambrisknet() const { return _tambrisknet; }
+    void deleteTambrisknet(double fadeTime = 0.5);
+
+    // ---- ranking page ----
+    struct WebViewRecord {
+        std::shared_ptr<platform::web::WebView> webView;
+        double dpi = 0;
+        std::optional<double> vwidth;
+    };
+    // Screen density that the ranking page lays itself out for; the start-up sets it.
+    static double screenDPI;
+    WebViewRecord createWebView(double left, double top, double right, double bottom,
+                                std::optional<double> scale = std::nullopt);
+    WebViewRecord createWebViewRect(const platform::web::ViewRect& rect);
+    void createHiscore(std::function<void()> backAction, bool withBackButton = true, bool closeByPage = false);
+    void removeHiscore();
+    void sendPlaying();
+    void onHiscoreBackClick();
+    [[nodiscard]] const std::shared_ptr<platform::web::WebView>& hiscoreWebView() const { return _hiscoreView; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& hiscoreBackButton() const { return _hiscoreBack; }
+
+    // Adds step=, comIndex=, lastResult= and score= to the scripted run's state line.
+    void registerState();
+
+private:
+    void changeBlackLevel(double level, double seconds, int next);
+    void startGame();
+    void stepMain();
+    void stepReplayOrMenu(bool replay);
+    void leaveGameOver(bool replay);
+    void setMenuButtonVisibles(bool visible);
+    void clearTitleInterface();
+    void finalTitle();
+    void buildLanguageButton();
+    void layoutHiscore();
+    void onHiscoreKey(platform::core::Event& e);
+    void stopStartKey();
+    ClickAction bound(void (CommandList::*handler)(platform::core::Event&));
+
+    std::shared_ptr<GameSound> soundMiss;
+    bool commandUpdated = false;
+    std::shared_ptr<platform::core::EventDispatcher> _eventDispatcher;
+    int step = STEP_PREPARE;
+    int nextStep = STEP_PREPARE;
+    int time = 0;
+    std::shared_ptr<TambriskButton> _btnReplay;
+    std::shared_ptr<TambriskButton> _langButton;
+    std::shared_ptr<TambriskButton> _tambrisknet;
+    bool _titleSuspended = false;
+    bool _prepared = false;
+    std::vector<std::shared_ptr<Command>> _callAfterFinishings;
+    platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
+
+    // The open ranking page.
+    std::shared_ptr<platform::scene::Sprite> _hiscoreBase;
+    std::shared_ptr<TambriskButton> _hiscoreBack;
+    std::shared_ptr<platform::scene::Quad> _hiscoreBand;
+    std::shared_ptr<platform::web::WebView> _hiscoreView;
+    std::function<void()> _hiscoreAction;
+    platform::core::ListenerToken _hiscoreKeyToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _hiscoreResizeToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _hiscoreNavToken = platform::core::NO_LISTENER;
+};
+
+}  // namespace tambrisk::game
