@@ -16,13 +16,15 @@
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/TouchEvent.h"
-#include "tambrisk/game/StayTopHost.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/CGUtil.h"
 
 using platform::canvas::BitmapData;
-using tambrisk::game::StayTopHost;
+using tambrisk::game::GameScreen;
+using tambrisk::game::ScrBase;
 using tambrisk::game::TambriskButton;
 using tambrisk::game::TambriskEvent;
 using tambrisk::game::TextureRegionList;
@@ -39,8 +41,10 @@ struct ButtonTest : testing::Test {
     }
     void TearDown() override {
         TambriskButton::setTextureRegions(nullptr);
-        TambriskButton::fontFaceSource = nullptr;
-        TambriskButton::nativeStageSource = nullptr;
+        GameScreen::fontFace.clear();
+        GameScreen::_nativeStage.reset();
+        GameScreen::renderer.reset();
+        GameScreen::scrBase.reset();
         platform::app::Paths::setDataDir({});
     }
 };
@@ -83,17 +87,6 @@ void tap(scene::Stage& stage, double x, double y) {
     stage.touchBegan(0, x, y);
     stage.touchEnded(0, x, y);
 }
-
-// Records the overlay's stay-top list as the overlay layer keeps it.
-struct StayTopDouble : StayTopHost {
-    std::vector<std::shared_ptr<scene::DisplayObject>> controls;
-    void addStayTopControl(const std::shared_ptr<scene::DisplayObject>& c) override {
-        if (std::find(controls.begin(), controls.end(), c) == controls.end()) controls.push_back(c);
-    }
-    void deleteStayTopControl(const std::shared_ptr<scene::DisplayObject>& c) override {
-        controls.erase(std::remove(controls.begin(), controls.end(), c), controls.end());
-    }
-};
 
 }  // namespace
 
@@ -272,39 +265,38 @@ TEST_F(ButtonTest, ACallbackMayFinalizeItsOwnButton) {
 }
 
 TEST_F(ButtonTest, FinalizeTakesTheButtonOffTheStayTopList) {
-    auto host = std::make_shared<StayTopDouble>();
-    StayTopHost::setCurrent(host);
-    auto overlay = std::make_shared<scene::Sprite>();
+    auto overlay = std::make_shared<ScrBase>();
+    GameScreen::scrBase = overlay;
     auto button = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
     auto other = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_BACK);
     overlay->addChild(button);
+    overlay->addStayTopControl(button);
     overlay->addChild(other);
-    host->addStayTopControl(button);
-    host->addStayTopControl(other);
+    overlay->addStayTopControl(other);
     std::weak_ptr<TambriskButton> weak = button;
     button->finalize();
     button.reset();
-    EXPECT_EQ(host->controls.size(), 1u);
-    EXPECT_EQ(host->controls.front(), other);
+    ASSERT_EQ(overlay->stayTopControls().size(), 1u);
+    EXPECT_EQ(overlay->stayTopControls().front(), other);
     EXPECT_TRUE(weak.expired());  // no dangling entry keeps it alive
+    EXPECT_EQ(overlay->getTopChildIndex(), 0);
     other->finalize();
-    EXPECT_TRUE(host->controls.empty());
-    StayTopHost::setCurrent(nullptr);
+    EXPECT_TRUE(overlay->stayTopControls().empty());
 }
 
 TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
     auto native = platform::canvas::NativeStage::create(640, 860);
-    TambriskButton::nativeStageSource = [native] { return native; };
-    scene::GpuLayer layer(320, 430);
-    layer.setViewPort({0, 0, 640, 860});
-    scene::GpuLayer::setCurrent(&layer);
+    GameScreen::_nativeStage = native;
+    auto layer = std::make_shared<scene::GpuLayer>(320, 430);
+    layer->setViewPort({0, 0, 640, 860});
+    GameScreen::renderer = layer;
     auto button = std::make_shared<TambriskButton>();
     button->setX(100);
     button->setY(50);
-    layer.stage()->addChild(button);
+    layer->stage()->addChild(button);
     // A control above it does not matter: only the rectangle is tested.
     auto cover = std::make_shared<scene::Quad>(320, 430);
-    layer.stage()->addChild(cover);
+    layer->stage()->addChild(cover);
     button->setFullScreenButton(true);
 
     auto press = [&](double x, double y) {
@@ -323,7 +315,6 @@ TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
     button->finalize();
     press(2 * 110, 2 * 55);
     EXPECT_EQ(native->displayState(), platform::canvas::StageDisplayState::NORMAL);
-    scene::GpuLayer::setCurrent(nullptr);
 }
 
 // Every style in both states on the software renderer, saved under the build folder to be looked at.
@@ -331,7 +322,7 @@ TEST_F(ButtonTest, EveryStyleDrawsBothStatesToPng) {
     platform::app::NativeStageBinding::installTextRasterizer();
     const auto dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "button-faces";
     std::filesystem::create_directories(dir);
-    TambriskButton::fontFaceSource = [] { return std::string("_arial"); };
+    GameScreen::fontFace = "_arial";
     for (int style = 0; style < State::STYLE_COUNT; ++style) {
         const Size face = expectedFace(style);
         auto stage = std::make_shared<scene::Stage>(face.w, face.h, 0x404040);
