@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Device.h"
 #include "platform/canvas/Shape.h"
+#include "platform/scene/GpuLayer.h"
+#include "tambrisk/game/GameScreen.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/TextureAtlas.h"
@@ -299,4 +302,28 @@ TEST(CGUtilResample, CoversTheTargetAndShiftsByTheAlignment) {
     auto quarter = CGUtil::resampleBitmap(source, {50, 50}, "0.25");
     EXPECT_EQ(quarter->getPixel32(30, 25), 0xFFFF0000u);
     EXPECT_EQ(quarter->getPixel32(45, 25), 0xFF0000FFu);
+}
+
+TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
+    using tambrisk::game::GameScreen;
+    platform::app::Device::setScreenDPIForTests(254);  // 4 mm = 40 pixels
+    GameScreen::renderer = std::make_shared<scene::GpuLayer>(320, 430);
+    GameScreen::renderer->setViewPort({0, 0, 640, 860});  // a twentieth of 640 = 32
+    auto record = CGUtil::createCloseButton();
+    ASSERT_NE(record.button, nullptr);
+    // The face of 40 and its shadow moved by round(40 x 0.0625) = 3.
+    EXPECT_EQ(record.upBitmapData->width(), 43);
+    EXPECT_EQ(record.downBitmapData->compare(*record.upBitmapData), 0);
+    EXPECT_EQ(record.upBitmapData->getPixel32(20, 20) >> 24, 0xFFu);
+    auto up = record.button->upState();
+    CGUtil::deleteRendererButton(record);
+    EXPECT_TRUE(up->disposed());
+    EXPECT_EQ(record.button, nullptr);
+
+    GameScreen::renderer->setViewPort({0, 0, 2000, 1200});  // 60 beats 40
+    auto big = CGUtil::createCloseButton();
+    EXPECT_EQ(big.upBitmapData->width(), 64);
+    CGUtil::deleteRendererButton(big);
+    GameScreen::renderer.reset();
+    platform::app::Device::setScreenDPIForTests(0);
 }
