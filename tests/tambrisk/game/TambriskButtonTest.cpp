@@ -170,6 +170,16 @@ TEST_F(ButtonTest, AtlasFacesNeedBothNamesAndIgnoreTheAskedSize) {
     menu->setChecked(true);
     EXPECT_EQ(menu->innerButton()->upState(), list->textureAtlas->getTexture("__TambriskButtonDown10"));
 
+    // A list whose atlas is not built yet: drawn.
+    auto unbuilt = std::make_shared<TextureRegionList>();
+    unbuilt->addBitmapData(std::make_shared<BitmapData>(60, 30, true, 0xFF00FF00), "__TambriskButton10");
+    unbuilt->addBitmapData(std::make_shared<BitmapData>(60, 30, true, 0xFF00FF00), "__TambriskButtonDown10");
+    TambriskButton::setTextureRegions(unbuilt);
+    auto drawn = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
+    EXPECT_EQ(sizeOf(drawn->innerButton()->upState()), (Size{120, 40}));
+    drawn->finalize();
+    TambriskButton::setTextureRegions(list);
+
     // Only the up face of style 9: both are drawn.
     auto replay = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_REPLAY);
     EXPECT_EQ(sizeOf(replay->innerButton()->upState()), (Size{120, 40}));

@@ -8,6 +8,7 @@
 
 #include "platform/app/Device.h"
 #include "platform/canvas/Shape.h"
+#include "platform/canvas/TextField.h"
 #include "platform/scene/GpuLayer.h"
 #include "tambrisk/game/GameScreen.h"
 #include "platform/scene/Button.h"
@@ -233,6 +234,19 @@ TEST(CGUtilRaster, DrawingIsTakenFromItsOwnOriginWhateverItsPosition) {
     EXPECT_EQ(s->width(), 10);
     EXPECT_EQ(s->getPixel32(0, 0), 0u);
     EXPECT_EQ(s->getPixel32(9, 9), 0xFFFF0000u);
+
+    // A text field placed at x = 40 rasterises to the same picture as at x = 0.
+    auto field = [](double x) {
+        auto f = std::make_shared<platform::canvas::TextField>();
+        f->setAutoSize("left");
+        f->setText("Score 995");
+        f->setX(x);
+        return CGUtil::createBitmapDataFrom(*f);
+    };
+    auto text0 = field(0);
+    auto text40 = field(40);
+    EXPECT_GT(text0->width(), 10);
+    EXPECT_EQ(text0->compare(*text40), 0);
 
     auto empty = std::make_shared<platform::canvas::Shape>();
     EXPECT_THROW(CGUtil::createBitmapDataFrom(*empty), std::invalid_argument);
