@@ -7,7 +7,6 @@
 #include "platform/app/Paths.h"
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/NativeStage.h"
-#include "platform/canvas/Rasterizer.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextField.h"
 #include "platform/core/Image.h"
@@ -21,6 +20,8 @@
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/room/RoomViewer.h"
+#include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
 
@@ -100,7 +101,7 @@ void GameScreen::setRoomPosFixed(bool value) {
         uiComponent->setX(0);
         uiComponent->setY(0);
     }
-    // The room view's scrollToCenter does nothing in this build.
+    if (roomViewer) roomViewer->scrollToCenter();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -114,9 +115,14 @@ void GameScreen::initialize(bool createScrBase, bool withSystemBar, double y, bo
         scrBase->setX(0);
         scrBase->setY(y);
         scrBase->setBlackLevel(1);
+        StayTopHost::setCurrent(scrBase);
     }
-    if (createRoomViewer && factories.roomViewer) {
-        roomViewer = factories.roomViewer(y, scrBase ? scrBase->zoom() : std::numeric_limits<double>::quiet_NaN());
+    if (createRoomViewer) {
+        roomViewer = std::make_shared<room::RoomViewer>();
+        roomViewer->setX(0);
+        roomViewer->setY(y);
+        roomViewer->showItemTip = false;
+        if (scrBase) roomViewer->setScale(scrBase->zoom());
     }
     textureRegions = std::make_shared<TextureRegionList>();
 }
@@ -345,8 +351,7 @@ void GameScreen::removeCaptionImage() {
     _textFieldImage.reset();
     if (scrBase) scrBase->deleteStayTopControl(image);
     image->removeFromParent();
-    if (!_captionImageCached && image->texture()) image->texture()->dispose();
-    image->dispose();
+    general::CGUtil::deleteRendererObject(image, !_captionImageCached);
     _captionImageCached = false;
 }
 
@@ -392,8 +397,7 @@ void GameScreen::setCaption(const std::string& text) {
     dressField(*textField, text, captionSize, captionColor, captionHAlign, captionAlpha, captionGlow,
                captionGlowColor);
 
-    std::shared_ptr<scene::Texture> texture =
-        cached ? cached : scene::Texture::fromImage(canvas::Rasterizer::fromOrigin(*textField));
+    std::shared_ptr<scene::Texture> texture = cached ? cached : general::CGUtil::createTextureFrom(*textField);
 
     removeCaptionImage();
     auto image = std::make_shared<scene::Image>(texture);
@@ -448,7 +452,7 @@ std::shared_ptr<scene::Image> GameScreen::createCaptionImage(const std::string& 
                                                              std::function<void()> onComplete) {
     auto field = createCaption(text, size, color, hAlign, vAlign, margin, alpha, glow, glowColor, tweenType, fadeTime,
                                std::move(onComplete));
-    auto image = std::make_shared<scene::Image>(scene::Texture::fromImage(canvas::Rasterizer::fromOrigin(*field)));
+    auto image = general::CGUtil::createImageFrom(*field);
     image->setTouchable(false);
     image->setWidth(field->width());
     image->setHeight(field->height());

@@ -103,12 +103,9 @@ public:
     static std::shared_ptr<MessageBox> mesBox;
     static std::shared_ptr<Baloon> baloon;
 
-    // Where the singletons whose classes live elsewhere are made and wired. The start-up sets
-    // these; an unset entry leaves its singleton as it is.
+    // Where the frame panels, whose classes live elsewhere, are made and wired. The start-up
+    // sets these; an unset entry leaves its singleton as it is.
     struct Factories {
-        // A new room view placed at (0, y), item tips off, scaled by zoom on both axes
-        // (zoom is NaN when there is no overlay layer: no scaling then).
-        std::function<std::shared_ptr<room::RoomViewer>(double y, double zoom)> roomViewer;
         // A new message box added on top of the layer and initialised; its removal (off the
         // layer, finalized); its re-placement after a size change.
         std::function<std::shared_ptr<MessageBox>(ScrBase& layer)> createMesBox;

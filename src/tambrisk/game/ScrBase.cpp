@@ -7,7 +7,6 @@
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/NativeStage.h"
-#include "platform/canvas/Rasterizer.h"
 #include "platform/canvas/TextField.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/Image.h"
@@ -18,7 +17,9 @@
 #include "platform/scene/Texture.h"
 #include "platform/tween/TweenManager.h"
 #include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
 
@@ -35,14 +36,6 @@ std::shared_ptr<scene::Quad> blackQuad(double w, double h, bool touchable) {
     auto q = std::make_shared<scene::Quad>(w, h, 0x000000);
     q->setTouchable(touchable);
     return q;
-}
-
-// Takes a part off its parent and releases what it made itself.
-void dropPart(const std::shared_ptr<scene::DisplayObject>& part) {
-    if (!part) return;
-    part->removeFromParent();
-    if (auto* img = dynamic_cast<scene::Image*>(part.get()); img && img->texture()) img->texture()->dispose();
-    part->dispose();
 }
 
 // The spotlight: black, clear at the centre and opaque from the inscribed circle outwards, the
@@ -134,24 +127,24 @@ void ScrBase::setLightSize(int value) {
     const int before = spotSize(_lightSize);
     _lightSize = value;
     if (spotSize(_lightSize) == before) return;
-    dropPart(bitmapLight);
+    general::CGUtil::deleteRendererObject(bitmapLight);
     bitmapLight.reset();
     resetBlack();
 }
 
 void ScrBase::removePlain() {
-    dropPart(_quad);
+    general::CGUtil::deleteRendererObject(_quad);
     _quad.reset();
-    dropPart(sprite);
+    general::CGUtil::deleteRendererObject(sprite);
     sprite.reset();
 }
 
 void ScrBase::removeSpotlight() {
-    dropPart(bitmapLight);
+    general::CGUtil::deleteRendererObject(bitmapLight);
     bitmapLight.reset();
-    for (auto& q : _quads) dropPart(q);
+    for (auto& q : _quads) general::CGUtil::deleteRendererObject(q);
     _quads.clear();
-    dropPart(shapeBound);
+    general::CGUtil::deleteRendererObject(shapeBound);
     shapeBound.reset();
 }
 
@@ -197,7 +190,7 @@ void ScrBase::resetBlack() {
 }
 
 void ScrBase::makeBands() {
-    for (auto& q : _quads) dropPart(q);
+    for (auto& q : _quads) general::CGUtil::deleteRendererObject(q);
     _quads.clear();
     const double W = _width, H = _height;
     const double x = bitmapLight->x(), y = bitmapLight->y();
@@ -344,7 +337,7 @@ void ScrBase::setSystemInfo(const std::string& text) {
     if (text.empty()) {
         if (!systemInfoText) return;
         deleteStayTopControl(systemInfoText);
-        dropPart(systemInfoText);
+        general::CGUtil::deleteRendererObject(systemInfoText);
         systemInfoText.reset();
         return;
     }
@@ -389,18 +382,9 @@ void ScrBase::buildPauseScreen() {
     _pauseBlack->addChild(_pauseBlackQuad);
     _pauseBlack->setX(0);
     _pauseBlack->setY(barH);
-    if (showButtonsWhenPaused && pauseLinks.createButton) {
-        std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
-        _btnResume = pauseLinks.createButton(PAUSE_RESUME_STYLE, 180,
-                                             [weak] {
-                                                 if (auto me = weak.lock()) me->onResumeClick();
-                                             },
-                                             _pauseBlack);
-        _btnMenu = pauseLinks.createButton(PAUSE_MENU_STYLE, 280,
-                                           [weak] {
-                                               if (auto me = weak.lock()) me->onMenuClick();
-                                           },
-                                           _pauseBlack);
+    if (showButtonsWhenPaused) {
+        _btnResume = makePauseButton(PAUSE_RESUME_STYLE, 180, &ScrBase::onResumeClick);
+        _btnMenu = makePauseButton(PAUSE_MENU_STYLE, 280, &ScrBase::onMenuClick);
     }
     setResumeByBackKey(true);
     if (showTextWhenPaused && !PAUSE_CAPTION.empty()) {
@@ -408,13 +392,30 @@ void ScrBase::buildPauseScreen() {
         field.setDefaultTextFormat(platform::canvas::TextFormat(GameScreen::fontFace, 40, 0xFFFFFF));
         field.setAutoSize(platform::canvas::TextFieldAutoSize::LEFT);
         field.setText(PAUSE_CAPTION);
-        _pauseBlackText = std::make_shared<scene::Image>(
-            scene::Texture::fromImage(platform::canvas::Rasterizer::fromOrigin(field)));
+        _pauseBlackText = general::CGUtil::createImageFrom(field);
         _pauseBlackText->setTouchable(false);
         _pauseBlack->addChild(_pauseBlackText);
         layoutPauseScreen();
     }
     addStayTopControl(_pauseBlack);
+}
+
+std::shared_ptr<TambriskButton> ScrBase::makePauseButton(int style, double y, void (ScrBase::*action)()) {
+    if (!pauseLinks.createButton) return nullptr;
+    std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+    return pauseLinks.createButton(style, y, [weak, action] {
+        if (auto me = weak.lock()) ((*me).*action)();
+    }, _pauseBlack);
+}
+
+void ScrBase::dropPauseButton(const std::shared_ptr<TambriskButton>& button) {
+    if (!button) return;
+    if (pauseLinks.deleteButton) {
+        pauseLinks.deleteButton(button);
+    } else {
+        button->removeEventListener(platform::canvas::MouseEvent::CLICK, NO_LISTENER);
+        button->finalize();
+    }
 }
 
 void ScrBase::layoutPauseScreen() {
@@ -432,16 +433,16 @@ void ScrBase::layoutPauseScreen() {
 
 void ScrBase::removePauseScreen() {
     for (auto* b : {&_btnResume, &_btnMenu}) {
-        if (*b && pauseLinks.deleteButton) pauseLinks.deleteButton(*b);
+        dropPauseButton(*b);
         b->reset();
     }
     setResumeByBackKey(false);
-    dropPart(_pauseBlackQuad);
+    general::CGUtil::deleteRendererObject(_pauseBlackQuad);
     _pauseBlackQuad.reset();
-    dropPart(_pauseBlackText);
+    general::CGUtil::deleteRendererObject(_pauseBlackText);
     _pauseBlackText.reset();
     deleteStayTopControl(_pauseBlack);
-    dropPart(_pauseBlack);
+    general::CGUtil::deleteRendererObject(_pauseBlack);
     _pauseBlack.reset();
 }
 

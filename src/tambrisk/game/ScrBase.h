@@ -8,6 +8,8 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/scene/Sprite.h"
+#include "tambrisk/game/StayTopHost.h"
+#include "tambrisk/game/TambriskButtonDisplayState.h"
 
 namespace platform::core {
 class Event;
@@ -27,7 +29,7 @@ class TambriskSlider;
 // with a spotlight following the pointer), controls that stay in front of it, an optional
 // background colour and touch catcher, the zoom factor, the pause screen, and a dispatcher of
 // its own for the layer's notices.
-class ScrBase : public platform::scene::Sprite {
+class ScrBase : public platform::scene::Sprite, public StayTopHost {
 public:
     static constexpr int SYSTEMBAR_HEIGHT = 22;
     static constexpr int SYSBTN_FULLSCR = 0;
@@ -41,12 +43,14 @@ public:
     static constexpr int SYSBTN_PAUSE = 8;
     // The pause screen's text when text is shown; empty disables it.
     static std::string PAUSE_CAPTION;
-    // The button styles of the pause screen's Resume and Menu buttons.
-    static constexpr int PAUSE_RESUME_STYLE = 11;
-    static constexpr int PAUSE_MENU_STYLE = 10;
+    static constexpr int PAUSE_RESUME_STYLE = TambriskButtonDisplayState::TAMBTN_STYLE_RESUME;
+    static constexpr int PAUSE_MENU_STYLE = TambriskButtonDisplayState::TAMBTN_STYLE_MENU;
 
-    // How the pause screen makes, drops and acts through the command list's buttons: made
-    // centred across parent at y with the click action, appearing at once while paused.
+    // How the pause screen reaches the command list: its image buttons (made centred across the
+    // parent at y with the click action, at once while paused; dropped with the action) and its
+    // end of the running game. The start-up points them at GameScreen::commands. Without
+    // createButton the screen has no buttons; without deleteButton a button loses its click
+    // action and is finalized.
     struct PauseLinks {
         std::function<std::shared_ptr<TambriskButton>(int style, double y, std::function<void()> onClick,
                                                       const std::shared_ptr<platform::scene::DisplayObjectContainer>&
@@ -76,8 +80,8 @@ public:
 
     // Controls registered here stand in front of the black level. The caller adds and removes
     // the child itself.
-    void addStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control);
-    void deleteStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control);
+    void addStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control) override;
+    void deleteStayTopControl(const std::shared_ptr<platform::scene::DisplayObject>& control) override;
     // The lowest child index among the registered controls; -1 when none, or when one is not a
     // child of the layer.
     [[nodiscard]] int getTopChildIndex() const;
@@ -161,6 +165,8 @@ private:
     [[nodiscard]] platform::scene::Point pointerInLayer() const;
     void sendNotice(const char* type);
     void buildPauseScreen();
+    std::shared_ptr<TambriskButton> makePauseButton(int style, double y, void (ScrBase::*action)());
+    static void dropPauseButton(const std::shared_ptr<TambriskButton>& button);
     void removePauseScreen();
     void layoutPauseScreen();
     void onBackKey(platform::core::Event& e);

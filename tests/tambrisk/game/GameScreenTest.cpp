@@ -9,6 +9,7 @@
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ScrBase.h"
+#include "tambrisk/room/RoomViewer.h"
 
 using namespace tambrisk::game;
 
@@ -81,38 +82,43 @@ TEST_F(GameScreenTest, PlayBgmStopsAndOnlyAsksForNumbersInRange) {
     EXPECT_TRUE(GameSoundFactory::find("sound/bgm1.mp3"));
 }
 
-TEST_F(GameScreenTest, InitializeBuildsTheLayerBlackAndTheWiredSingletons) {
+TEST_F(GameScreenTest, InitializeBuildsTheLayerBlackAndTheSingletons) {
     GameScreen::resetForTests();
     GameScreen::lang = "en";
-    double zoomSeen = -1, ySeen = -1;
-    GameScreen::factories.roomViewer = [&](double y, double zoom) {
-        ySeen = y;
-        zoomSeen = zoom;
-        return handle<tambrisk::room::RoomViewer>();
-    };
     GameScreen::initialize(true, false, 12);
     EXPECT_EQ(GameScreen::fontFace, "_arial");
     ASSERT_TRUE(GameScreen::scrBase);
     EXPECT_DOUBLE_EQ(GameScreen::scrBase->y(), 12);
     EXPECT_DOUBLE_EQ(GameScreen::scrBase->blackLevel(), 1);
-    EXPECT_FALSE(GameScreen::scrBase->parentPtr());
-    EXPECT_DOUBLE_EQ(zoomSeen, 1);
-    EXPECT_DOUBLE_EQ(ySeen, 12);
-    EXPECT_TRUE(GameScreen::roomViewer);
+    EXPECT_FALSE(GameScreen::scrBase->parentPtr());  // the start-up puts it on the display
+    auto room = GameScreen::roomViewer;
+    ASSERT_TRUE(room);
+    EXPECT_DOUBLE_EQ(room->y(), 12);
+    EXPECT_FALSE(room->showItemTip);
+    EXPECT_DOUBLE_EQ(room->scaleX(), 1);
+    EXPECT_FALSE(room->parentPtr());
     auto regions = GameScreen::textureRegions;
     ASSERT_TRUE(regions);
 
-    // Without the layer the old one stays, and the room view is still scaled by it.
+    // Without the layer the old one stays; the new room view is scaled by its zoom.
     auto layer = GameScreen::scrBase;
+    layer->setZoom(2);
     GameScreen::initialize(false, false, 0, true);
     EXPECT_EQ(GameScreen::scrBase, layer);
-    EXPECT_DOUBLE_EQ(zoomSeen, 1);
+    EXPECT_NE(GameScreen::roomViewer, room);
+    EXPECT_DOUBLE_EQ(GameScreen::roomViewer->scaleX(), 2);
+    EXPECT_DOUBLE_EQ(GameScreen::roomViewer->scaleY(), 2);
     EXPECT_NE(GameScreen::textureRegions, regions);  // always a new list
 
+    // Without any layer the room view is not scaled.
     GameScreen::resetForTests();
-    GameScreen::initialize(false, false, 0, false);
+    GameScreen::initialize(false, false, 0, true);
     EXPECT_FALSE(GameScreen::scrBase);
+    EXPECT_DOUBLE_EQ(GameScreen::roomViewer->scaleX(), 1);
     EXPECT_EQ(GameScreen::fontFace, "_ゴシック");  // lang empty
+    GameScreen::roomViewer.reset();
+    GameScreen::initialize(false, false, 0, false);
+    EXPECT_FALSE(GameScreen::roomViewer);
     EXPECT_THROW(GameScreen::initialize(true, true), std::logic_error);  // no system bar here
 }
 

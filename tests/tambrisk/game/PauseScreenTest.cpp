@@ -8,7 +8,10 @@
 #include "GameScreenFixture.h"
 #include "platform/app/InputEvent.h"
 #include "platform/scene/Image.h"
+#include "platform/canvas/MouseEvent.h"
 #include "platform/scene/Quad.h"
+#include "platform/scene/Stage.h"
+#include "tambrisk/game/TambriskButton.h"
 #include "platform/tween/Part.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
@@ -163,6 +166,50 @@ TEST_F(PauseScreenTest, EveryTweenStandsStillWhilePaused) {
     EXPECT_FALSE(tweens.paused());
     step(0.75);
     EXPECT_DOUBLE_EQ(layer().blackLevel(), 0);
+}
+
+// The toolkit's buttons made as the command list makes image buttons; taps on them act, and
+// without a delete link the layer finalizes them itself.
+TEST_F(GameScreenFixture, PauseButtonsAreTappableToolkitButtons) {
+    platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+    int terminated = 0;
+    ScrBase::pauseLinks.terminateGame = [&] { ++terminated; };
+    ScrBase::pauseLinks.createButton = [](int style, double y, std::function<void()> onClick,
+                                          const std::shared_ptr<scene::DisplayObjectContainer>& parent) {
+        auto b = std::make_shared<TambriskButton>(style);
+        b->setX((parent->width() - b->width()) / 2);
+        b->setY(y);
+        b->addEventListener(platform::canvas::MouseEvent::CLICK,
+                            [onClick = std::move(onClick)](platform::core::Event&) { onClick(); });
+        parent->addChild(b);
+        return b;
+    };
+    auto stage = std::make_shared<scene::Stage>(320, 430);
+    stage->addChild(GameScreen::scrBase);
+    auto tap = [&](const std::shared_ptr<TambriskButton>& b) {
+        ASSERT_TRUE(b);
+        const auto r = b->getBounds(stage.get());
+        stage->touchBegan(0, r.x + r.width / 2, r.y + r.height / 2);
+        stage->touchEnded(0, r.x + r.width / 2, r.y + r.height / 2);
+    };
+    for (bool menu : {false, true}) {
+        layer().setPaused(true);
+        auto resume = layer().btnResume(), menuButton = layer().btnMenu();
+        ASSERT_TRUE(resume && menuButton);
+        EXPECT_EQ(resume->style(), TambriskButtonDisplayState::TAMBTN_STYLE_RESUME);
+        EXPECT_EQ(menuButton->style(), TambriskButtonDisplayState::TAMBTN_STYLE_MENU);
+        EXPECT_DOUBLE_EQ(resume->y(), 180);
+        EXPECT_DOUBLE_EQ(menuButton->y(), 280);
+        EXPECT_NEAR(resume->x() + resume->width() / 2, 160, 0.5);
+        EXPECT_DOUBLE_EQ(resume->alpha(), 1);
+        tap(menu ? menuButton : resume);
+        EXPECT_FALSE(layer().paused());
+        EXPECT_FALSE(layer().pauseBlack());
+        EXPECT_FALSE(resume->parentPtr());
+        EXPECT_FALSE(menuButton->parentPtr());
+        EXPECT_EQ(terminated, menu ? 1 : 0);
+    }
+    stage->removeChildren();
 }
 
 }  // namespace

@@ -209,6 +209,22 @@ TEST_F(ScrBaseTest, SpotlightFollowsThePointerAndDropsEmptyBands) {
     EXPECT_EQ(layer().numChildren(), 0);
 }
 
+TEST_F(ScrBaseTest, ASpotBelowFourStaysPlainAndFollowsFromTheNextRedraw) {
+    auto stage = GameScreen::nativeStage();
+    const auto before = stage->listenerCount();
+    layer().setLightSize(3);  // spot size 0: nothing happens now
+    EXPECT_EQ(stage->listenerCount(), before);
+    layer().setBlackLevel(0.5);
+    EXPECT_EQ(stage->listenerCount(), before + 1);
+    auto plain = layer().sprite;
+    stage->handleInput(platform::app::PointerMove{10, 10, false});
+    EXPECT_EQ(layer().sprite, plain);  // the plain overlay re-applied
+    EXPECT_DOUBLE_EQ(plain->alpha(), 0.5);
+    layer().setLightSize(0);
+    layer().setBlackLevel(0.6);
+    EXPECT_EQ(stage->listenerCount(), before);
+}
+
 TEST_F(ScrBaseTest, ListenersGoToTheCatcherWhileItExists) {
     listen(TambriskEvent::PAUSED);  // on the own dispatcher
     layer().setMouseEnabled(true);
