@@ -7,7 +7,7 @@
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/GameScreen.h"
-#include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/StayTopHost.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/CGUtil.h"
@@ -192,7 +192,8 @@ void TambriskButton::finalize() {
     if (_fullScreenButton) setFullScreenButton(false);
     releaseInner();
     // A finalized control must not stay listed in front of the black level.
-    if (keep && GameScreen::scrBase) GameScreen::scrBase->deleteStayTopControl(keep);
+    if (keep)
+        if (auto host = StayTopHost::current()) host->deleteStayTopControl(keep);
     _clickCallback = nullptr;
     _eventDispatcher->removeEventListeners();
     removeFromParent();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/scene/TouchEvent.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/StayTopHost.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/CGUtil.h"
@@ -25,6 +27,7 @@
 using platform::canvas::BitmapData;
 using tambrisk::game::GameScreen;
 using tambrisk::game::ScrBase;
+using tambrisk::game::StayTopHost;
 using tambrisk::game::TambriskButton;
 using tambrisk::game::TambriskEvent;
 using tambrisk::game::TextureRegionList;
@@ -45,6 +48,7 @@ struct ButtonTest : testing::Test {
         GameScreen::_nativeStage.reset();
         GameScreen::renderer.reset();
         GameScreen::scrBase.reset();
+        StayTopHost::setCurrent(nullptr);
         platform::app::Paths::setDataDir({});
     }
 };
@@ -87,6 +91,17 @@ void tap(scene::Stage& stage, double x, double y) {
     stage.touchBegan(0, x, y);
     stage.touchEnded(0, x, y);
 }
+
+// The overlay layer's stay-top list as a plain record.
+struct StayTopDouble : StayTopHost {
+    std::vector<std::shared_ptr<scene::DisplayObject>> controls;
+    void addStayTopControl(const std::shared_ptr<scene::DisplayObject>& c) override {
+        if (std::find(controls.begin(), controls.end(), c) == controls.end()) controls.push_back(c);
+    }
+    void deleteStayTopControl(const std::shared_ptr<scene::DisplayObject>& c) override {
+        controls.erase(std::remove(controls.begin(), controls.end(), c), controls.end());
+    }
+};
 
 }  // namespace
 
@@ -275,23 +290,30 @@ TEST_F(ButtonTest, ACallbackMayFinalizeItsOwnButton) {
 }
 
 TEST_F(ButtonTest, FinalizeTakesTheButtonOffTheStayTopList) {
+    // Against a plain double of the list and against the overlay layer itself.
     auto overlay = std::make_shared<ScrBase>();
-    GameScreen::scrBase = overlay;
-    auto button = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
-    auto other = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_BACK);
-    overlay->addChild(button);
-    overlay->addStayTopControl(button);
-    overlay->addChild(other);
-    overlay->addStayTopControl(other);
-    std::weak_ptr<TambriskButton> weak = button;
-    button->finalize();
-    button.reset();
-    ASSERT_EQ(overlay->stayTopControls().size(), 1u);
-    EXPECT_EQ(overlay->stayTopControls().front(), other);
-    EXPECT_TRUE(weak.expired());  // no dangling entry keeps it alive
-    EXPECT_EQ(overlay->getTopChildIndex(), 0);
-    other->finalize();
-    EXPECT_TRUE(overlay->stayTopControls().empty());
+    auto record = std::make_shared<StayTopDouble>();
+    const std::vector<std::pair<std::shared_ptr<StayTopHost>, std::function<std::size_t()>>> hosts = {
+        {record, [&] { return record->controls.size(); }},
+        {overlay, [&] { return overlay->stayTopControls().size(); }},
+    };
+    for (const auto& [host, listed] : hosts) {
+        StayTopHost::setCurrent(host);
+        auto button = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
+        auto other = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_BACK);
+        overlay->addChild(button);
+        host->addStayTopControl(button);
+        overlay->addChild(other);
+        host->addStayTopControl(other);
+        std::weak_ptr<TambriskButton> weak = button;
+        button->finalize();
+        button.reset();
+        EXPECT_EQ(listed(), 1u);
+        EXPECT_TRUE(weak.expired());  // no dangling entry keeps it alive
+        other->finalize();
+        EXPECT_EQ(listed(), 0u);
+        EXPECT_EQ(overlay->numChildren(), 0);
+    }
 }
 
 TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
