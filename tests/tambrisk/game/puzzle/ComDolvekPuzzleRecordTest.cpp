@@ -421,6 +421,8 @@ TEST_F(PuzzleTest, SeededGameWithFixedTapsGivesAFixedBoard) {
     };
     const std::uint32_t first = play();
     EXPECT_EQ(play(), first);
+    EXPECT_GT(game->score(), 0);
+    EXPECT_GT(game->meter(), 0);
     EXPECT_EQ(first, 3472247977u) << first;
 }
 
