@@ -101,6 +101,7 @@ PanelPtr ComDolvekPuzzle::createPanel(std::int32_t x, std::int32_t y, std::int32
         panel = std::make_shared<DolvekPzlPanel>();
         panel->setPanelColor(color);
     }
+    ++panel->placement;
     panel->mapX = x;
     panel->mapY = y;
     panel->x = x * PANELSIZE_CX;
@@ -111,6 +112,8 @@ PanelPtr ComDolvekPuzzle::createPanel(std::int32_t x, std::int32_t y, std::int32
 
 void ComDolvekPuzzle::scrapPanel(const PanelPtr& panel) {
     if (!panel) return;
+    // A panel broken during its drop never lands: it must not come back from the pool falling.
+    panel->falling = false;
     _view->panelHidden(panel);
     _panelCache[static_cast<std::size_t>(std::clamp(panel->panelColor(), 0, _numPanelColors - 1))].push_back(panel);
 }
@@ -469,7 +472,7 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
                 p->alpha = 0.8;
                 _view->panelChanged(p);
                 const auto col = static_cast<std::size_t>(cx - first);
-                entries.push_back({p, static_cast<double>(sy) * PANELSIZE_CY, smoke[col]});
+                entries.push_back({p, static_cast<double>(sy) * PANELSIZE_CY, smoke[col], p->placement});
                 smoke[col] = false;
                 break;
             }
@@ -484,8 +487,8 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
             auto me = self.lock();
             if (!me) return;
             for (const auto& e : entries) {
-                // A panel broken during its drop is in its pool: its picture is no longer shown.
-                if (me->getMap(e.panel->mapX, e.panel->mapY) != e.panel) continue;
+                // A panel broken during its drop went to its pool and may be placed anew.
+                if (!me->stillDropping(e)) continue;
                 fn(e);
                 me->_view->panelChanged(e.panel);
             }
@@ -511,9 +514,13 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
     tween->play();
 }
 
+bool ComDolvekPuzzle::stillDropping(const FallEntry& e) const {
+    return e.panel->placement == e.placement && getMap(e.panel->mapX, e.panel->mapY) == e.panel;
+}
+
 void ComDolvekPuzzle::landPanels(const std::vector<FallEntry>& entries) {
     for (const auto& e : entries) {
-        if (getMap(e.panel->mapX, e.panel->mapY) != e.panel) continue;
+        if (!stillDropping(e)) continue;
         e.panel->y = e.target + 5;
         e.panel->falling = false;
         _view->panelChanged(e.panel);

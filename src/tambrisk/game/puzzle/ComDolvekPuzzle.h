@@ -180,6 +180,7 @@ private:
         std::shared_ptr<DolvekPzlPanel> panel;
         double target;
         bool smoke;
+        std::uint32_t placement;
     };
 
     std::shared_ptr<DolvekPzlPanel>& slot(std::int32_t x, std::int32_t y);
@@ -191,6 +192,7 @@ private:
     void listContinuedSub(std::int32_t x, std::int32_t y, std::vector<std::shared_ptr<DolvekPzlPanel>>& list);
     void onTweenCompleted(const std::shared_ptr<platform::tween::Tween>& tween);
     void landPanels(const std::vector<FallEntry>& entries);
+    [[nodiscard]] bool stillDropping(const FallEntry& e) const;
     void setBgScrollPos(std::size_t layer, double px, double py);
     void sound(DolvekPzlView::Sound s);
     [[nodiscard]] std::pair<std::int32_t, std::int32_t> viewOffset() const;

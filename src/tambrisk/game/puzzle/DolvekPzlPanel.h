@@ -31,6 +31,9 @@ public:
     double x = 0;
     double y = 0;
     double alpha = 1;
+    // Counts the panel's placements out of its pool, so that a drop still running for an earlier
+    // placement leaves a recycled panel alone.
+    std::uint32_t placement = 0;
 
 private:
     std::int32_t _panelColor = 0;

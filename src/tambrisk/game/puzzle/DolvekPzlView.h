@@ -28,7 +28,8 @@ public:
     // A shown panel's y, alpha or selection frame changed.
     virtual void panelChanged(const std::shared_ptr<DolvekPzlPanel>&) {}
 
-    // The mole joins the field container (topmost) or leaves it.
+    // The mole joins the field container as its topmost child (unless it is its child already)
+    // and starts playing its picture; or it leaves the container and is finalized.
     virtual void charaShown(const std::shared_ptr<DolvekPzlChara>&) {}
     virtual void charaHidden(const std::shared_ptr<DolvekPzlChara>&) {}
     // Every mole goes to the top of the field container's children.

@@ -100,6 +100,7 @@ TEST_F(PuzzleTest, TapDuringADropLooksUpTheMapNotThePicture) {
     EXPECT_EQ(group.front(), dropped);
     tap(6, 40);
     EXPECT_EQ(game->score(), 3 + 4);
+    EXPECT_FALSE(dropped->falling);  // it may come back from its pool: never as a falling panel
     // The first drop's tween must not move the broken panel's picture any more.
     const double y = dropped->y;
     tweens.advance(1);
