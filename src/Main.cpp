@@ -100,6 +100,7 @@ void Main::init() {
     tambrisk::game::GameSetting::loadServerSettings();
     _commands = std::make_shared<CommandList>();
     GameScreen::commands = _commands;
+    _commands->registerState();
     // The pause screen's buttons are the flow's buttons, and its Menu ends the running game.
     std::weak_ptr<CommandList> weak = _commands;
     tambrisk::game::ScrBase::pauseLinks.createButton =

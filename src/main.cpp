@@ -18,6 +18,8 @@
 #include "platform/core/Image.h"
 #include "platform/core/Random.h"
 #include "platform/store/EncryptedStore.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/general/AdManager.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -109,5 +111,8 @@ int main(int argc, char** argv) {
                     bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "(none)");
     }
     app.reset();
+    // The framework's process-wide state goes before the platform's statics do.
+    tambrisk::game::GameScreen::resetForTests();
+    tambrisk::general::AdManager::resetForTests();
     return status;
 }

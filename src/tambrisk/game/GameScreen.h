@@ -182,7 +182,8 @@ public:
         int margin = 10, double alpha = 1, double glow = 0, std::uint32_t glowColor = 0x000000,
         const std::string& tweenType = "", double fadeTime = 1, std::function<void()> onComplete = {});
 
-    // Back to the values before any code ran, the singletons and the caption dropped (tests).
+    // Back to the values before any code ran, the singletons and the caption dropped (tests, and
+    // the program at its end, before the platform's statics go).
     static void resetForTests();
 
 private:

@@ -8,8 +8,9 @@
 namespace tambrisk::game {
 
 std::vector<GameSoundFactory::Entry>& GameSoundFactory::cache() {
-    static std::vector<Entry> c;
-    return c;
+    // Never destroyed: holders in other statics hand their sounds back during exit.
+    static auto* c = new std::vector<Entry>;
+    return *c;
 }
 
 int& GameSoundFactory::loading() {
