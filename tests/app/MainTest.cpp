@@ -19,6 +19,7 @@
 #include "platform/web/RecordingWebBackend.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/RendererRootSprite.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/AdManager.h"
 
@@ -211,6 +212,106 @@ TEST(MainLoop, FrameTimeIsCappedAndPausedFramesAreZero) {
     GameScreen::scrBase->setPaused(false);
     app.frames(1);
     EXPECT_EQ(GameScreen::curTime, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the flow was stepped in the next frame: the main loop stores the frame time after
+// each step, so a skipped frame leaves a marker in place.
+bool stepped(App& app) {
+    GameScreen::curTime = -5;
+    app.frames(1);
+    return GameScreen::curTime != -5;
+}
+
+TEST(MainLoop, ResizeSkipsOneFrameThenRelaysOut) {
+    App app(480, 720);
+    app.frames(3);
+    ASSERT_TRUE(app.main->mainLoopRunning());
+    ASSERT_TRUE(stepped(app));
+    app.binding->stage()->setSize(480, 854);
+    app.runtime->stage().dispatchResize(480, 854);
+    EXPECT_FALSE(stepped(app)) << "the first frame after a resize is skipped";
+    EXPECT_TRUE(stepped(app));
+    EXPECT_TRUE(app.main->bottomBannerFlag());
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+    EXPECT_TRUE(stepped(app));
+}
+
+TEST(MainLoop, EarlyResizeIsRetriedTwoFramesLater) {
+    App app(480, 720);
+    app.frames(3);
+    // A root that holds nothing yet: the resize waits.
+    auto root = GameScreen::rendererBase;
+    std::vector<std::shared_ptr<platform::scene::DisplayObject>> kids;
+    while (root->numChildren() > 0) {
+        kids.push_back(root->getChildAt(0));
+        root->removeChildAt(0);
+    }
+    app.binding->stage()->setSize(480, 854);
+    app.main->onStageResize();
+    for (auto& k : kids) root->addChild(k);
+    EXPECT_TRUE(stepped(app));   // retry 2 -> 1
+    EXPECT_FALSE(stepped(app));  // retry 1 -> 0: the resize runs, and this frame is skipped
+    EXPECT_TRUE(stepped(app));   // re-laid out
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+}
+
+TEST(MainRecords, SettingRecordBytes) {
+    App app(320, 480);
+    app.main->saveStatus();
+    auto bytes = app.store->getItem("setting");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>true</BGM><SE>true</SE><handle></handle>"
+              "<mobileid></mobileid><bestscore>0</bestscore></data>");
+}
+
+TEST(MainRecords, BrokenRecordIsIgnoredAndTheRestRead) {
+    const fs::path folder = fs::temp_directory_path() / ("dolvek-main-broken-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string game = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><k>v</k></data>";
+    {
+        platform::store::EncryptedStore s(folder / "store");
+        const std::string broken = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>false</BGM><SE>fal";
+        s.setItem("setting", platform::codec::Bytes(broken.begin(), broken.end()));
+        s.setItem("game", platform::codec::Bytes(game.begin(), game.end()));
+    }
+    App app(320, 480, {}, folder.string());
+    EXPECT_TRUE(GameScreen::BGM_ON) << "nothing of a record that does not parse is applied";
+    EXPECT_EQ(GameScreen::commands->gameStatus, game);
+    fs::remove_all(folder);
+}
+
+TEST(MainRecords, UpperCaseTrueTurnsMusicOff) {
+    const fs::path folder = fs::temp_directory_path() / ("dolvek-main-true-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    {
+        platform::store::EncryptedStore s(folder / "store");
+        const std::string rec = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>TRUE</BGM><bestscore>12x</bestscore></data>";
+        s.setItem("setting", platform::codec::Bytes(rec.begin(), rec.end()));
+    }
+    App app(320, 480, {}, folder.string());
+    EXPECT_FALSE(GameScreen::BGM_ON);
+    EXPECT_TRUE(GameScreen::SE_ON);
+    EXPECT_EQ(GameScreen::bestScore, 12);
+    fs::remove_all(folder);
+}
+
+TEST(MainLifecycle, DeactivationSavesAndEnds) {
+    App app(320, 480);
+    app.frames(3);
+    bool heard = false;
+    GameScreen::commands->eventDispatcher()->addEventListener("tambrisk_appdeactive",
+                                                              [&](platform::core::Event&) { heard = true; });
+    app.main->onApplicationDeactive();
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(app.runtime->quitting());
+    EXPECT_TRUE(app.store->getItem("setting"));
+    EXPECT_TRUE(app.store->getItem("game"));
+    EXPECT_FALSE(app.store->getItem("save"));
 }
 
 }  // namespace
