@@ -17,6 +17,7 @@
 #include "tambrisk/general/KeyArray.h"
 
 namespace platform::scene {
+class Image;
 class Quad;
 class Sprite;
 }  // namespace platform::scene
@@ -205,6 +206,21 @@ public:
     [[nodiscard]] const std::shared_ptr<TambriskButton>& tambrisknet() const { return _tambrisknet; }
     void deleteTambrisknet(double fadeTime = 0.5);
 
+    // ---- options panel ----
+    static constexpr const char* TEXNAME_OPTION_BGM = "TexBGM";
+    static constexpr const char* TEXNAME_OPTION_SE = "TexSE";
+    static constexpr const char* TEXNAME_OPTION_ON = "TexOn";
+    static constexpr const char* TEXNAME_OPTION_OFF = "TexOff";
+    // The last panel (empty and off the layer once closed) and its Back button while open.
+    [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& sprOption() const { return _sprOption; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& btnOptionBack() const { return _btnOptionBack; }
+    [[nodiscard]] const std::vector<std::shared_ptr<platform::scene::Image>>& optionToggles() const {
+        return _optionToggles;
+    }
+
+    // The pause screen makes and drops its buttons and ends the game through this list.
+    void linkPauseScreen();
+
     // ---- ranking page ----
     struct WebViewRecord {
         std::shared_ptr<platform::web::WebView> webView;
@@ -237,6 +253,8 @@ private:
     void finalTitle();
     void buildLanguageButton();
     void layoutHiscore();
+    void closeOption();
+    void onOptionToggle(platform::core::Event& e, std::size_t row);
     void onHiscoreKey(platform::core::Event& e);
     void stopStartKey();
     ClickAction bound(void (CommandList::*handler)(platform::core::Event&));
@@ -254,6 +272,13 @@ private:
     bool _prepared = false;
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
+
+    // The options panel.
+    std::shared_ptr<platform::scene::Sprite> _sprOption;
+    std::shared_ptr<TambriskButton> _btnOptionBack;
+    std::vector<std::shared_ptr<platform::scene::Image>> _optionToggles;
+    std::vector<platform::core::ListenerToken> _optionToggleTokens;
+    platform::core::ListenerToken _optionKeyToken = platform::core::NO_LISTENER;
 
     // The open ranking page.
     std::shared_ptr<platform::scene::Sprite> _hiscoreBase;
