@@ -164,11 +164,16 @@ public:
     void resetScreenScale();
     void resetTitleButtonPos();
     void scrSizeChanged();
-    // The icon-ad band's web view and its viewport; this build shows no band.
-    [[nodiscard]] std::shared_ptr<platform::web::WebView> webView() const { return nullptr; }
-    [[nodiscard]] std::optional<platform::web::ViewRect> webViewRect() const { return std::nullopt; }
+    // The icon-ad band's web view and its viewport in pixels, while a band is shown.
+    [[nodiscard]] const std::shared_ptr<platform::web::WebView>& webView() const { return _iconView; }
+    [[nodiscard]] std::optional<platform::web::ViewRect> webViewRect() const;
+    // The band ending at y units of the 320 x 480 device layout, across the screen.
     void createIconBanner(double y = 380);
+    // Throws when the page file cannot be written; the band then stays, empty.
+    void createIconBannerY(const platform::web::ViewRect& rect, bool halfBanner);
     void deleteIconBanner();
+    // The band's page: viewport density d (Android) or page width p (other builds).
+    [[nodiscard]] static std::string iconBannerHtml(bool halfBanner, int density, int pageWidth);
     void deleteItemBoard();
 
     // ---- flow ----
@@ -227,8 +232,6 @@ public:
         double dpi = 0;
         std::optional<double> vwidth;
     };
-    // Screen density that the ranking page lays itself out for; the start-up sets it.
-    static double screenDPI;
     WebViewRecord createWebView(double left, double top, double right, double bottom,
                                 std::optional<double> scale = std::nullopt);
     WebViewRecord createWebViewRect(const platform::web::ViewRect& rect);
@@ -272,6 +275,11 @@ private:
     bool _prepared = false;
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
+
+    // The icon-ad band.
+    std::shared_ptr<platform::web::WebView> _iconView;
+    std::string _iconPageUrl;
+    platform::core::ListenerToken _iconNavToken = platform::core::NO_LISTENER;
 
     // The options panel.
     std::shared_ptr<platform::scene::Sprite> _sprOption;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "platform/app/Device.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/canvas/KeyboardEvent.h"
@@ -296,12 +297,14 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     tambrisk::game::GameSetting::serverURL = "https://rank.example/";
     tambrisk::game::GameSetting::HISCOREID = 77;
     GameScreen::mobileid = "a&b";
+    GameScreen::screenRect = tambrisk::general::Rect::Bounds(0, 0, 640, 960);
+    platform::app::Device::setScreenDPIForTests(320);
     toTitle();
     log.clear();
     tap(list->btnHiscore);
     ASSERT_TRUE(list->hiscoreWebView());
     EXPECT_EQ(list->hiscoreWebView()->location(),
-              "https://rank.example/gamerank.php?game=77&aut=tambrisk_jimu&lang=en&mobile&mobileid=a%26b");
+              "https://rank.example/gamerank.php?game=77&aut=tambrisk_jimu&lang=en&mobile&mobileid=a%26b&dpi=155");
     EXPECT_FALSE(list->btnHiscore->visible());
     EXPECT_FALSE(list->titleBegan);
     platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
@@ -313,6 +316,7 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     EXPECT_EQ(log, (V{"game.hideTitle(true)", "game.showTitle"}));
     tambrisk::game::GameSetting::serverURL.clear();
     tambrisk::game::GameSetting::HISCOREID = 0;
+    platform::app::Device::setScreenDPIForTests(0);
 }
 
 TEST_F(CommandListFlowTest, StateLineNamesTheStep) {
