@@ -966,6 +966,26 @@ void CommandList::buildLanguageButton() {
     base.addStayTopControl(_langButton);
 }
 
+std::shared_ptr<TambriskButton> CommandList::createTambrisknet(
+    const std::shared_ptr<scene::DisplayObjectContainer>& parent, double x, double y, double fadeTime) {
+    if (_tambrisknet) return _tambrisknet;
+    auto button = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_TAMBRISKNET);
+    button->addEventListener(MouseEvent::CLICK, [](Event&) {
+        platform::web::openInBrowser(platform::app::Settings::current().get("site_url"));
+    });
+    button->setX(std::isnan(x) ? GameScreen::scrWidth - 10 - button->width() : x);
+    button->setY(std::isnan(y) ? GameScreen::scrHeight - 20 - button->height() : y);
+    button->setAlpha(0);
+    if (parent) parent->addChild(button);
+    if (fadeTime > 0) {
+        tween::TweenManager::main().start(tween::to(button, alphaProp(), 1, fadeTime));
+    } else {
+        button->setAlpha(1);
+    }
+    _tambrisknet = button;
+    return button;
+}
+
 void CommandList::deleteTambrisknet(double fadeTime) {
     if (!_tambrisknet) return;
     auto button = std::move(_tambrisknet);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -208,6 +209,12 @@ public:
         const std::string& text, double y, ClickAction onClick,
         const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr, bool fade = true);
     void deleteBigButton(const std::shared_ptr<TambriskButton>& button, const ClickAction& onClick = {});
+    // The service-link button (the service's site, a setting, in the system browser); the
+    // existing one when there is one. NaN places it at the view's bottom right.
+    std::shared_ptr<TambriskButton> createTambrisknet(
+        const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr,
+        double x = std::numeric_limits<double>::quiet_NaN(), double y = std::numeric_limits<double>::quiet_NaN(),
+        double fadeTime = 0.5);
     [[nodiscard]] const std::shared_ptr<TambriskButton>& tambrisknet() const { return _tambrisknet; }
     void deleteTambrisknet(double fadeTime = 0.5);
 
