@@ -91,6 +91,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                    takeValue(args, i, "--size", size, cl.error) || takeValue(args, i, "--seed", seed, cl.error) ||
                    takeValue(args, i, "--script", cl.script, cl.error) ||
                    takeValue(args, i, "--screenshot-dir", cl.screenshotDir, cl.error)) {
+        } else if (std::optional<std::string> rec; takeValue(args, i, "--dump-record", rec, cl.error)) {
+            if (rec) cl.dumpRecords.push_back(*rec);
         } else if (!a.empty() && a[0] == '-') {
             cl.error = "unrecognized option '" + a + "'";
         } else if (auto eq = a.find('='); eq != std::string::npos && eq > 0) {
@@ -122,6 +124,7 @@ std::string CommandLine::usage() {
            "                          'at F key back|space|escape', 'at F shot NAME',\n"
            "                          'at F deactivate'; '#' starts a comment\n"
            "      --screenshot-dir DIR  where 'shot NAME' writes NAME.png\n"
+           "      --dump-record NAME  after the run, print the stored record NAME\n"
            "\n"
            "NAME=VALUE arguments are launch parameters (sesid, lang, game).\n";
 }

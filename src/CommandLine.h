@@ -26,6 +26,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> screenshotDir;
+    // After the run, print the text of these stored records (test tooling).
+    std::vector<std::string> dumpRecords;
     std::vector<std::pair<std::string, std::string>> launchParams;
 
     // The error text for a bad command line, empty when it parsed.

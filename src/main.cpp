@@ -5,15 +5,19 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Main.h"
 #include "RunScript.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/NativeStageBinding.h"
+#include "platform/app/Paths.h"
+#include "platform/app/Settings.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/SdlWindowBackend.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Image.h"
 #include "platform/core/Random.h"
+#include "platform/store/EncryptedStore.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -65,10 +69,20 @@ int main(int argc, char** argv) {
         backend = std::move(w);
     }
 
+    if (cl.userDir) platform::app::Paths::setUserDir(*cl.userDir);
+    if (cl.dataDir) platform::app::Paths::setDataDir(*cl.dataDir);
+    platform::app::Settings::current().reload();
+
     platform::app::Runtime runtime(std::move(backend), cl.frameMs);
     // The native layer lies over the GPU view and hears the input first.
     platform::app::NativeStageBinding native(runtime);
-    // Until the application object exists the program shows the empty stage.
+    std::shared_ptr<platform::store::EncryptedStore> store;
+    try {
+        store = std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
+    } catch (const std::exception&) {
+        // No home folder: the game runs without stored records.
+    }
+    auto app = std::make_unique<dolvek::Main>(runtime, native.stage(), cl.launchParams, store);
     int status = 0;
     if (cl.script) {
         runtime.setInputSource([&](long frame, std::vector<platform::app::InputEvent>& events) {
@@ -89,5 +103,11 @@ int main(int argc, char** argv) {
     const long ran = runtime.run(cl.frames ? *cl.frames : -1);
     if (cl.headless || cl.frames)
         std::printf("frames=%ld%s\n", ran, platform::app::StateRegistry::main().pairs().c_str());
+    for (const std::string& name : cl.dumpRecords) {
+        const auto bytes = store && store->isSupported() ? store->getItem(name) : std::nullopt;
+        std::printf("record %s: %s\n", name.c_str(),
+                    bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "(none)");
+    }
+    app.reset();
     return status;
 }

@@ -6,6 +6,8 @@
 #include "platform/codec/Numbers.h"
 #include "platform/core/Clock.h"
 #include "platform/scene/SceneEvent.h"
+#include "tambrisk/anime/AnimeFrameList.h"
+#include "tambrisk/item/ItemBitmap.h"
 
 namespace tambrisk {
 
@@ -194,6 +196,45 @@ void FlipAnime::loadFrom(const FlipAnime& source) {
     autoHide = source.autoHide;
     autoRemove = source.autoRemove;
     repeated = source.repeated;
+}
+
+void FlipAnime::addPictureFrame(const platform::core::Image* picture, int x, int y, int delay) {
+    auto f = add();
+    if (picture && !picture->empty()) {
+        f->bitmapData = std::make_shared<platform::canvas::BitmapData>(*picture, true);
+        f->_selfBitmap = true;
+        f->texture = platform::scene::Texture::fromImage(*picture);
+        f->selfTexture = true;
+    }
+    f->x = x;
+    f->y = y;
+    f->delay = delay;
+}
+
+void FlipAnime::loadFromAnimeFrames(const anime::AnimeFrameList& list) {
+    stop();
+    clear();
+    for (int i = 0; i < list.length(); ++i) {
+        auto frame = list.getFrame(i);
+        if (!frame) continue;
+        auto picture = frame->bitmapData();
+        addPictureFrame(picture.get(), frame->offsetX, frame->offsetY, frame->delay);
+    }
+    repeated = list.repeatCount() == 0;
+}
+
+void FlipAnime::loadFromItem(item::ItemBitmap& item, int state, int palette) {
+    stop();
+    clear();
+    if (state < 0) state = 0;
+    if (static_cast<std::size_t>(state) >= item.frames.size() || !item.frames[static_cast<std::size_t>(state)]) return;
+    const auto& script = *item.frames[static_cast<std::size_t>(state)];
+    for (const auto& entry : script.items) {
+        if (!entry || entry->frameType() != item::frame::ItemFrames::FRAMETYPE_IMAGE) continue;
+        auto picture = item.getMaterial(palette, entry->materialIndex());
+        addPictureFrame(picture.get(), -item.charaBasePos.x, -item.charaBasePos.y, entry->delay());
+    }
+    repeated = script.repeatCount == 0;
 }
 
 std::shared_ptr<FlipAnime> FlipAnime::clone() const {

@@ -11,6 +11,13 @@
 #include "tambrisk/FlipAnimeFrame.h"
 #include "tambrisk/game/TextureRegionList.h"
 
+namespace tambrisk::anime {
+class AnimeFrameList;
+}
+namespace tambrisk::item {
+class ItemBitmap;
+}
+
 namespace tambrisk {
 
 // A flip-book animation on the GPU layer: frames shown one at a time as its only child image,
@@ -56,6 +63,12 @@ public:
     // Copies of the source's frames sharing its bitmaps and textures, and its end settings.
     void loadFrom(const FlipAnime& source);
     [[nodiscard]] std::shared_ptr<FlipAnime> clone() const;
+    // One frame per frame of the list, each with a copy of its picture and a texture of its own;
+    // repeats exactly when the list's repeat count is 0.
+    void loadFromAnimeFrames(const anime::AnimeFrameList& list);
+    // One frame per image entry of the state's frame script (a state below 0 is the normal state),
+    // placed at minus the item's character base point; repeats when the script's repeat count is 0.
+    void loadFromItem(item::ItemBitmap& item, int state = -1, int palette = 0);
 
     // One step of the animation; the per-frame event calls it while playing.
     void step();
@@ -74,6 +87,8 @@ public:
 private:
     void removeImage();
     void copyFramesFrom(const FlipAnime& source);
+    // A frame that holds a copy of the picture and a texture made from it, both its own.
+    void addPictureFrame(const platform::core::Image* picture, int x, int y, int delay);
 
     bool _playing = false;
     int _oldTime = 0;

@@ -59,6 +59,7 @@ public:
     std::function<void(FlipAnimeFrame&)> onFileLoaded;
 
 private:
+    friend class FlipAnime;
     void onDeferralEnd();
     void onAtlasLoaded();
     void runCallbacks();

@@ -7,7 +7,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/scene/Stage.h"
+#include "tambrisk/anime/AnimeFrameList.h"
 #include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/item/ItemBitmap.h"
+#include "tambrisk/item/frame/ItemFrameImage.h"
 
 using tambrisk::FlipAnime;
 using tambrisk::FlipAnimeFrame;
@@ -222,4 +225,56 @@ TEST_F(FlipAnimeTest, CopiesShareTexturesAndFinalizingThemLeavesTheSourceIntact)
     EXPECT_EQ(source->length(), 2);
     EXPECT_EQ(source->indexOf(source->getFrame(1).get()), 1);
     source->finalize();
+}
+
+TEST_F(FlipAnimeTest, FramesFromAnAnimationFileListHaveTexturesOfTheirOwn) {
+    tambrisk::anime::AnimeFrameList list;
+    for (int i = 0; i < 2; ++i) {
+        auto f = list.addFrame();
+        f->setBitmapData(std::make_shared<platform::core::Image>(6 + i, 4, 0xFF123456));
+        f->offsetX = -3;
+        f->offsetY = 2 * i;
+        f->delay = 80;
+    }
+    list.setRepeatCount(0);
+    auto a = anime(3, 10);
+    a->loadFromAnimeFrames(list);
+    ASSERT_EQ(a->length(), 2);
+    EXPECT_TRUE(a->repeated);
+    EXPECT_EQ(a->getFrame(1)->x, -3);
+    EXPECT_EQ(a->getFrame(1)->y, 2);
+    EXPECT_EQ(a->getFrame(1)->delay, 80);
+    EXPECT_DOUBLE_EQ(a->getFrame(1)->width(), 7);
+    const auto texture = a->getFrame(1)->texture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelAt(0, 0), 0xFF123456u);
+    list.setRepeatCount(2);
+    a->loadFromAnimeFrames(list);
+    EXPECT_FALSE(a->repeated);
+    EXPECT_TRUE(texture->disposed());  // the replaced frames released what they made
+    a->finalize();
+}
+
+TEST_F(FlipAnimeTest, FramesFromAnItemScriptTakeOnlyItsImageEntries) {
+    tambrisk::item::ItemBitmap item;
+    item.loadFromBitmapData(platform::core::Image(5, 3, 0xFFFF0000));
+    item.charaBasePos = tambrisk::general::IntPoint(2, 3);
+    auto& script = *item.frames[0];
+    using tambrisk::item::frame::ItemFrames;
+    auto first = std::dynamic_pointer_cast<tambrisk::item::frame::ItemFrameImage>(script.add(ItemFrames::FRAMETYPE_IMAGE));
+    ASSERT_NE(first, nullptr);
+    first->fDelay = 120;
+    script.add(ItemFrames::FRAMETYPE_IMAGE + 1);  // another type: passed over
+    script.add(ItemFrames::FRAMETYPE_IMAGE);
+    script.repeatCount = 0;
+    auto a = anime(1, 10);
+    a->loadFromItem(item);
+    ASSERT_EQ(a->length(), 2);
+    EXPECT_TRUE(a->repeated);
+    EXPECT_EQ(a->getFrame(0)->delay, 120);
+    EXPECT_EQ(a->getFrame(0)->x, -2);
+    EXPECT_EQ(a->getFrame(1)->y, -3);
+    ASSERT_NE(a->getFrame(0)->texture, nullptr);
+    EXPECT_DOUBLE_EQ(a->getFrame(0)->texture->width(), 5);
+    a->finalize();
 }

@@ -8,6 +8,8 @@
 // pango's font map lives for the whole process and is never finalised, so the fontconfig
 // patterns it caches are still held at exit; the leak check is told about that one owner.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The count of suppressed blocks is noise on the program's own output.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace platform::canvas {

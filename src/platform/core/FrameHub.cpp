@@ -5,8 +5,9 @@ namespace platform::core {
 FrameHub::FrameHub() : _dispatcher(std::make_shared<EventDispatcher>()) {}
 
 FrameHub& FrameHub::main() {
-    static FrameHub hub;
-    return hub;
+    // Never destroyed, like the timer service: statics may unsubscribe during exit.
+    static FrameHub* hub = new FrameHub;
+    return *hub;
 }
 
 ListenerToken FrameHub::subscribe(Callback cb, int priority) {

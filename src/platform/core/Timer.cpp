@@ -58,8 +58,9 @@ bool Timer::fire(double now) {
 }
 
 TimerService& TimerService::main() {
-    static TimerService service;
-    return service;
+    // Never destroyed: objects held in other statics stop their timers during exit.
+    static TimerService* service = new TimerService;
+    return *service;
 }
 
 void TimerService::add(const std::shared_ptr<Timer>& timer) {

@@ -1,12 +1,12 @@
 #include "tambrisk/game/TambriskButton.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/app/NativeStageBinding.h"
 #include "platform/canvas/MouseEvent.h"
-#include "platform/core/ErrorBarrier.h"
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/SceneEvent.h"
+#include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/StayTopHost.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
@@ -105,10 +105,7 @@ void TambriskButton::rebuild() {
         down = drawFace(State::TAMBTN_TYPE_DOWN);
     }
     auto button = std::make_shared<platform::scene::Button>(up, _text, down);
-    if (fontFaceSource) {
-        const std::string face = fontFaceSource();
-        if (!face.empty()) button->setFontName(face);
-    }
+    if (!GameScreen::fontFace.empty()) button->setFontName(GameScreen::fontFace);
     button->setFontSize(_fontSize);
     if (_style == State::TAMBTN_STYLE_ROUND) button->setFontColor(0xFFFFFF);
     button->setTouchable(true);
@@ -159,9 +156,7 @@ void TambriskButton::setFullScreenButton(bool on) {
     if (on == _fullScreenButton) return;
     _fullScreenButton = on;
     if (on) {
-        std::shared_ptr<platform::canvas::NativeStage> stage;
-        if (nativeStageSource) stage = nativeStageSource();
-        else if (auto* binding = platform::app::NativeStageBinding::current()) stage = binding->stage();
+        auto stage = GameScreen::nativeStage();
         if (!stage) return;
         _nativeStage = stage;
         _stageToken = stage->on<platform::canvas::MouseEvent>(
@@ -175,7 +170,7 @@ void TambriskButton::setFullScreenButton(bool on) {
 }
 
 void TambriskButton::onStagePointerDown(double nativeX, double nativeY) {
-    auto* layer = platform::scene::GpuLayer::current();
+    const auto& layer = GameScreen::renderer;
     auto stage = _nativeStage.lock();
     if (!layer || !stage) return;
     auto keep = weak_from_this().lock();

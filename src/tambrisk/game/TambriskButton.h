@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +16,8 @@ namespace tambrisk::game {
 // ("__TambriskButton" / "__TambriskButtonDown" and the style) when it holds both, drawn for the
 // style and size otherwise. A completed tap calls the one click callback, then sends
 // "tambrisk_click" on the button's own dispatcher. Every change of text, size or checked state
-// builds the inner button anew.
+// builds the inner button anew. The label takes GameScreen::fontFace when it is set; a full-screen
+// button watches GameScreen's native stage and maps its pointer through GameScreen::renderer.
 class TambriskButton : public platform::scene::Sprite {
 public:
     using Listener = platform::core::EventDispatcher::Listener;
@@ -31,13 +31,6 @@ public:
     // Draws the style's two faces at the size and adds them to the list under the face names.
     static void prepareTextureRegions(const std::shared_ptr<TextureRegionList>& regions, int style,
                                       double width = 80, double height = 20);
-
-    // The label font when it gives a name (the global state's font face); the display layer's
-    // default otherwise.
-    static inline std::function<std::string()> fontFaceSource;
-    // The native stage whose pointer-down a full-screen button watches; the running program's when
-    // not set.
-    static inline std::function<std::shared_ptr<platform::canvas::NativeStage>()> nativeStageSource;
 
     [[nodiscard]] const std::string& text() const { return _text; }
     // Rebuilds, also when the text is unchanged.
@@ -63,8 +56,9 @@ public:
     // The mouse-click type clears the callback whatever the token.
     bool removeEventListener(const std::string& type, platform::core::ListenerToken token);
 
-    // Leaves the native stage, drops the inner button with its faces, leaves the overlay's
-    // stay-top list when it is registered there, leaves its parent and is disposed.
+    // Leaves the native stage, drops the inner button with its faces, leaves the overlay layer's
+    // stay-top list when it is registered there (no entry may outlive the button), leaves its
+    // parent and is disposed.
     void finalize();
 
 private:

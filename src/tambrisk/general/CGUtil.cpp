@@ -6,11 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/app/Device.h"
 #include "platform/canvas/Matrix.h"
+#include "platform/canvas/Shape.h"
 #include "platform/canvas/Rasterizer.h"
 #include "platform/canvas/TextField.h"
 #include "platform/codec/Numbers.h"
-#include "platform/scene/Button.h"
+#include "platform/scene/GpuLayer.h"
+#include "tambrisk/game/GameScreen.h"
 #include "tambrisk/general/Module.h"
 
 namespace tambrisk::general {
@@ -205,6 +208,45 @@ void CGUtil::deleteRendererObject(const std::shared_ptr<scene::DisplayObject>& o
         }
     }
     object->dispose();
+}
+
+CGUtil::CloseButton CGUtil::createCloseButton() {
+    double shorter = 0;
+    if (const auto& layer = game::GameScreen::renderer)
+        shorter = std::min(layer->viewPort().width, layer->viewPort().height);
+    const double s = std::max(platform::app::Device::screenDPI() / 25.4 * 4, std::trunc(0.05 * shorter));
+    const double o = std::round(s * 0.0625);
+    auto shape = std::make_shared<platform::canvas::Shape>();
+    auto& g = shape->graphics();
+    g.beginFill(0x000000, 0.8);
+    g.drawRoundRect(o, o, s, s, s / 3);
+    g.endFill();
+    platform::canvas::Matrix box;
+    box.createGradientBox(s, s, std::acos(0.0), 0, 0);
+    g.beginGradientFill(platform::canvas::GradientType::LINEAR, {0xFFFFFF, 0xDFDFDF}, {1, 1}, {0, 255}, box);
+    g.drawRoundRect(0, 0, s, s, s / 3);
+    g.endFill();
+    g.lineStyle(s / 8, 0x404040);
+    g.moveTo(0.3 * s, 0.3 * s);
+    g.lineTo(s - 0.3 * s, s - 0.3 * s);
+    g.moveTo(s - 0.3 * s, 0.3 * s);
+    g.lineTo(0.3 * s, s - 0.3 * s);
+    CloseButton record;
+    record.upBitmapData = createBitmapDataFrom(*shape);
+    record.downBitmapData = createBitmapDataFrom(*shape);
+    record.button = std::make_shared<scene::Button>(scene::Texture::fromImage(record.upBitmapData->image()), "",
+                                                    scene::Texture::fromImage(record.downBitmapData->image()));
+    return record;
+}
+
+void CGUtil::deleteRendererButton(CloseButton& record) {
+    if (record.button) {
+        record.button->removeEventListeners();
+        deleteRendererObject(record.button);
+    }
+    if (record.upBitmapData) record.upBitmapData->dispose();
+    if (record.downBitmapData) record.downBitmapData->dispose();
+    record = CloseButton{};
 }
 
 std::shared_ptr<BitmapData> CGUtil::resampleBitmap(const BitmapData& source, platform::canvas::Point size,

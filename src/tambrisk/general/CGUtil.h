@@ -10,6 +10,7 @@
 #include "platform/canvas/Point.h"
 #include "platform/canvas/Rectangle.h"
 #include "platform/core/ByteArray.h"
+#include "platform/scene/Button.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/DisplayObjectContainer.h"
 #include "platform/scene/Image.h"
@@ -23,6 +24,14 @@ namespace tambrisk::general {
 // decoder of the flip-animation file's pictures.
 class CGUtil {
 public:
+    // A drawn close button and the two bitmaps its textures were made from; the caller owns it
+    // until deleteRendererButton releases it.
+    struct CloseButton {
+        std::shared_ptr<platform::scene::Button> button;
+        std::shared_ptr<platform::canvas::BitmapData> upBitmapData;
+        std::shared_ptr<platform::canvas::BitmapData> downBitmapData;
+    };
+
     // Largest side a decoded bitmap may have; sizes read from a file are checked against it (and
     // against the bytes that are really there) before anything is allocated.
     static constexpr std::uint32_t MAX_BITMAP_SIDE = 4096;
@@ -73,6 +82,12 @@ public:
     // textures (a ready-made button) unless told not to, and disposes it. Nothing for none.
     static void deleteRendererObject(const std::shared_ptr<platform::scene::DisplayObject>& object,
                                      bool disposeTextures = true);
+
+    // A square close button of at least 4 millimetres on the screen, or a twentieth of the GPU
+    // layer's shorter viewport side when that is larger.
+    static CloseButton createCloseButton();
+    // Drops every listener of its button, deletes the button with its textures, releases the bitmaps.
+    static void deleteRendererButton(CloseButton& record);
 
     // The source scaled to cover the target size, shifted by the alignments ("left", "right", a
     // leading number as the share of the overflow, otherwise centred), on an opaque black bitmap.

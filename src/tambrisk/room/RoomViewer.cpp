@@ -10,7 +10,10 @@
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpEvent.h"
 #include "platform/scene/SceneEvent.h"
+#include "platform/scene/TouchEvent.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/IniArray.h"
 
@@ -51,6 +54,24 @@ std::optional<std::string> builtInText(const std::string& address) {
         return platform::app::Files::readText(platform::app::Paths::dataDir() / "items" / (std::to_string(n) + ".txt"));
     }
     return std::nullopt;
+}
+void loopRestStates(item::ItemBitmap& picture) {
+    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
+        picture.frames[static_cast<std::size_t>(state)]->repeated = true;
+        picture.frames[static_cast<std::size_t>(state)]->repeatCount = 0;
+    }
+}
+
+// The author (lower case) and the number of an [item] section; 0 for a missing number.
+std::pair<std::string, double> authorAndId(const general::KeyArray& keys) {
+    const double id = platform::codec::parseWholeNumber(keys.getValue("id"));
+    return {platform::codec::asciiLower(keys.getValue("author")), std::isnan(id) ? 0 : id};
+}
+
+void playPicture(RoomItem& placed, const std::shared_ptr<item::ItemBitmap>& picture) {
+    placed.loadFrom(picture);
+    placed.setCurWhen(placed.curWhen());
+    placed.play();
 }
 }  // namespace
 
@@ -97,6 +118,67 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
     return true;
 }
 
+void RoomViewer::attachPointer() {
+    if (_pointerToken != platform::core::NO_LISTENER) return;
+    const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
+    _pointerToken = Sprite::addEventListener(platform::scene::SceneEvent::TOUCH, [weak](platform::core::Event& e) {
+        if (auto self = std::static_pointer_cast<RoomViewer>(weak.lock())) self->onTouch(e);
+    });
+}
+
+std::vector<std::shared_ptr<RoomItem>> RoomViewer::itemsUnder(platform::scene::Point global, int t) const {
+    std::vector<std::shared_ptr<RoomItem>> out;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        const auto& item = *it;
+        if (!item->visible()) continue;
+        const auto local = item->globalToLocal(global);
+        if (!item->hitPixel(local, t)) continue;
+        out.push_back(item);
+        if (item->hitPixel(local, 255)) break;
+    }
+    return out;
+}
+
+void RoomViewer::onTouch(platform::core::Event& e) {
+    auto* touchEvent = dynamic_cast<platform::scene::TouchEvent*>(&e);
+    if (!touchEvent || touchEvent->touches().empty()) return;
+    const auto& touch = touchEvent->touches().front();
+    const platform::scene::Point global{touch.globalX, touch.globalY};
+    switch (touch.phase) {
+        case platform::scene::TouchPhase::BEGAN:
+            _pressed = true;
+            _pressPos = global;
+            _largestMove = 0;
+            break;
+        case platform::scene::TouchPhase::MOVED:
+            if (_pressed) {
+                _largestMove = std::max(_largestMove, std::max(std::abs(global.x - _pressPos.x), std::abs(global.y - _pressPos.y)));
+                _tipItem.reset();  // the view shows no tool tip of its own
+            } else {
+                const auto under = itemsUnder(global, 64);
+                _tipItem = under.empty() ? nullptr : under.front();
+            }
+            break;
+        case platform::scene::TouchPhase::ENDED: {
+            if (_largestMove <= 3) {
+                auto under = itemsUnder(global, 1);
+                std::vector<std::shared_ptr<RoomItem>> clickable;
+                for (const auto& item : under)
+                    if (item->clickable) clickable.push_back(item);
+                const auto at = globalToLocal(_pressPos);
+                const auto keep = weak_from_this().lock();
+                game::TambriskEvent out(clickable.empty() ? std::any{} : std::any(clickable),
+                                        clickable.empty() ? game::TambriskEventTypes::MISS : game::TambriskEventTypes::GETITEM);
+                out.xInRoom = at.x;
+                out.yInRoom = at.y;
+                _route->dispatchEvent(out);
+            }
+            _pressed = false;
+            break;
+        }
+    }
+}
+
 void RoomViewer::placeFrom(const general::KeyArray& section) {
     for (int n = 0;; ++n) {
         std::string key(1, 'i');
@@ -114,6 +196,7 @@ void RoomViewer::placeFrom(const general::KeyArray& section) {
         item->setHFlip(intOf(fields[4]) != 0);
         item->setColor(intOf(fields[5]));
         if (fields.size() > 6) item->posId = intOf(fields[6]);
+        attachPointer();
         if (!serverURL.empty()) {
             const std::string id = platform::codec::numberToString(item->id);
             itemUrls.setValue(id, serverURL + kItemPath + id);
@@ -126,24 +209,90 @@ std::string RoomViewer::loadItemFromString(const std::string& text) {
     ini.loadFrom(text);
     const auto* section = ini.findSection("item");
     if (!section) return "not found item section";
-    const std::string author = platform::codec::asciiLower(section->keys.getValue("author"));
-    const double idValue = platform::codec::parseWholeNumber(section->keys.getValue("id"));
-    const double id = std::isnan(idValue) ? 0 : idValue;
+    const auto [author, id] = authorAndId(section->keys);
     if (author.empty()) return "author is empty";
     if (id == 0) return "id is null";
     auto picture = itemBmps->addItem(platform::codec::numberToString(id));
     if (!picture->loadFrom(section->keys, true)) return picture->lastError;
-    for (int state : {item::ItemBitmap::ICON_WHEN_NORMAL, item::ItemBitmap::ICON_WHEN_BACK}) {
-        picture->frames[static_cast<std::size_t>(state)]->repeated = true;
-        picture->frames[static_cast<std::size_t>(state)]->repeatCount = 0;
-    }
+    loopRestStates(*picture);
     for (const auto& placed : std::vector<std::shared_ptr<RoomItem>>(_items))
-        if (placed->id == id) {
-            placed->loadFrom(picture);
-            placed->setCurWhen(placed->curWhen());
-            placed->play();
-        }
+        if (placed->id == id) playPicture(*placed, picture);
     return "";
+}
+
+void RoomViewer::loadItems() {
+    for (int i = itemUrls.count() - 1; i >= 0; --i) {
+        const std::string& address = itemUrls.data[static_cast<std::size_t>(i)].value;
+        const std::size_t at = address.find("item=");
+        if (at == std::string::npos) continue;
+        std::size_t end = at + 5;
+        while (end < address.size() && address[end] >= '0' && address[end] <= '9') ++end;
+        if (end == at + 5) continue;
+        if (itemBmps->findItem(address.substr(at + 5, end - at - 5)))
+            itemUrls.data.erase(itemUrls.data.begin() + i);
+    }
+    if (serverURL.empty()) return;
+    _forceLoop = false;
+    for (int i = 0; i < kMaxFetches; ++i) nextFetch();
+}
+
+void RoomViewer::nextFetch() {
+    if (itemUrls.count() == 0) {
+        if (_requests.empty()) sendEvent(game::TambriskEventTypes::LOADED);
+        return;
+    }
+    const std::string address = itemUrls.data.front().value;
+    itemUrls.data.erase(itemUrls.data.begin());
+    const std::uint64_t key = _nextRequestKey++;
+    auto request = platform::net::HttpClient::main().request(address);
+    _requests[key] = request;
+    const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
+    request->addEventListener(platform::net::HttpEvent::RESULT, [weak, key](platform::core::Event& e) {
+        auto self = std::static_pointer_cast<RoomViewer>(weak.lock());
+        if (self) self->onReply(key, static_cast<platform::net::HttpEvent&>(e).text);
+    });
+    request->addEventListener(platform::net::HttpEvent::FAULT, [weak, key](platform::core::Event&) {
+        auto self = std::static_pointer_cast<RoomViewer>(weak.lock());
+        if (self) self->endFetch(key);
+    });
+}
+
+void RoomViewer::endFetch(std::uint64_t key) {
+    auto it = _requests.find(key);
+    if (it == _requests.end()) return;
+    const auto request = it->second;  // alive until its own dispatch is over
+    _requests.erase(it);
+    request->removeEventListeners();
+    request->cancel();
+    nextFetch();
+}
+
+void RoomViewer::onReply(std::uint64_t key, const std::string& text) {
+    if (_requests.find(key) == _requests.end()) return;
+    general::IniArray ini;
+    ini.loadFrom(text);
+    if (const auto* section = ini.findSection("item")) {
+        const auto [author, id] = authorAndId(section->keys);
+        bool shown = false;
+        if (!author.empty() && id != 0) {
+            auto picture = itemBmps->addItem(platform::codec::numberToString(id));
+            // A reply that cannot be read is a missing item, and the fetches go on.
+            try {
+                shown = picture->loadFrom(section->keys, false);
+            } catch (const std::exception&) {
+                shown = false;
+            }
+            if (shown) {
+                if (_forceLoop) loopRestStates(*picture);
+                for (const auto& placed : std::vector<std::shared_ptr<RoomItem>>(_items))
+                    if (placed->id == id) playPicture(*placed, picture);
+            }
+        }
+        if (!shown && id != 0)
+            for (const auto& placed : _items)
+                if (placed->id == id) placed->setVisible(false);
+    }
+    endFetch(key);
 }
 
 void RoomViewer::loadFromXml(const platform::codec::XmlElement& element) {
@@ -176,11 +325,7 @@ std::shared_ptr<RoomItem> RoomViewer::addItem() {
 
 void RoomViewer::startItem(const std::shared_ptr<RoomItem>& item) {
     if (!item) return;
-    auto picture = itemBmps->findItem(platform::codec::numberToString(item->id));
-    if (!picture) return;
-    item->loadFrom(picture);
-    item->setCurWhen(item->curWhen());
-    item->play();
+    if (auto picture = itemBmps->findItem(platform::codec::numberToString(item->id))) playPicture(*item, picture);
 }
 
 void RoomViewer::removeItem(const std::shared_ptr<RoomItem>& item) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 
 namespace platform::codec {
 class XmlElement;
+}
+namespace platform::net {
+class HttpRequest;
 }
 
 namespace tambrisk::room {
@@ -52,6 +57,11 @@ public:
     bool loadFrom(const general::KeyArray& section);
     // "" on success, else the reason.
     std::string loadItemFromString(const std::string& text);
+    // The web path: fetches the queued addresses from the item service, at most five at a time,
+    // and sends "loaded" after the last reply.
+    void loadItems();
+    static constexpr int kMaxFetches = 5;
+    [[nodiscard]] std::size_t fetchesUnderWay() const { return _requests.size(); }
 
     // Clears the placed items and places one per Item child element.
     void loadFromXml(const platform::codec::XmlElement& element);
@@ -87,19 +97,46 @@ public:
     [[nodiscard]] std::shared_ptr<platform::core::Image> getItemBitmapData(std::int64_t id, bool back, bool mirror,
                                                                           int palette) const;
 
-    // This view does not scroll.
+    // This view does not scroll: these do nothing and give nothing.
     void scrSizeChanged() {}
     void scrollToCenter() {}
+    [[nodiscard]] std::optional<platform::scene::Rectangle> getScrollCenterRect() const { return std::nullopt; }
+    [[nodiscard]] double scrollCenterX() const { return 0; }
+    void setScrollCenterX(double /*v*/) {}
+    [[nodiscard]] double scrollCenterY() const { return 0; }
+    void setScrollCenterY(double /*v*/) {}
+    [[nodiscard]] std::optional<platform::scene::Rectangle> getScrollRectFrom(platform::scene::Point /*p*/) const {
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<platform::scene::Point> getScrollCenterFrom(platform::scene::Point /*p*/) const {
+        return std::nullopt;
+    }
 
 private:
     void sendEvent(const std::string& type);
     void placeFrom(const general::KeyArray& section);
+    void attachPointer();
+    void onTouch(platform::core::Event& e);
+    // The placed items under a point of the stage: the first hit with threshold t decides, and the
+    // list gathers hits up to the first fully opaque one.
+    [[nodiscard]] std::vector<std::shared_ptr<RoomItem>> itemsUnder(platform::scene::Point global, int t) const;
+    void nextFetch();
+    void onReply(std::uint64_t key, const std::string& text);
+    void endFetch(std::uint64_t key);
 
     std::vector<std::shared_ptr<RoomItem>> _items;
     std::int32_t _roomWidth = 0;
     std::int32_t _roomHeight = 0;
     std::shared_ptr<platform::scene::Quad> _background;
     std::shared_ptr<platform::core::EventDispatcher> _route = std::make_shared<platform::core::EventDispatcher>();
+    platform::core::ListenerToken _pointerToken = platform::core::NO_LISTENER;
+    bool _pressed = false;
+    double _largestMove = 0;
+    platform::scene::Point _pressPos;
+    std::shared_ptr<RoomItem> _tipItem;
+    std::map<std::uint64_t, std::shared_ptr<platform::net::HttpRequest>> _requests;
+    std::uint64_t _nextRequestKey = 1;
+    bool _forceLoop = true;
 };
 
 }  // namespace tambrisk::room

@@ -167,9 +167,9 @@ TEST(AnimeBitmap, BreakResumesAtRepeatIndex) {
 
 TEST(AnimeBitmap, TimelessLoopCannotHang) {
     Script s;
-    Script::label(s.at(0), "L");
+    Script::label(s.at(0), "back");
     Script::plain(s.at(0), ItemFrames::FRAMETYPE_MARK);
-    static_cast<ItemFrameJump&>(Script::plain(s.at(0), ItemFrames::FRAMETYPE_JUMP)).fJumpTo = "L";
+    static_cast<ItemFrameJump&>(Script::plain(s.at(0), ItemFrames::FRAMETYPE_JUMP)).fJumpTo = "back";
     Playing r(s.item);
     for (int i = 0; i < 5; ++i) r.player->update(16);
     EXPECT_FALSE(r.player->finished());
@@ -183,9 +183,9 @@ TEST(AnimeBitmap, HoldWithIdleAnimationThenChoice) {
     Script::image(f, 2, 100);  // B
     auto& msg = static_cast<ItemFrameMessage&>(Script::plain(f, ItemFrames::FRAMETYPE_MESSAGE));
     msg.fDelay = 2000;
-    msg.optionMenus()->add(0)->jumpTo = "L";
+    msg.optionMenus()->add(0)->jumpTo = "back";
     Script::image(f, 7, 100);
-    Script::label(f, "L");
+    Script::label(f, "back");
     Script::image(f, 8, 100);
     Playing r(s.item);
     r.player->update(99);
@@ -251,11 +251,11 @@ TEST(AnimeBitmap, PauseStateChangeAndEmptyState) {
 TEST(AnimeBitmap, GeneratedObjectsGetContainersAndGoWithTheRun) {
     Script s;
     auto anim = s.item->objFrames->add();
-    anim->name = "o";
+    anim->name = "spark";
     anim->genAmount = 2;
     anim->genOneTime = true;
     Script::image(*anim->frames, 0, 100000);
-    static_cast<ItemFrameGenerate&>(Script::plain(s.at(0), ItemFrames::FRAMETYPE_GENERATE)).setObjName("o");
+    static_cast<ItemFrameGenerate&>(Script::plain(s.at(0), ItemFrames::FRAMETYPE_GENERATE)).setObjName("spark");
     Script::image(s.at(0), 0, 300);
     Playing r(s.item);
     ASSERT_NE(r.player->generator(), nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,16 @@
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/TouchEvent.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/StayTopHost.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/CGUtil.h"
 
 using platform::canvas::BitmapData;
+using tambrisk::game::GameScreen;
+using tambrisk::game::ScrBase;
 using tambrisk::game::StayTopHost;
 using tambrisk::game::TambriskButton;
 using tambrisk::game::TambriskEvent;
@@ -39,8 +44,11 @@ struct ButtonTest : testing::Test {
     }
     void TearDown() override {
         TambriskButton::setTextureRegions(nullptr);
-        TambriskButton::fontFaceSource = nullptr;
-        TambriskButton::nativeStageSource = nullptr;
+        GameScreen::fontFace.clear();
+        GameScreen::_nativeStage.reset();
+        GameScreen::renderer.reset();
+        GameScreen::scrBase.reset();
+        StayTopHost::setCurrent(nullptr);
         platform::app::Paths::setDataDir({});
     }
 };
@@ -84,7 +92,7 @@ void tap(scene::Stage& stage, double x, double y) {
     stage.touchEnded(0, x, y);
 }
 
-// Records the overlay's stay-top list as the overlay layer keeps it.
+// The overlay layer's stay-top list as a plain record.
 struct StayTopDouble : StayTopHost {
     std::vector<std::shared_ptr<scene::DisplayObject>> controls;
     void addStayTopControl(const std::shared_ptr<scene::DisplayObject>& c) override {
@@ -176,6 +184,16 @@ TEST_F(ButtonTest, AtlasFacesNeedBothNamesAndIgnoreTheAskedSize) {
     EXPECT_DOUBLE_EQ(menu->innerButton()->fontSize(), 20);
     menu->setChecked(true);
     EXPECT_EQ(menu->innerButton()->upState(), list->textureAtlas->getTexture("__TambriskButtonDown10"));
+
+    // A list whose atlas is not built yet: drawn.
+    auto unbuilt = std::make_shared<TextureRegionList>();
+    unbuilt->addBitmapData(std::make_shared<BitmapData>(60, 30, true, 0xFF00FF00), "__TambriskButton10");
+    unbuilt->addBitmapData(std::make_shared<BitmapData>(60, 30, true, 0xFF00FF00), "__TambriskButtonDown10");
+    TambriskButton::setTextureRegions(unbuilt);
+    auto drawn = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
+    EXPECT_EQ(sizeOf(drawn->innerButton()->upState()), (Size{120, 40}));
+    drawn->finalize();
+    TambriskButton::setTextureRegions(list);
 
     // Only the up face of style 9: both are drawn.
     auto replay = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_REPLAY);
@@ -272,39 +290,45 @@ TEST_F(ButtonTest, ACallbackMayFinalizeItsOwnButton) {
 }
 
 TEST_F(ButtonTest, FinalizeTakesTheButtonOffTheStayTopList) {
-    auto host = std::make_shared<StayTopDouble>();
-    StayTopHost::setCurrent(host);
-    auto overlay = std::make_shared<scene::Sprite>();
-    auto button = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
-    auto other = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_BACK);
-    overlay->addChild(button);
-    overlay->addChild(other);
-    host->addStayTopControl(button);
-    host->addStayTopControl(other);
-    std::weak_ptr<TambriskButton> weak = button;
-    button->finalize();
-    button.reset();
-    EXPECT_EQ(host->controls.size(), 1u);
-    EXPECT_EQ(host->controls.front(), other);
-    EXPECT_TRUE(weak.expired());  // no dangling entry keeps it alive
-    other->finalize();
-    EXPECT_TRUE(host->controls.empty());
-    StayTopHost::setCurrent(nullptr);
+    // Against a plain double of the list and against the overlay layer itself.
+    auto overlay = std::make_shared<ScrBase>();
+    auto record = std::make_shared<StayTopDouble>();
+    const std::vector<std::pair<std::shared_ptr<StayTopHost>, std::function<std::size_t()>>> hosts = {
+        {record, [&] { return record->controls.size(); }},
+        {overlay, [&] { return overlay->stayTopControls().size(); }},
+    };
+    for (const auto& [host, listed] : hosts) {
+        StayTopHost::setCurrent(host);
+        auto button = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
+        auto other = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_BACK);
+        overlay->addChild(button);
+        host->addStayTopControl(button);
+        overlay->addChild(other);
+        host->addStayTopControl(other);
+        std::weak_ptr<TambriskButton> weak = button;
+        button->finalize();
+        button.reset();
+        EXPECT_EQ(listed(), 1u);
+        EXPECT_TRUE(weak.expired());  // no dangling entry keeps it alive
+        other->finalize();
+        EXPECT_EQ(listed(), 0u);
+        EXPECT_EQ(overlay->numChildren(), 0);
+    }
 }
 
 TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
     auto native = platform::canvas::NativeStage::create(640, 860);
-    TambriskButton::nativeStageSource = [native] { return native; };
-    scene::GpuLayer layer(320, 430);
-    layer.setViewPort({0, 0, 640, 860});
-    scene::GpuLayer::setCurrent(&layer);
+    GameScreen::_nativeStage = native;
+    auto layer = std::make_shared<scene::GpuLayer>(320, 430);
+    layer->setViewPort({0, 0, 640, 860});
+    GameScreen::renderer = layer;
     auto button = std::make_shared<TambriskButton>();
     button->setX(100);
     button->setY(50);
-    layer.stage()->addChild(button);
+    layer->stage()->addChild(button);
     // A control above it does not matter: only the rectangle is tested.
     auto cover = std::make_shared<scene::Quad>(320, 430);
-    layer.stage()->addChild(cover);
+    layer->stage()->addChild(cover);
     button->setFullScreenButton(true);
 
     auto press = [&](double x, double y) {
@@ -323,7 +347,6 @@ TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
     button->finalize();
     press(2 * 110, 2 * 55);
     EXPECT_EQ(native->displayState(), platform::canvas::StageDisplayState::NORMAL);
-    scene::GpuLayer::setCurrent(nullptr);
 }
 
 // Every style in both states on the software renderer, saved under the build folder to be looked at.
@@ -331,7 +354,7 @@ TEST_F(ButtonTest, EveryStyleDrawsBothStatesToPng) {
     platform::app::NativeStageBinding::installTextRasterizer();
     const auto dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "button-faces";
     std::filesystem::create_directories(dir);
-    TambriskButton::fontFaceSource = [] { return std::string("_arial"); };
+    GameScreen::fontFace = "_arial";
     for (int style = 0; style < State::STYLE_COUNT; ++style) {
         const Size face = expectedFace(style);
         auto stage = std::make_shared<scene::Stage>(face.w, face.h, 0x404040);

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Device.h"
 #include "platform/canvas/Shape.h"
+#include "platform/canvas/TextField.h"
+#include "platform/scene/GpuLayer.h"
+#include "tambrisk/game/GameScreen.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/TextureAtlas.h"
@@ -231,6 +235,19 @@ TEST(CGUtilRaster, DrawingIsTakenFromItsOwnOriginWhateverItsPosition) {
     EXPECT_EQ(s->getPixel32(0, 0), 0u);
     EXPECT_EQ(s->getPixel32(9, 9), 0xFFFF0000u);
 
+    // A text field placed at x = 40 rasterises to the same picture as at x = 0.
+    auto field = [](double x) {
+        auto f = std::make_shared<platform::canvas::TextField>();
+        f->setAutoSize("left");
+        f->setText("Score 995");
+        f->setX(x);
+        return CGUtil::createBitmapDataFrom(*f);
+    };
+    auto text0 = field(0);
+    auto text40 = field(40);
+    EXPECT_GT(text0->width(), 10);
+    EXPECT_EQ(text0->compare(*text40), 0);
+
     auto empty = std::make_shared<platform::canvas::Shape>();
     EXPECT_THROW(CGUtil::createBitmapDataFrom(*empty), std::invalid_argument);
 
@@ -299,4 +316,28 @@ TEST(CGUtilResample, CoversTheTargetAndShiftsByTheAlignment) {
     auto quarter = CGUtil::resampleBitmap(source, {50, 50}, "0.25");
     EXPECT_EQ(quarter->getPixel32(30, 25), 0xFFFF0000u);
     EXPECT_EQ(quarter->getPixel32(45, 25), 0xFF0000FFu);
+}
+
+TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
+    using tambrisk::game::GameScreen;
+    platform::app::Device::setScreenDPIForTests(254);  // 4 mm = 40 pixels
+    GameScreen::renderer = std::make_shared<scene::GpuLayer>(320, 430);
+    GameScreen::renderer->setViewPort({0, 0, 640, 860});  // a twentieth of 640 = 32
+    auto record = CGUtil::createCloseButton();
+    ASSERT_NE(record.button, nullptr);
+    // The face of 40 and its shadow moved by round(40 x 0.0625) = 3.
+    EXPECT_EQ(record.upBitmapData->width(), 43);
+    EXPECT_EQ(record.downBitmapData->compare(*record.upBitmapData), 0);
+    EXPECT_EQ(record.upBitmapData->getPixel32(20, 20) >> 24, 0xFFu);
+    auto up = record.button->upState();
+    CGUtil::deleteRendererButton(record);
+    EXPECT_TRUE(up->disposed());
+    EXPECT_EQ(record.button, nullptr);
+
+    GameScreen::renderer->setViewPort({0, 0, 2000, 1200});  // 60 beats 40
+    auto big = CGUtil::createCloseButton();
+    EXPECT_EQ(big.upBitmapData->width(), 64);
+    CGUtil::deleteRendererButton(big);
+    GameScreen::renderer.reset();
+    platform::app::Device::setScreenDPIForTests(0);
 }

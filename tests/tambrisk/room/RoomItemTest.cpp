@@ -47,12 +47,12 @@ TEST(RoomItem, TextsWithLineBreaks) {
     auto b = item10x8();
     b->name = "one<BR>two<BR>three";
     b->note = "plain";
-    b->authorName = "A";
+    b->authorName = "Author";
     auto r = std::make_shared<RoomItem>();
     r->loadFrom(b);
     EXPECT_EQ(r->itemName, "one\ntwo\nthree");
     EXPECT_EQ(r->itemNote, "plain");
-    EXPECT_EQ(r->authorName, "A");
+    EXPECT_EQ(r->authorName, "Author");
     EXPECT_EQ(r->eventMaxTime(), 10000);
 }
 

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ItemWriter.h"
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/codec/Xml.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/TouchEvent.h"
+#include "tambrisk/general/IniArray.h"
+#include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/item/frame/ItemFrameImage.h"
 #include "tambrisk/room/RoomViewer.h"
@@ -42,6 +48,7 @@ protected:
     std::string itemText(std::int64_t n, const std::string& author = "tambrisk_jimu") {
         ItemFrames s0;
         auto* img = static_cast<tambrisk::item::frame::ItemFrameImage*>(s0.add(ItemFrames::FRAMETYPE_IMAGE).get());
+        img->enabled = true;
         img->fDelay = 100;
         ItemWriter::Item item;
         item.id = n;
@@ -49,6 +56,15 @@ protected:
         item.set("Type", 6);
         item.set("Width", 32);
         item.set("Height", 32);
+        item.set("Colors", 1);
+        item.set("Materials", 1);
+        item.colorCount = 1;
+        item.palettes.resize(1);
+        item.palettes[0].data[0].rgbReserved = 255;
+        tambrisk::item::DIB square;
+        square.setSize(32, 32);  // index 0 everywhere: opaque
+        item.bank.push_back(square);
+        item.materials.push_back({{{"", true, 0, 0, 0}}});
         item.states[0] = &s0;
         return ItemWriter::itemText(item);
     }
@@ -182,6 +198,75 @@ TEST_F(RoomStore, PlacementFromXml) {
     EXPECT_EQ(_view->findMatchIdName("("), nullptr);  // a broken pattern matches nothing
     _view->loadFromXml(platform::codec::Xml::parse("<Room/>").root());
     EXPECT_EQ(_view->length(), 0);
+}
+
+TEST_F(RoomStore, WebPathKeepsFiveFetchesAndEndsWithLoaded) {
+    _view->itemBmps->addItem("16716");
+    RoomViewer::serverURL = "http://127.0.0.1:1/";  // nobody listens: every fetch fails at once
+    for (int n = 0; n < 7; ++n)
+        _view->itemUrls.setValue("k" + std::to_string(n), RoomViewer::serverURL + "as_getitem.php?item=" + std::to_string(100 + n));
+    _view->itemUrls.setValue("known", RoomViewer::serverURL + "as_getitem.php?item=16716");
+    _view->loadItems();
+    EXPECT_EQ(_view->fetchesUnderWay(), 5u);
+    EXPECT_EQ(_view->itemUrls.count(), 2);  // the known number was dropped without a request
+    std::size_t most = 0;
+    for (int i = 0; i < 500 && _loaded == 0; ++i) {
+        platform::net::HttpClient::main().pump();
+        most = std::max(most, _view->fetchesUnderWay());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(_loaded, 1);
+    EXPECT_LE(most, 5u);
+    EXPECT_EQ(_view->itemUrls.count(), 0);
+    EXPECT_EQ(_view->fetchesUnderWay(), 0u);
+
+    RoomViewer::serverURL.clear();
+    _view->itemUrls.setValue("x", "as_getitem.php?item=1");
+    _view->loadItems();  // no service: nothing is fetched
+    EXPECT_EQ(_view->fetchesUnderWay(), 0u);
+    EXPECT_EQ(_view->itemUrls.count(), 1);
+}
+
+TEST_F(RoomStore, TapsReportItemsOrMiss) {
+    KeyArray k = section();
+    k.setValue("i0", "20287,10,20,0,0,0");
+    ASSERT_TRUE(_view->loadFrom(k));
+    // Give the placed item its picture read with pixels: an opaque 32 x 32 square at (10, 20).
+    tambrisk::general::IniArray ini;
+    ini.loadFrom(itemText(20287));
+    auto withPixels = std::make_shared<tambrisk::item::ItemBitmap>();
+    ASSERT_TRUE(withPixels->loadFrom(ini.findSection("item")->keys, false));
+    const auto placed = _view->getItem(0);
+    placed->forChara = false;
+    placed->loadFrom(withPixels);
+    ASSERT_NE(placed->curBitmap(), nullptr);
+
+    std::vector<std::string> heard;
+    double atX = 0;
+    for (const char* type : {tambrisk::game::TambriskEventTypes::GETITEM, tambrisk::game::TambriskEventTypes::MISS})
+        _view->addEventListener(type, [&, type](platform::core::Event& e) {
+            heard.push_back(type);
+            atX = static_cast<tambrisk::game::TambriskEvent&>(e).xInRoom;
+        });
+    auto tap = [&](double x, double y, double moveBy) {
+        for (auto phase : {platform::scene::TouchPhase::BEGAN, platform::scene::TouchPhase::MOVED,
+                           platform::scene::TouchPhase::ENDED}) {
+            platform::scene::Touch t;
+            t.phase = phase;
+            t.globalX = x + (phase == platform::scene::TouchPhase::BEGAN ? 0 : moveBy);
+            t.globalY = y;
+            t.target = _view;
+            platform::scene::TouchEvent e({t});
+            _view->dispatchEvent(e);
+        }
+    };
+    tap(15, 25, 0);  // on the item, which is not clickable
+    placed->clickable = true;
+    tap(15, 25, 3);
+    tap(15, 25, 4);  // moved too far: nothing
+    tap(200, 200, 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"miss", "getitem", "miss"}));
+    EXPECT_EQ(atX, 200);
 }
 
 TEST_F(RoomStore, SizeEventsAndBackground) {

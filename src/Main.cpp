@@ -1,0 +1,471 @@
+#include "Main.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/app/Device.h"
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "platform/app/Runtime.h"
+#include "platform/app/Settings.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapData.h"
+#include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/NativeStage.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/codec/Codec.h"
+#include "platform/codec/Numbers.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FrameHub.h"
+#include "platform/core/Image.h"
+#include "platform/core/Timer.h"
+#include "platform/scene/GpuLayer.h"
+#include "platform/scene/SceneEvent.h"
+#include "platform/scene/Stage.h"
+#include "platform/scene/TextField.h"
+#include "platform/store/EncryptedStore.h"
+#include "platform/web/SystemBrowser.h"
+#include "tambrisk/game/Command.h"
+#include "tambrisk/game/CommandList.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/GameSetting.h"
+#include "tambrisk/game/GameText.h"
+#include "tambrisk/game/RendererRootSprite.h"
+#include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/TambriskButton.h"
+#include "tambrisk/game/TambriskEventTypes.h"
+#include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/general/AdManager.h"
+#include "tambrisk/room/RoomViewer.h"
+
+namespace dolvek {
+
+using tambrisk::game::CommandList;
+using tambrisk::game::GameScreen;
+using tambrisk::general::AdManager;
+
+int Main::GAMESCR_CX = 320;
+int Main::GAMESCR_CY = 430;
+int Main::DEVICE_CX = 320;
+int Main::DEVICE_CY = 480;
+
+namespace {
+
+// To the nearest whole pixel, halves upwards.
+int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+std::string record(const std::string& body) { return std::string(kDeclaration) + "\n<data>" + body + "</data>"; }
+
+std::string element(const std::string& name, const std::string& text) {
+    return "<" + name + ">" + platform::codec::Xml::escape(text) + "</" + name + ">";
+}
+
+std::string textOf(const platform::codec::Bytes& bytes) {
+    return platform::codec::sanitizeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The body of a stored record: what lies between its <data> and its last </data>. A record over
+// several lines is taken whole too, so that saving it again does not wrap it once more.
+std::optional<std::string> recordBody(const std::string& text) {
+    const std::string lower = platform::codec::asciiLower(text);
+    if (lower.rfind("<?xml", 0) != 0) return std::nullopt;
+    const auto declEnd = lower.find("?>");
+    if (declEnd == std::string::npos) return std::nullopt;
+    const auto open = lower.find("<data>", declEnd);
+    if (open == std::string::npos || lower.find('<', declEnd + 2) != open) return std::nullopt;
+    const auto close = lower.rfind("</data>");
+    if (close == std::string::npos || close < open + 6) return std::nullopt;
+    return text.substr(open + 6, close - open - 6);
+}
+
+}  // namespace
+
+Main::Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::NativeStage> nativeStage,
+           LaunchParams params, std::shared_ptr<platform::store::EncryptedStore> store)
+    : _runtime(runtime), _nativeStage(std::move(nativeStage)), _params(std::move(params)), _store(std::move(store)) {
+    init();
+}
+
+Main::~Main() {
+    if (_frameToken != platform::core::NO_LISTENER) platform::core::FrameHub::main().unsubscribe(_frameToken);
+    if (_rendererTimer) _rendererTimer->stop();
+    tambrisk::game::RendererRootSprite::onStart = [] {};
+    tambrisk::game::ScrBase::pauseLinks = {};
+}
+
+void Main::init() {
+    tambrisk::game::GameSetting::loadServerSettings();
+    _commands = std::make_shared<CommandList>();
+    GameScreen::commands = _commands;
+    // The pause screen's buttons are the flow's buttons, and its Menu ends the running game.
+    std::weak_ptr<CommandList> weak = _commands;
+    tambrisk::game::ScrBase::pauseLinks.createButton =
+        [weak](int style, double y, std::function<void()> onClick,
+               const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent) {
+            auto commands = weak.lock();
+            if (!commands) return std::shared_ptr<tambrisk::game::TambriskButton>();
+            return commands->createImageButton(
+                style, y, [onClick = std::move(onClick)](platform::core::Event&) { onClick(); }, parent);
+        };
+    tambrisk::game::ScrBase::pauseLinks.deleteButton = [weak](const std::shared_ptr<tambrisk::game::TambriskButton>& b) {
+        if (auto commands = weak.lock()) commands->deleteBigButton(b);
+    };
+    tambrisk::game::ScrBase::pauseLinks.terminateGame = [weak] {
+        if (auto commands = weak.lock()) commands->terminateGame();
+    };
+    for (const auto& [name, value] : _params) {
+        _commands->gameSetting.webParams[name] = value;
+        if (name == "sesid") _commands->sesId = value;
+        if (name == "lang") GameScreen::lang = value;
+    }
+    readRecords();
+    initApp();
+}
+
+void Main::readRecords() {
+    if (!_store || !_store->isSupported()) return;
+    if (auto bytes = _store->getItem("setting")) {
+        // Read keeping white space: a name with spaces at its ends comes back as it was written.
+        std::optional<platform::codec::XmlDocument> doc;
+        try {
+            doc = platform::codec::Xml::parse(textOf(*bytes), platform::codec::Xml::WhiteSpace::Keep);
+        } catch (const std::exception&) {
+            // A record that does not parse is skipped; the settings keep their defaults.
+        }
+        if (doc) {
+            const auto root = doc->root();
+            if (root.hasChild("BGM")) GameScreen::BGM_ON = root.childText("BGM") == "true";
+            if (root.hasChild("SE")) GameScreen::SE_ON = root.childText("SE") == "true";
+            if (root.hasChild("handle")) GameScreen::nickname = root.childText("handle");
+            if (root.hasChild("mobileid")) GameScreen::mobileid = root.childText("mobileid");
+            if (root.hasChild("bestscore"))
+                GameScreen::bestScore = platform::codec::toInt32(platform::codec::parseLeadingInteger(root.childText("bestscore")));
+            _setting = std::move(doc);
+        }
+    }
+    if (auto bytes = _store->getItem("save")) _commands->playStatus = textOf(*bytes);
+    if (auto bytes = _store->getItem("game")) _commands->gameStatus = textOf(*bytes);
+}
+
+std::pair<double, double> Main::fullScreenSize() const {
+    if (_nativeStage) return {static_cast<double>(_nativeStage->stageWidth()), static_cast<double>(_nativeStage->stageHeight())};
+    return {AdManager::screenSize.x, AdManager::screenSize.y};
+}
+
+bool Main::isDevicePortrait() const { return GameScreen::isPortrait; }
+
+void Main::initApp() {
+    const auto [fw, fh] = fullScreenSize();
+    GameScreen::isPortrait = fw < fh;
+    GameScreen::_nativeStage = _nativeStage;
+    if (platform::app::Device::language() != "ja") GameScreen::lang = "en";
+    // The phone's interactive full screen hides its status bar; a desktop window stands for the
+    // device's screen as it is, so the window keeps its size.
+    _idleMode = platform::app::Device::systemIdleMode();
+    platform::app::Device::setSystemIdleMode("keepAwake");
+    _runtime.setLifecycleHandler([this](const platform::app::InputEvent& e) {
+        if (std::holds_alternative<platform::app::Activate>(e)) onApplicationActive();
+        if (std::holds_alternative<platform::app::Deactivate>(e)) onApplicationDeactive();
+    });
+
+    resetScreenSize(FREE_SCREEN_SIZE, ORIENTATION_SWITCHING);
+
+    auto& layer = _runtime.layer();
+    layer.stage()->setColor(0x000000);
+    layer.stage()->setViewPortAndSize(getViewPort(), GAMESCR_CX, GAMESCR_CY);
+    GameScreen::renderer = std::shared_ptr<platform::scene::GpuLayer>(&layer, [](platform::scene::GpuLayer*) {});
+    _resizeToken = layer.stage()->addEventListener(platform::scene::SceneEvent::RESIZE,
+                                                   [this](platform::core::Event&) { onStageResize(); });
+    tambrisk::game::RendererRootSprite::onStart = [this] { onRendererStart(); };
+
+    AdManager::curManager()->rebuildAd();
+    AdManager::curManager()->setAutoReloading(true);
+
+    if (_bottomBannerFlag) createBottomBanner();
+    layer.start(tambrisk::game::RendererRootSprite::create());
+}
+
+void Main::resetScreenSize(bool freeScreenSize, bool /*orientationSwitching*/) {
+    const auto [fw, fh] = fullScreenSize();
+    const double shortSide = std::min(fw, fh);
+    const double longSide = std::max(fw, fh);
+    _screenW = isDevicePortrait() ? shortSide : longSide;
+    _screenH = isDevicePortrait() ? longSide : shortSide;
+
+    auto manager = AdManager::curManager();
+    if (!freeScreenSize) {
+        AdManager::screenSize = {_screenW, _screenH};
+        manager->resetAdSize();
+    } else {
+        GAMESCR_CX = DEVICE_CX = static_cast<int>(_screenW);
+        GAMESCR_CY = DEVICE_CY = static_cast<int>(_screenH);
+        AdManager::screenSize = {_screenW, _screenH};
+        manager->resetAdSize();
+        const std::string pos = manager->curAdPos();
+        if (pos == "top" || pos == "bottom") GAMESCR_CY -= static_cast<int>(AdManager::portraitSize->y);
+        if (pos == "left" || pos == "right") GAMESCR_CX -= static_cast<int>(AdManager::landscapeSize->x);
+    }
+    _bottomBannerFlag = false;
+    _sx = _screenW / DEVICE_CX;
+    _sy = _screenH / DEVICE_CY;
+    const double bottom = AdManager::bottomSize ? AdManager::bottomSize->y : 0;
+    if (_sy > _sx && _screenH / (DEVICE_CY + bottom) >= _sx) {
+        _sy = _screenH / (DEVICE_CY + bottom);
+        _bottomBannerFlag = true;
+    }
+    GameScreen::screenRect = tambrisk::general::Rect(0, 0, roundHalfUp(320 * _sx), roundHalfUp(480 * _sy));
+    manager->scale = {_sx, _sy};
+}
+
+platform::scene::Rectangle Main::getViewPort() const {
+    platform::scene::Rectangle r{0, 0, static_cast<double>(roundHalfUp(GAMESCR_CX * _sx)),
+                                 static_cast<double>(roundHalfUp(GAMESCR_CY * _sy))};
+    auto manager = AdManager::curManager();
+    if (isDevicePortrait()) {
+        if (manager->adPosPortrait == "top" && AdManager::portraitSize) r.y += AdManager::portraitSize->y;
+    } else if (manager->adPosLandscape == "top") {
+        if (AdManager::landscapeSize) r.y += AdManager::landscapeSize->y;
+    } else if (manager->adPosLandscape == "left") {
+        if (AdManager::landscapeSize) r.x += AdManager::landscapeSize->x;
+    }
+    return r;
+}
+
+void Main::createBottomBanner() {
+    platform::core::Image picture;
+    if (!platform::core::readPng((platform::app::Paths::dataDir() / BOTTOM_BANNER_PICTURE).string(), picture)) return;
+    _bottomBanner = std::make_shared<platform::canvas::Sprite>();
+    _bottomBanner->addChild(std::make_shared<platform::canvas::Bitmap>(
+        std::make_shared<platform::canvas::BitmapData>(std::move(picture), true), true));
+    // The sprite carries the scale, so a tap arrives in the picture's own unscaled coordinates.
+    _bottomBanner->addEventListener(platform::canvas::MouseEvent::CLICK, [this](platform::core::Event& e) {
+        if (auto* m = dynamic_cast<platform::canvas::MouseEvent*>(&e)) tapBottomBanner(m->localX, m->localY);
+    });
+    if (_nativeStage) _nativeStage->addChild(_bottomBanner);
+    placeBottomBanner();
+}
+
+void Main::placeBottomBanner() {
+    if (!_bottomBanner) return;
+    _bottomBanner->setScaleX(_sx);
+    _bottomBanner->setScaleY(_sy);
+    _bottomBanner->setX(GameScreen::screenRect.left);
+    _bottomBanner->setY(GameScreen::screenRect.bottom);
+}
+
+void Main::tapBottomBanner(double x, double y) {
+    if (x < 165 || x >= 310 || y < 59 || y >= 83) return;
+    const auto& settings = platform::app::Settings::current();
+    const std::string url = settings.get(GameScreen::lang == "en" ? "mobile_site_url_en" : "mobile_site_url_ja");
+    if (!url.empty()) platform::web::openInBrowser(url);
+}
+
+void Main::onRendererStart() {
+    GameScreen::initialize(true, false);
+    auto& scr = *GameScreen::scrBase;
+    scr.showButtonsWhenPaused = true;
+    scr.showTextWhenPaused = false;
+    for (int b : {tambrisk::game::ScrBase::SYSBTN_EFFECTLOW, tambrisk::game::ScrBase::SYSBTN_PAIDARK,
+                  tambrisk::game::ScrBase::SYSBTN_ZOOM1, tambrisk::game::ScrBase::SYSBTN_ZOOM1_2,
+                  tambrisk::game::ScrBase::SYSBTN_ZOOM2})
+        scr.hideSysBtn(b);
+    scr.resize(GAMESCR_CX, GAMESCR_CY);
+    scr.setVisible(false);
+    if (_nativeStage) {
+        GameScreen::spriteBase = std::make_shared<platform::canvas::Sprite>();
+        _nativeStage->addChild(GameScreen::spriteBase);
+    }
+    if (GameScreen::roomViewer) GameScreen::roomViewer->setY(scr.systemBarHeight());
+    GameScreen::effectLow = false;
+    GameScreen::setVolume(0.5);
+    auto root = GameScreen::rendererBase;
+    if (GameScreen::roomViewer) root->addChild(GameScreen::roomViewer);
+    root->addChild(GameScreen::scrBase);
+
+    _waitText = std::make_shared<platform::scene::TextField>(200, 24, "Please Wait...", "Verdana", 20, 0xFFFFFF);
+    _waitText->setX((GAMESCR_CX - 200) / 2.0);
+    _waitText->setY((GAMESCR_CY - 24) / 2.0);
+    root->addChild(_waitText);
+    _runtime.layer().drawNow();
+
+    _rendererTimer = platform::core::Timer::create(0.1, 1);
+    _rendererTimer->addEventListener(platform::core::Timer::TIMER, [this](platform::core::Event&) { onRendererTimer(); });
+    _rendererTimer->start();
+}
+
+void Main::onRendererTimer() {
+    _rendererTimer->stop();
+    _rendererTimer->removeEventListeners();
+    GameScreen::scrBase->setVisible(true);
+    GameScreen::textureRegions->loadFromCache();
+    const auto text = platform::app::Files::readText(platform::app::Paths::dataDir() / GAME_TEXT);
+    loadGameFromWeb(text.value_or(""));
+    if (_waitText) {
+        _waitText->removeFromParent(true);
+        _waitText.reset();
+    }
+}
+
+void Main::loadGameFromWeb(const std::string& text) {
+    auto room = GameScreen::roomViewer;
+    if (!room) {
+        _startFailed = true;
+        return;
+    }
+    auto own = [](CommandList& commands) {
+        // The digging game serves the title, the shop, the saved-game check and the help screen.
+        if (auto dig = commands.add(CommandList::COMMANDTYPE_DOLVEKPZL)) {
+            commands.commandInTitle = commands.commandInShop = commands.commandInStatus = commands.commandInHelp = dig;
+        }
+        commands.notStartBGM = true;
+        commands.add(CommandList::COMMANDTYPE_GAMECLEAR);
+    };
+    auto result = tambrisk::game::GameText::loadGameFromWeb(text, *_commands, *room, GameScreen::lang, own);
+    if (!result.ok) {
+        _startFailed = true;
+        return;
+    }
+    _commands->listupItemUrls(room->itemUrls);
+    _commands->prepare();
+    const auto* items = result.ini.findSection("Item");
+    if (!items) {
+        _startFailed = true;
+        return;
+    }
+    _loadedToken = room->addEventListener(tambrisk::game::TambriskEventTypes::LOADED,
+                                          [this](platform::core::Event&) { onItemLoaded(); });
+    if (!room->loadFrom(items->keys)) {
+        _startFailed = true;
+        return;
+    }
+    resetPosition();
+}
+
+void Main::onItemLoaded() {
+    if (GameScreen::roomViewer) GameScreen::roomViewer->removeEventListener(_loadedToken);
+    _loadedToken = platform::core::NO_LISTENER;
+    platform::app::Device::setSystemIdleMode(_idleMode);
+    auto it = _commands->gameSetting.webParams.find("game");
+    if (it != _commands->gameSetting.webParams.end()) {
+        const double id = platform::codec::parseLeadingNumber(it->second);
+        if (!std::isnan(id)) {
+            _commands->gameId = id;
+            _commands->refreshRankingFrame();
+        }
+    }
+    _commands->rewind();
+    _prevTime = platform::core::Clock::getTimer();
+    if (_frameToken == platform::core::NO_LISTENER)
+        _frameToken = platform::core::FrameHub::main().subscribe([this](double) { onTimer(); });
+}
+
+void Main::resetPosition() {
+    GameScreen::scrWidth = GAMESCR_CX;
+    GameScreen::scrHeight = GAMESCR_CY;
+    if (GameScreen::scrBase) GameScreen::scrBase->resize(GameScreen::scrWidth, GameScreen::scrHeight);
+    GameScreen::scrSizeChanged();
+    if (GameScreen::roomViewer) GameScreen::roomViewer->scrSizeChanged();
+    _commands->scrSizeChanged();
+    placeBottomBanner();
+}
+
+void Main::onTimer() {
+    const std::int32_t now = platform::core::Clock::getTimer();
+    const int dt = std::min(1000, std::abs(now - _prevTime));
+    _prevTime = now;
+    auto& layer = _runtime.layer();
+    if (layer.driverInfo() == "Disposed") return;
+    if (_commands->scrSizeChangeable) {
+        if (_resizeRetry > 0 && --_resizeRetry == 0) onStageResize();
+        if (_resizeCount > 0) {
+            if (--_resizeCount > 0) return;
+            resetPosition();
+            AdManager::curManager()->rebuildAd();
+            _prevTime = platform::core::Clock::getTimer();
+        }
+    }
+    if (!GameScreen::scrBase || !GameScreen::scrBase->paused()) {
+        _commands->update(dt);
+        GameScreen::curTime = dt;
+    } else {
+        GameScreen::curTime = 0;
+    }
+    GameScreen::update();
+    if (!layer.isRunning()) _runtime.quit();
+}
+
+void Main::onStageResize() {
+    const auto [fw, fh] = fullScreenSize();
+    GameScreen::isPortrait = fw < fh;
+    if (_resizeRetry > 0) return;
+    if (!GameScreen::rendererBase || GameScreen::rendererBase->numChildren() == 0) {
+        _resizeRetry = 2;
+        return;
+    }
+    doStageResize();
+    _resizeCount = 2;
+}
+
+void Main::doStageResize() {
+    resetScreenSize(FREE_SCREEN_SIZE, ORIENTATION_SWITCHING);
+    _runtime.layer().stage()->setViewPortAndSize(getViewPort(), GAMESCR_CX, GAMESCR_CY);
+}
+
+void Main::onApplicationActive() {
+    AdManager::curManager()->reload();
+    _commands->appActive();
+}
+
+void Main::onApplicationDeactive() {
+    _commands->appDeactive();
+    saveStatus();
+    onApplicationExit();
+}
+
+void Main::onApplicationExit() { _runtime.quit(); }
+
+void Main::saveStatus() {
+    std::string body = element("BGM", GameScreen::BGM_ON ? "true" : "false") +
+                       element("SE", GameScreen::SE_ON ? "true" : "false") + element("handle", GameScreen::nickname) +
+                       element("mobileid", GameScreen::mobileid) +
+                       element("bestscore", std::to_string(GameScreen::bestScore));
+    if (_commands->commandInConfig) {
+        std::vector<std::string> lines;
+        _commands->commandInConfig->saveConfigToArray(lines);
+        for (const auto& l : lines) body += l;
+    }
+    saveToStorage("setting", record(body));
+
+    _commands->savePlayStatus();
+    const std::string play = _commands->playStatus;
+    if (play == "none") {
+        // left as it is
+    } else if (play.empty()) {
+        if (_store && _store->isSupported()) {
+            try {
+                _store->removeItem("save");
+            } catch (const std::exception&) {
+                // A store that fails now keeps its old record; nothing else can be done.
+            }
+        }
+    } else {
+        saveToStorage("save", record(play));
+        _commands->playStatus.clear();
+    }
+
+    saveToStorage("game", record(recordBody(_commands->gameStatus).value_or(_commands->gameStatus)));
+}
+
+void Main::saveToStorage(const std::string& name, const std::string& text) {
+    if (!_store || !_store->isSupported()) return;
+    try {
+        _store->setItem(name, platform::codec::Bytes(text.begin(), text.end()));
+    } catch (const std::exception&) {
+        // The record keeps its previous value.
+    }
+}
+
+}  // namespace dolvek
