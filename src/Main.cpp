@@ -102,21 +102,7 @@ void Main::init() {
     GameScreen::commands = _commands;
     _commands->registerState();
     // The pause screen's buttons are the flow's buttons, and its Menu ends the running game.
-    std::weak_ptr<CommandList> weak = _commands;
-    tambrisk::game::ScrBase::pauseLinks.createButton =
-        [weak](int style, double y, std::function<void()> onClick,
-               const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent) {
-            auto commands = weak.lock();
-            if (!commands) return std::shared_ptr<tambrisk::game::TambriskButton>();
-            return commands->createImageButton(
-                style, y, [onClick = std::move(onClick)](platform::core::Event&) { onClick(); }, parent);
-        };
-    tambrisk::game::ScrBase::pauseLinks.deleteButton = [weak](const std::shared_ptr<tambrisk::game::TambriskButton>& b) {
-        if (auto commands = weak.lock()) commands->deleteBigButton(b);
-    };
-    tambrisk::game::ScrBase::pauseLinks.terminateGame = [weak] {
-        if (auto commands = weak.lock()) commands->terminateGame();
-    };
+    _commands->linkPauseScreen();
     for (const auto& [name, value] : _params) {
         _commands->gameSetting.webParams[name] = value;
         if (name == "sesid") _commands->sesId = value;
