@@ -302,13 +302,15 @@ void Main::loadGameFromWeb(const std::string& text) {
         _startFailed = true;
         return;
     }
-    auto own = [](CommandList& commands) {
+    auto own = [this](CommandList& commands) {
         // The digging game serves the title, the shop, the saved-game check and the help screen.
         if (auto dig = commands.add(CommandList::COMMANDTYPE_DOLVEKPZL)) {
             commands.commandInTitle = commands.commandInShop = commands.commandInStatus = commands.commandInHelp = dig;
         }
         commands.notStartBGM = true;
         commands.add(CommandList::COMMANDTYPE_GAMECLEAR);
+        // A configuration command gets the player's setting record as it was read.
+        if (commands.commandInConfig && _setting) commands.commandInConfig->loadConfigFromXml(_setting->root());
     };
     auto result = tambrisk::game::GameText::loadGameFromWeb(text, *_commands, *room, GameScreen::lang, own);
     if (!result.ok) {
