@@ -12,6 +12,8 @@ void TextFormat::merge(const TextFormat& o) {
     if (o.align) align = o.align;
     if (o.leading) leading = o.leading;
     if (o.letterSpacing) letterSpacing = o.letterSpacing;
+    if (o.leftMargin) leftMargin = o.leftMargin;
+    if (o.rightMargin) rightMargin = o.rightMargin;
 }
 
 TextFormat TextFormat::resolved() const {
@@ -25,6 +27,8 @@ TextFormat TextFormat::resolved() const {
     r.align = align.value_or("left");
     r.leading = leading.value_or(0);
     r.letterSpacing = letterSpacing.value_or(0);
+    r.leftMargin = leftMargin.value_or(0);
+    r.rightMargin = rightMargin.value_or(0);
     return r;
 }
 

@@ -18,6 +18,9 @@ struct TextFormat {
     std::optional<std::string> align;  // "left", "center", "right", "justify"
     std::optional<double> leading;
     std::optional<double> letterSpacing;
+    // Space kept free left and right of each paragraph.
+    std::optional<double> leftMargin;
+    std::optional<double> rightMargin;
 
     TextFormat() = default;
     TextFormat(std::string font, double size, std::uint32_t color, bool bold = false, bool italic = false)

@@ -56,7 +56,9 @@ TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& empty
         build(p, f, nullptr);
         PangoRectangle logical;
         pango_layout_get_extents(p.layout, nullptr, &logical);
-        p.width = static_cast<double>(logical.width) / PANGO_SCALE;
+        p.leftMargin = std::max(0.0, f.leftMargin.value_or(0));
+        p.width = static_cast<double>(logical.width) / PANGO_SCALE + p.leftMargin +
+                  std::max(0.0, f.rightMargin.value_or(0));
         p.height = static_cast<double>(logical.height) / PANGO_SCALE;
         p.align = f.align.value_or("left");
         const double leading = f.leading.value_or(0);
@@ -78,7 +80,7 @@ double TextLayout::lastLineWidth() const {
     if (!line) return 0;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    return static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+    return p.leftMargin + static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
 }
 
 TextLayout::~TextLayout() {
@@ -123,7 +125,8 @@ void TextLayout::build(Paragraph& p, const TextFormat& format, const ColorTransf
     pango_attr_list_unref(attrs);
     pango_layout_set_spacing(p.layout, pangoUnits(format.leading.value_or(0)));
     if (_wrap > 0) {
-        pango_layout_set_width(p.layout, pangoUnits(_wrap));
+        const double margins = std::max(0.0, format.leftMargin.value_or(0)) + std::max(0.0, format.rightMargin.value_or(0));
+        pango_layout_set_width(p.layout, pangoUnits(std::max(1.0, _wrap - margins)));
         pango_layout_set_wrap(p.layout, PANGO_WRAP_WORD_CHAR);
         const std::string& a = format.align.value_or("left");
         pango_layout_set_alignment(p.layout, a == "center" ? PANGO_ALIGN_CENTER
@@ -140,7 +143,7 @@ void TextLayout::render(cairo_t* cr, double x, double y, double boxWidth, const 
         Paragraph p;
         p.runs = para.runs;
         build(p, para.runs.front().format, &ct);
-        double px = x;
+        double px = x + para.leftMargin;
         if (_wrap <= 0) {
             if (para.align == "center") px += (boxWidth - para.width) / 2;
             else if (para.align == "right") px += boxWidth - para.width;

@@ -35,7 +35,8 @@ private:
     struct Paragraph {
         PangoLayout* layout = nullptr;
         std::string align;
-        double width = 0, height = 0, top = 0;
+        double width = 0, height = 0, top = 0;  // width with the margins
+        double leftMargin = 0;
         std::vector<TextRun> runs;
     };
     void build(Paragraph& p, const TextFormat& format, const ColorTransform* ct) const;

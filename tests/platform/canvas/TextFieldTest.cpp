@@ -104,6 +104,33 @@ TEST(TextFieldTest, AutoSizeAnchors) {
     EXPECT_NEAR(right->x() + right->width(), r0, 1e-9);
 }
 
+TEST(TextFieldTest, MarginsWidenTheBoxAndMoveTheInk) {
+    auto plain = field("_arial", 14, "margin");
+    auto kept = field("_arial", 14, "");
+    TextFormat f("_arial", 14, 0xFFFFFF);
+    f.leftMargin = 10;
+    f.rightMargin = 5;
+    kept->setDefaultTextFormat(f);
+    kept->setText("margin");
+    EXPECT_NEAR(kept->width(), plain->width() + 15, 1e-9);
+    const Image img = Rasterizer::fromOrigin(*kept);
+    int leftInk = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < 11; ++x) leftInk += img.at(x, y) >> 24 ? 1 : 0;
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_GT(coverage(img), 0);
+
+    // Wrapped text keeps the margins inside the box's width.
+    auto wrapped = std::make_shared<TextField>();
+    wrapped->setDefaultTextFormat(f);
+    wrapped->setMultiline(true);
+    wrapped->setWordWrap(true);
+    wrapped->setAutoSize(TextFieldAutoSize::LEFT);
+    wrapped->setWidth(100);
+    wrapped->setText("the quick brown fox jumps over the lazy dog");
+    EXPECT_LE(wrapped->textWidth(), 96.5);
+}
+
 TEST(TextFieldTest, ParagraphAlignment) {
     auto tf = std::make_shared<TextField>();
     tf->setDefaultTextFormat(TextFormat("_arial", 20, 0xFFFFFF));
