@@ -1,5 +1,7 @@
 #include "tambrisk/game/particle/Particle.h"
 
+#include <limits>
+
 namespace tambrisk::game::particle {
 
 Particle::Particle(std::shared_ptr<platform::scene::DisplayObjectContainer> container)
@@ -21,6 +23,21 @@ void Particle::rewind() {
     elapsedTime = 0;
     playing = false;
     finished = false;
+}
+
+void Particle::finalizeImages() {
+    auto live = std::move(images);
+    images.clear();
+    for (auto& image : live) {
+        image->displayObject()->removeFromParent();
+        image->finalize();
+    }
+}
+
+double Particle::rateInterval(double perSecond, double rangeX, double rangeY) {
+    const double area = rangeX * rangeY;
+    if (!(perSecond > 0) || !(area > 0)) return std::numeric_limits<double>::infinity();
+    return 1000.0 / perSecond * (100.0 * 100.0 / area);
 }
 
 bool Particle::checkFinished() { return elapsedTime >= generateTime && images.empty(); }

@@ -47,6 +47,11 @@ protected:
     virtual void generateImage() {}
     [[nodiscard]] virtual bool checkFinished();
     virtual void removeImage(const std::shared_ptr<ParticleImage>&) {}
+    // Takes every live image out of its parent, finalizes it and empties the list.
+    void finalizeImages();
+    // The time between two images at a rate per second per 100 x 100 units of area; infinite
+    // without a rate or an area.
+    [[nodiscard]] static double rateInterval(double perSecond, double rangeX, double rangeY);
 
     int elapsedTime = 0;
     int curTime = 0;

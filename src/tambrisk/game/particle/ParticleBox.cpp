@@ -30,11 +30,7 @@ void ParticleBox::generateImage() {
 }
 
 void ParticleBox::finalize() {
-    for (auto& image : images) {
-        image->displayObject()->removeFromParent();
-        image->finalize();
-    }
-    images.clear();
+    finalizeImages();
     Particle::finalize();
 }
 

@@ -27,9 +27,7 @@ int ParticleLight::nextKind() {
 
 void ParticleLight::generateImage() {
     _carry += curTime;
-    const double area = generateRangeX * generateRangeY;
-    if (!(numberOfGenerate > 0) || !(area > 0)) return;  // an infinite interval
-    const double interval = 1000.0 / numberOfGenerate * (100.0 * 100.0 / area);
+    const double interval = rateInterval(numberOfGenerate, generateRangeX, generateRangeY);
     while (_carry >= interval) {
         auto sparkle = std::make_shared<ParticleLightImage>();
         images.push_back(sparkle);
@@ -48,11 +46,7 @@ void ParticleLight::removeImage(const std::shared_ptr<ParticleImage>& image) {
 }
 
 void ParticleLight::finalize() {
-    for (auto& image : images) {
-        image->displayObject()->removeFromParent();
-        image->finalize();
-    }
-    images.clear();
+    finalizeImages();
     Particle::finalize();
 }
 

@@ -94,9 +94,7 @@ void ParticleSmoke::generateImage() {
         return;
     }
     _carry += curTime;
-    const double area = generateRangeX * generateRangeY;
-    if (!(numberOfGenerate > 0) || !(area > 0)) return;  // an infinite interval
-    const double interval = 1000.0 / numberOfGenerate * (100.0 * 100.0 / area);
+    const double interval = rateInterval(numberOfGenerate, generateRangeX, generateRangeY);
     while (_carry >= interval) {
         emit();
         _carry -= interval;
