@@ -26,6 +26,7 @@
 #include "platform/scene/TextField.h"
 #include "platform/store/EncryptedStore.h"
 #include "platform/web/SystemBrowser.h"
+#include "tambrisk/game/ComGameClear.h"
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
@@ -322,7 +323,12 @@ void Main::loadGameFromWeb(const std::string& text) {
             commands.commandInTitle = commands.commandInShop = commands.commandInStatus = commands.commandInHelp = dig;
         }
         commands.notStartBGM = true;
-        commands.add(CommandList::COMMANDTYPE_GAMECLEAR);
+        tambrisk::game::ComGameClear::registerType();
+        if (auto clear = std::dynamic_pointer_cast<tambrisk::game::ComGameClear>(
+                commands.add(CommandList::COMMANDTYPE_GAMECLEAR))) {
+            clear->setCaption("GAME OVER");
+            clear->setJingle(2);
+        }
     };
     auto result = tambrisk::game::GameText::loadGameFromWeb(text, *_commands, *room, GameScreen::lang, own);
     if (!result.ok) {
