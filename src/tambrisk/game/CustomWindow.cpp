@@ -37,6 +37,8 @@ void CustomWindow::finalize() {
     _windowPicture.reset();
     if (_windowBitmap) _windowBitmap->dispose();
     _windowBitmap.reset();
+    // A window finalized while it is still up must not stay on the display list disposed.
+    removeFromParent();
     dispose();
 }
 

@@ -22,7 +22,8 @@ public:
     CustomWindow();
     ~CustomWindow() override;
 
-    // Releases the window picture with its texture and the bitmap, then the container.
+    // Releases the window picture with its texture and the bitmap, leaves the parent and disposes
+    // the container.
     virtual void finalize();
 
     // The GPU container's y, raised to minTop and then lowered to maxBottom minus the displayed
