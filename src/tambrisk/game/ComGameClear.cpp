@@ -29,6 +29,8 @@
 #include "tambrisk/game/GameSetting.h"
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
+#include "tambrisk/game/InputText.h"
+#include "tambrisk/game/MessageDlg.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/CGUtil.h"
 #include "tambrisk/general/Module.h"
@@ -153,11 +155,35 @@ const tween::Property<scene::DisplayObject>& alphaProp() {
     return p;
 }
 
-// Until the toolkit's dialogs are in, a question the player cannot see is declined at once.
-class DeclinedQuestion final : public ComGameClear::Question {
+// The name entry as a question: OK with the entered text, or Cancel.
+class NameEntryQuestion final : public ComGameClear::Question {
 public:
-    [[nodiscard]] Answer answer() const override { return Answer::Cancel; }
-    void finalize() override {}
+    explicit NameEntryQuestion(std::shared_ptr<InputText> dialog) : _dialog(std::move(dialog)) {}
+    [[nodiscard]] Answer answer() const override {
+        if (_dialog->result == InputText::RESULT_OK) return Answer::Ok;
+        if (_dialog->result == InputText::RESULT_CANCEL) return Answer::Cancel;
+        return Answer::Pending;
+    }
+    [[nodiscard]] std::string text() const override { return _dialog->text(); }
+    void finalize() override { _dialog->finalize(); }
+
+private:
+    std::shared_ptr<InputText> _dialog;
+};
+
+// The retry question: Yes or No.
+class RetryQuestion final : public ComGameClear::Question {
+public:
+    explicit RetryQuestion(std::shared_ptr<MessageDlg> dialog) : _dialog(std::move(dialog)) {}
+    [[nodiscard]] Answer answer() const override {
+        if (_dialog->result == MessageDlg::BTN_YES) return Answer::Ok;
+        if (_dialog->result == MessageDlg::BTN_NO) return Answer::Cancel;
+        return Answer::Pending;
+    }
+    void finalize() override { _dialog->finalize(); }
+
+private:
+    std::shared_ptr<MessageDlg> _dialog;
 };
 
 }  // namespace
@@ -611,14 +637,22 @@ void ComGameClear::dropRequest() {
     request->cancel();
 }
 
-std::shared_ptr<ComGameClear::Question> ComGameClear::openNameEntry(const std::string&, const std::string&,
-                                                                    const std::string&, int, bool) {
-    return std::make_shared<DeclinedQuestion>();
+std::shared_ptr<ComGameClear::Question> ComGameClear::openNameEntry(const std::string& caption,
+                                                                    const std::string& prompt,
+                                                                    const std::string& initialText, int maxChars,
+                                                                    bool english) {
+    auto dialog = std::make_shared<InputText>();
+    if (english) dialog->lang = "en";
+    dialog->show(caption, prompt, initialText, true, maxChars);
+    return std::make_shared<NameEntryQuestion>(dialog);
 }
 
-std::shared_ptr<ComGameClear::Question> ComGameClear::openRetryQuestion(const std::string&, const std::string&,
-                                                                        int) {
-    return std::make_shared<DeclinedQuestion>();
+std::shared_ptr<ComGameClear::Question> ComGameClear::openRetryQuestion(const std::string& caption,
+                                                                        const std::string& text, int maxBottom) {
+    auto dialog = std::make_shared<MessageDlg>();
+    dialog->maxBottom = maxBottom;
+    dialog->show(caption, text, {MessageDlg::BTN_YES, MessageDlg::BTN_NO});
+    return std::make_shared<RetryQuestion>(dialog);
 }
 
 // ---------------------------------------------------------------- texts on screen

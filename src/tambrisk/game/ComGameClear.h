@@ -146,6 +146,7 @@ public:
     };
 
 protected:
+    // The dialogs; tests answer them in place of the player.
     // The name entry: caption, prompt, initial text, not-empty rule on, at most maxChars characters.
     virtual std::shared_ptr<Question> openNameEntry(const std::string& caption, const std::string& prompt,
                                                     const std::string& initialText, int maxChars, bool english);

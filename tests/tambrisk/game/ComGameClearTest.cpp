@@ -16,6 +16,8 @@
 #include "platform/net/LoopbackServer.h"
 #include "platform/scene/Image.h"
 #include "tambrisk/game/GameSetting.h"
+#include "tambrisk/game/InputText.h"
+#include "tambrisk/game/MessageDlg.h"
 #include "tambrisk/item/ItemBitmap.h"
 #include "tambrisk/item/ItemBitmapList.h"
 
@@ -55,10 +57,12 @@ public:
     std::vector<Asked> names, retries;
     std::vector<std::pair<Answer, std::string>> nameAnswers;  // answered at once, in order
     std::vector<Answer> retryAnswers;
+    bool realDialogs = false;  // the toolkit's dialogs, pressed by the test
 
 protected:
     std::shared_ptr<Question> openNameEntry(const std::string& caption, const std::string& prompt,
                                             const std::string& initial, int maxChars, bool english) override {
+        if (realDialogs) return ComGameClear::openNameEntry(caption, prompt, initial, maxChars, english);
         auto q = std::make_shared<ScriptedQuestion>();
         if (names.size() < nameAnswers.size()) {
             q->value = nameAnswers[names.size()].first;
@@ -69,6 +73,7 @@ protected:
     }
     std::shared_ptr<Question> openRetryQuestion(const std::string& caption, const std::string& text,
                                                 int maxBottom) override {
+        if (realDialogs) return ComGameClear::openRetryQuestion(caption, text, maxBottom);
         auto q = std::make_shared<ScriptedQuestion>();
         if (retries.size() < retryAnswers.size()) q->value = retryAnswers[retries.size()];
         retries.push_back({caption, text, "", maxBottom, false, q});
@@ -578,4 +583,41 @@ TEST_F(ComGameClearTest, ResultTextRecentresAfterResize) {
     EXPECT_NEAR(text->y(), 300 - 20 - text->height(), 0.01);
     clear->finalize();
     EXPECT_FALSE(text->parent());
+}
+
+TEST_F(ComGameClearTest, ToolkitDialogsAskForTheNameAndTheRetry) {
+    GameScreen::lang = "en";
+    GameScreen::nickname = "Old Name";
+    clear->realDialogs = true;
+    {
+        std::lock_guard lock(mutex);
+        clearStatus = 503;
+    }
+    auto find = [](auto* kind) {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        for (const auto& child : GameScreen::scrBase->children())
+            if (auto d = std::dynamic_pointer_cast<T>(child)) return d;
+        return std::shared_ptr<T>();
+    };
+    ASSERT_TRUE(runTo(ComGameClear::STEP_INPUTNAME2));
+    auto entry = find(static_cast<tambrisk::game::InputText*>(nullptr));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->lang, "en");
+    EXPECT_EQ(entry->text(), "Old Name");
+    entry->nativeField()->setText("Kim");
+    tap(entry->okButton());
+    ASSERT_TRUE(runTo(ComGameClear::STEP_SEND));
+    EXPECT_EQ(GameScreen::nickname, "Kim");
+    EXPECT_FALSE(entry->parent());
+
+    ASSERT_TRUE(runTo(ComGameClear::STEP_WAITSCORE2, 8000));
+    auto retry = find(static_cast<tambrisk::game::MessageDlg*>(nullptr));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->maxBottom, 200);
+    EXPECT_LE(retry->y() + retry->height(), 200.5);
+    tap(retry->button(tambrisk::game::MessageDlg::BTN_NO));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_FALSE(retry->parent());
+    EXPECT_EQ(submissions().size(), 1u);
+    EXPECT_EQ(queryValue(submissions()[0], "name"), "Kim");
 }
