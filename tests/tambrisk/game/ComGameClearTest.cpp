@@ -375,7 +375,16 @@ TEST_F(ComGameClearTest, RankedScoreWithNameEntrySubmitsSignedNameAndEndsWithBut
     EXPECT_EQ(GameScreen::nickname, "山田 太郎&score=9");
     EXPECT_DOUBLE_EQ(layer().blackLevel(), 0.7);
     ASSERT_TRUE(runTo(ComGameClear::STEP_STAFFROLL3));
-    EXPECT_TRUE(clear->textStaff());
+    ASSERT_TRUE(clear->textStaff());
+    const double h = clear->staffHeight();
+    EXPECT_GT(h, 28 * 3);
+    EXPECT_EQ(clear->textStaff()->y(), 430);
+    EXPECT_NEAR(clear->textStaff()->x(), (320 - clear->textStaff()->width()) / 2, 1e-9);
+    // The roll rises at 100 units per second until it has left the view.
+    int frames = 0;
+    for (; frames < 5000 && clear->currentStep() == ComGameClear::STEP_STAFFROLL3; ++frames) tick();
+    EXPECT_NEAR(frames, (430 + h) / 100 * 1000 / 16, 1.5);
+    EXPECT_FALSE(clear->textStaff());
     ASSERT_TRUE(runToEnd());
 
     const auto sent = submissions();
