@@ -630,3 +630,34 @@ TEST_F(ComGameClearTest, ToolkitDialogsAskForTheNameAndTheRetry) {
     EXPECT_EQ(submissions().size(), 1u);
     EXPECT_EQ(queryValue(submissions()[0], "name"), "Kim");
 }
+
+TEST_F(ComGameClearTest, SendOnlyModeSubmitsOnlyARankingScore) {
+    struct Case {
+        const char* name;
+        std::string rankReply;
+        size_t submitted;
+    } cases[] = {
+        {"not ranked: nothing submitted",
+         "<s><my_total>9999</my_total><my_weekly>9999</my_weekly><my_daily>9999</my_daily></s>", 0},
+        {"ranked: submitted, no presentation", "<s/>", 1},
+    };
+    clear->sendScoreOnly = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(mutex);
+            targets.clear();
+            rankReply = c.rankReply;
+        }
+        clear->finalize();
+        clear->finished = false;
+        clear->nameAnswers = {{Answer::Cancel, ""}};
+        const double black = layer().blackLevel();
+        for (int i = 0; i < 3000 && !clear->finished; ++i) tick();
+        EXPECT_TRUE(clear->finished);
+        EXPECT_EQ(submissions().size(), c.submitted);
+        EXPECT_FALSE(clear->textRank());
+        EXPECT_DOUBLE_EQ(layer().blackLevel(), black) << "no darkening";
+        EXPECT_FALSE(list->btnReplay());
+    }
+}
