@@ -39,11 +39,15 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
-# Makes the sounds; draws the shipped pictures into assets/art and assets/pictures, and contact
-# sheets into build/; then packs the atlas pictures into the prebuilt atlas, which must follow them.
+# Makes the sounds; draws the shipped pictures into assets/art and assets/pictures, the character
+# items into assets/items (their poses into assets/art), the game text assets/game.ini, and contact
+# sheets into build/art-contact; then packs the atlas pictures into the prebuilt atlas, which must
+# follow them.
 assets: deps $(BUILD)/CMakeCache.txt sounds
-	cmake --build $(BUILD) -j $(JOBS) --target make_art
+	cmake --build $(BUILD) -j $(JOBS) --target make_art make_items make_game_text
 	./$(BUILD)/tools/make_art assets build/art-contact
+	./$(BUILD)/tools/make_items assets build/art-contact
+	./$(BUILD)/tools/make_game_text assets
 	$(MAKE) atlas
 
 # The prebuilt texture atlas (assets/texture.png and texture.xml), packed from the pictures in

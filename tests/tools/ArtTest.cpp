@@ -39,9 +39,9 @@ struct Region {
     bool enlarged;
 };
 
-std::map<std::string, Region> readManifest() {
+std::map<std::string, Region> readManifest(const std::string& file = "manifest.txt") {
     std::map<std::string, Region> out;
-    std::istringstream in(readAll(kAssets / "art" / "manifest.txt"));
+    std::istringstream in(readAll(kAssets / "art" / file));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -82,7 +82,12 @@ TEST(ShippedArt, CommittedFilesAreExactlyWhatTheToolDraws) {
     art::writeArt(tmp.path().string());
     for (const std::string folder : {"art", "pictures"}) {
         const auto made = filesIn(tmp.path() / folder);
-        const auto committed = filesIn(kAssets / folder);
+        auto committed = filesIn(kAssets / folder);
+        // The character tool's pictures share the art folder; its own test checks them.
+        if (folder == "art") {
+            committed.erase("manifest_items.txt");
+            for (const auto& [name, region] : readManifest("manifest_items.txt")) committed.erase(name + ".png");
+        }
         EXPECT_EQ(made, committed) << "assets/" << folder << " differs from the tool's list; run make assets";
         for (const std::string& name : made)
             EXPECT_TRUE(readAll(tmp.path() / folder / name) == readAll(kAssets / folder / name))
@@ -134,7 +139,8 @@ TEST(ShippedArt, EveryRegionTheGameAsksForExistsWithItsSize) {
         // Only the two tiled backgrounds carry the wrap border.
         EXPECT_EQ(it->second.enlarged, name == "BG1_0" || name == "BG2_0");
     }
-    EXPECT_EQ(manifest.size(), filesIn(kAssets / "art").size() - 1);  // every png is listed
+    // Every png is listed, by this tool or by the character tool.
+    EXPECT_EQ(manifest.size() + readManifest("manifest_items.txt").size(), filesIn(kAssets / "art").size() - 2);
 }
 
 // Sizes that the screens' fixed positions depend on.

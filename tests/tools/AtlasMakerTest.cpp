@@ -120,6 +120,21 @@ TEST(AtlasMaker, ManifestLines) {
         EXPECT_THROW(tools::parseAtlasManifest(bad), std::runtime_error) << bad;
 }
 
+// A second tool lists its own pictures in manifest_<name>.txt beside the art tool's manifest.
+TEST(AtlasMaker, PacksThePicturesOfEveryManifest) {
+    TempDir dir;
+    makeArt(dir / "art");
+    ASSERT_TRUE(platform::core::writePng((dir / "art/Item1_0_0_0.png").string(), testPicture(7, 9, 40)));
+    writeFile(dir / "art/manifest_items.txt", "# poses\nItem1_0_0_0 7 9 0\n");
+    writeFile(dir / "art/notes.txt", "not a manifest\n");
+    const auto names = tools::readAtlasManifests(dir / "art");
+    ASSERT_EQ(names.size(), kArt.size() + 1);
+    EXPECT_EQ(names.back().name, "Item1_0_0_0");
+    const auto list = tools::packAtlas(dir / "art");
+    ASSERT_NE(list->findRegion("Item1_0_0_0"), nullptr);
+    EXPECT_EQ(list->regions().size(), kArt.size() + 1);
+}
+
 TEST(AtlasMaker, RefusesArtThatDisagreesWithTheManifest) {
     struct Case {
         const char* what;
@@ -135,6 +150,8 @@ TEST(AtlasMaker, RefusesArtThatDisagreesWithTheManifest) {
          }},
         {"corrupt picture", [](const fs::path& d) { writeFile(d / "Back.png", "not a png"); }},
         {"no manifest", [](const fs::path& d) { fs::remove(d / "manifest.txt"); }},
+        {"name in two manifests", [](const fs::path& d) { writeFile(d / "manifest_more.txt", "Panel0 20 20 0\n"); }},
+        {"bad second manifest", [](const fs::path& d) { writeFile(d / "manifest_more.txt", "Panel9 20\n"); }},
         {"too large", [](const fs::path& d) {
              writeFile(d / "manifest.txt", "Huge 2100 2 0\n");
              for (const Art& a : kArt) fs::remove(d / (std::string(a.name) + ".png"));

@@ -15,7 +15,7 @@ TEST(PrebuiltAtlas, HoldsEveryManifestName) {
     const fs::path assets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
     if (!fs::exists(assets / "art/manifest.txt") || !fs::exists(assets / TextureRegionList::TEXTURE_XML))
         GTEST_SKIP() << "no art manifest or prebuilt atlas committed yet";
-    const auto manifest = tools::readAtlasManifest(assets / "art/manifest.txt");
+    const auto manifest = tools::readAtlasManifests(assets / "art");
 
     platform::app::Paths::setDataDir(assets);
     TextureRegionList list;

@@ -77,6 +77,27 @@ std::vector<AtlasPicture> readAtlasManifest(const fs::path& file) {
     return parseAtlasManifest(*text);
 }
 
+std::vector<AtlasPicture> readAtlasManifests(const fs::path& artDir) {
+    std::vector<fs::path> files{artDir / "manifest.txt"};
+    std::vector<fs::path> more;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(artDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("manifest_", 0) == 0 && entry.path().extension() == ".txt") more.push_back(entry.path());
+    }
+    if (ec) fail("cannot list " + artDir.string());
+    std::sort(more.begin(), more.end());
+    files.insert(files.end(), more.begin(), more.end());
+    std::vector<AtlasPicture> out;
+    std::set<std::string> names;
+    for (const auto& file : files)
+        for (auto& p : readAtlasManifest(file)) {
+            if (!names.insert(p.name).second) fail(file.string() + ": " + p.name + " is listed in another manifest");
+            out.push_back(std::move(p));
+        }
+    return out;
+}
+
 std::vector<AtlasPicture> packingOrder(std::vector<AtlasPicture> pictures) {
     std::sort(pictures.begin(), pictures.end(), [](const AtlasPicture& a, const AtlasPicture& b) {
         return std::tuple(-a.height, -a.width, a.name) < std::tuple(-b.height, -b.width, b.name);
@@ -85,7 +106,7 @@ std::vector<AtlasPicture> packingOrder(std::vector<AtlasPicture> pictures) {
 }
 
 std::shared_ptr<TextureRegionList> packAtlas(const fs::path& artDir) {
-    const auto pictures = packingOrder(readAtlasManifest(artDir / "manifest.txt"));
+    const auto pictures = packingOrder(readAtlasManifests(artDir));
     std::set<std::string> listed;
     for (const auto& p : pictures) listed.insert(p.name);
     std::error_code ec;

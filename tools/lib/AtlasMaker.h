@@ -25,12 +25,15 @@ struct AtlasPicture {
 // for a malformed line or a repeated name.
 std::vector<AtlasPicture> parseAtlasManifest(const std::string& text);
 std::vector<AtlasPicture> readAtlasManifest(const std::filesystem::path& file);
+// Every manifest of an art folder: manifest.txt, then each manifest_<name>.txt in name order
+// (one per tool that writes pictures there). A name listed in two of them throws too.
+std::vector<AtlasPicture> readAtlasManifests(const std::filesystem::path& artDir);
 
 // The manifest's pictures in packing order: taller first, then wider, then by name, so that the
 // rows fill well and the layout depends on nothing else.
 std::vector<AtlasPicture> packingOrder(std::vector<AtlasPicture> pictures);
 
-// Packs artDir/<name>.png for every manifest entry. Every PNG of the folder must be listed and
+// Packs artDir/<name>.png for every entry of the folder's manifests. Every PNG of the folder must be listed and
 // every entry must have its PNG of the listed size. Throws std::runtime_error otherwise, and when
 // the pictures do not fit on the largest sheet.
 std::shared_ptr<tambrisk::game::TextureRegionList> packAtlas(const std::filesystem::path& artDir);
