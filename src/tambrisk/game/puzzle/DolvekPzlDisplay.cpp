@@ -364,8 +364,8 @@ void DolvekPzlDisplay::panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) 
     const auto& tex = _panelTextures[static_cast<std::size_t>(std::clamp(panel->panelColor(), 0, 4))];
     if (!img) {
         if (!tex) return;
+        // Touchable, so that a tap on a panel reaches the field container's handler.
         img = std::make_shared<scene::Image>(tex);
-        img->setTouchable(false);
     }
     img->setX(panel->x);
     img->setY(panel->y);
