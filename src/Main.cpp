@@ -104,21 +104,7 @@ void Main::init() {
     GameScreen::commands = _commands;
     _commands->registerState();
     // The pause screen's buttons are the flow's buttons, and its Menu ends the running game.
-    std::weak_ptr<CommandList> weak = _commands;
-    tambrisk::game::ScrBase::pauseLinks.createButton =
-        [weak](int style, double y, std::function<void()> onClick,
-               const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent) {
-            auto commands = weak.lock();
-            if (!commands) return std::shared_ptr<tambrisk::game::TambriskButton>();
-            return commands->createImageButton(
-                style, y, [onClick = std::move(onClick)](platform::core::Event&) { onClick(); }, parent);
-        };
-    tambrisk::game::ScrBase::pauseLinks.deleteButton = [weak](const std::shared_ptr<tambrisk::game::TambriskButton>& b) {
-        if (auto commands = weak.lock()) commands->deleteBigButton(b);
-    };
-    tambrisk::game::ScrBase::pauseLinks.terminateGame = [weak] {
-        if (auto commands = weak.lock()) commands->terminateGame();
-    };
+    _commands->linkPauseScreen();
     for (const auto& [name, value] : _params) {
         _commands->gameSetting.webParams[name] = value;
         if (name == "sesid") _commands->sesId = value;
@@ -318,7 +304,7 @@ void Main::loadGameFromWeb(const std::string& text) {
         _startFailed = true;
         return;
     }
-    auto own = [room](CommandList& commands) {
+    auto own = [this, room](CommandList& commands) {
         // The digging game serves the title, the shop, the saved-game check and the help screen.
         if (auto dig = commands.add(CommandList::COMMANDTYPE_DOLVEKPZL)) {
             if (auto game = std::dynamic_pointer_cast<tambrisk::game::puzzle::ComDolvekPuzzle>(dig)) {
@@ -331,6 +317,8 @@ void Main::loadGameFromWeb(const std::string& text) {
         }
         commands.notStartBGM = true;
         commands.add(CommandList::COMMANDTYPE_GAMECLEAR);
+        // A configuration command gets the player's setting record as it was read.
+        if (commands.commandInConfig && _setting) commands.commandInConfig->loadConfigFromXml(_setting->root());
     };
     auto result = tambrisk::game::GameText::loadGameFromWeb(text, *_commands, *room, GameScreen::lang, own);
     if (!result.ok) {

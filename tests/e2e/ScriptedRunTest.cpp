@@ -53,10 +53,11 @@ struct ScriptedRun : testing::Test {
 }  // namespace
 
 TEST_F(ScriptedRun, WritesItsShotsAndStateLineTheSameEachTime) {
-    const std::string base = "--headless --frames 3 --script " + (dir / "s.txt").string() + " --screenshot-dir ";
+    const std::string base = "--headless --frames 3 --user-dir " + (dir / "user").string() + " --script " +
+                             (dir / "s.txt").string() + " --screenshot-dir ";
     const Result a = run(base + (dir / "a").string());
     ASSERT_EQ(a.status, 0) << a.out;
-    EXPECT_EQ(a.out, "frames=3\n");
+    EXPECT_EQ(a.out.rfind("frames=3 step=", 0), 0u) << a.out;
     ASSERT_TRUE(fs::exists(dir / "a" / "first.png"));
     ASSERT_TRUE(fs::exists(dir / "a" / "last.png"));
     EXPECT_EQ(slurp(dir / "a" / "first.png").substr(1, 3), "PNG");
@@ -82,7 +83,12 @@ TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
 
 TEST_F(ScriptedRun, DeactivateEndsTheRunEarly) {
     std::ofstream(dir / "d.txt") << "at 1 deactivate\n";
-    const Result r = run("--headless --frames 10 --script " + (dir / "d.txt").string());
+    const Result r = run("--headless --frames 10 --user-dir " + (dir / "user").string() + " --script " +
+                         (dir / "d.txt").string() + " --dump-record setting");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "frames=2\n");
+    EXPECT_EQ(r.out.rfind("frames=2 ", 0), 0u) << r.out;
+    // Deactivation saved the player's settings before the process ended.
+    EXPECT_NE(r.out.find("record setting: <?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>true</BGM>"),
+              std::string::npos)
+        << r.out;
 }

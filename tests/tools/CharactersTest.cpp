@@ -29,9 +29,13 @@ namespace {
 
 const fs::path kAssets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
 
-// The character table's rows as (item id, palette).
-const std::vector<std::pair<int, int>> kTableRows = {{20287, 0}, {20287, 1}, {20287, 2}, {20287, 3}, {16737, 0}, {16716, 0},
-                                                     {16723, 0}, {16758, 0}, {16730, 0}, {16744, 0}, {16751, 0}, {16779, 0}};
+// The character table's rows as (item id, palette), from the design sheet that follows it.
+std::vector<std::pair<int, int>> tableRows() {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& d : art::diggerDesigns()) out.emplace_back(d.id, d.colour);
+    return out;
+}
+const std::vector<std::pair<int, int>> kTableRows = tableRows();
 
 std::string readText(const fs::path& file) {
     auto text = platform::app::Files::readText(file);

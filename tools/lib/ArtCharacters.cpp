@@ -46,7 +46,8 @@ platform::core::Image paintPose(const DiggerDesign& d, int pose) {
     // The passing pose of the walk rides one unit higher, so the cycle bobs.
     const double feetY = kCharacterAnchorY - (pose == kPoseStand ? 1 : 0);
     const int step = pose == kPoseStrideFront ? 1 : pose == kPoseStrideBack ? 3 : 0;
-    paintDigger(c, d, kCharacterAnchorX, feetY, kCharacterScale, step, pose == kPoseDig);
+    // A longer stride than the sheet's, so the walk still shows at the small size.
+    paintDigger(c, d, kCharacterAnchorX, feetY, kCharacterScale, step, pose == kPoseDig, 3.5);
     platform::core::Image out(kCharacterWidth, kCharacterHeight, 0u);
     for (int y = 0; y < kCharacterHeight; ++y)
         for (int x = 0; x < kCharacterWidth; ++x) out.at(x, y) = c.pixel(x, y);
@@ -365,7 +366,7 @@ std::string writeCharacterSheet(const fs::path& dir) {
             }
         }
     }
-    const fs::path file = dir / "characters.png";
+    const fs::path file = dir / "contact-items.png";
     if (!sheet.writePng(file.string())) throw std::runtime_error("cannot write " + file.string());
     return file.string();
 }

@@ -170,14 +170,15 @@ void paintHeadgear(ArtCanvas& c, const DiggerDesign& d) {
 
 }  // namespace
 
-void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, double scale, int step, bool dig) {
+void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, double scale, int step, bool dig,
+                 double stride) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, cx, feetY);
     cairo_scale(cr, scale * d.size, scale * d.size);
     const Rgb fur = d.fur, furDark = d.fur.darker(0.3), belly = d.belly;
     const Rgb pink = Rgb::hex(0xF29AA8), claw = Rgb::hex(0xF6E2D0);
-    const double swing = (step == 1) ? 2 : (step == 3) ? -2 : 0;
+    const double swing = (step == 1) ? stride : (step == 3) ? -stride : 0;
 
     // King's cape behind the body.
     if (d.headgear == Headgear::Crown) {

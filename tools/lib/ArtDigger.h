@@ -28,8 +28,9 @@ struct DiggerDesign {
 const std::vector<DiggerDesign>& diggerDesigns();
 
 // Draws a digger with its feet centred on (cx, feetY); at size 1 and scale 1 it is 48 units tall
-// and 40 wide. step 0 to 3 swings the feet for a walk cycle; dig tilts the claws down.
+// and 40 wide. step 0 to 3 swings the feet for a walk cycle, by stride units at steps 1 and 3;
+// dig tilts the claws down.
 void paintDigger(ArtCanvas& c, const DiggerDesign& d, double cx, double feetY, double scale, int step = 0,
-                 bool dig = false);
+                 bool dig = false, double stride = 2);
 
 }  // namespace art

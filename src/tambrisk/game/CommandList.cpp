@@ -4,7 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/app/Device.h"
+#include "platform/app/Files.h"
 #include "platform/app/InputEvent.h"
+#include "platform/app/Paths.h"
+#include "platform/app/Settings.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
@@ -15,11 +19,16 @@
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Stage.h"
+#include "platform/scene/Texture.h"
+#include "platform/scene/TextureAtlas.h"
+#include "platform/scene/TouchEvent.h"
 #include "platform/tween/Part.h"
 #include "platform/tween/TweenEvent.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/web/LocationChangeEvent.h"
+#include "platform/web/SystemBrowser.h"
 #include "platform/web/WebView.h"
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/GameScreen.h"
@@ -29,6 +38,9 @@
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/general/AdManager.h"
+#include "tambrisk/general/AppPictures.h"
 #include "tambrisk/general/CGUtil.h"
 #include "tambrisk/room/RoomViewer.h"
 
@@ -40,8 +52,6 @@ namespace tween = platform::tween;
 using platform::canvas::MouseEvent;
 using platform::core::Event;
 using Style = TambriskButtonDisplayState;
-
-double CommandList::screenDPI = 0;
 
 namespace {
 
@@ -316,11 +326,102 @@ void CommandList::scrSizeChanged() {
     if (commandInScrSize && commandInScrSize != called) commandInScrSize->scrSizeChanged();
 }
 
-void CommandList::createIconBanner(double /*y*/) {
-    // The icon-ad band is not part of this build yet.
+std::optional<platform::web::ViewRect> CommandList::webViewRect() const {
+    if (!_iconView) return std::nullopt;
+    return _iconView->viewPort();
 }
 
-void CommandList::deleteIconBanner() {}
+void CommandList::createIconBanner(double y) {
+    const auto& r = GameScreen::screenRect;
+    const double w = r.getWidth();
+    const double h = r.getHeight();
+    const bool portrait = w < h;
+    const double fx = std::max(1.0, w / (portrait ? 320 : 480));
+    const double fy = std::max(1.0, h / (portrait ? 480 : 320));
+    const double s = std::min(fx, fy);
+    createIconBannerY({static_cast<double>(r.left), r.top + y * s - 90 * s, w, 90 * s}, false);
+}
+
+void CommandList::createIconBannerY(const platform::web::ViewRect& rect, bool halfBanner) {
+    const double w = std::trunc(rect.width);
+    const double h = std::trunc(rect.height);
+    const double z = std::max(1.0, std::min(w / 320, h / 90));
+    _iconView = platform::web::WebView::create();
+    _iconView->setViewPort(rect);
+    _iconView->setOnStage(true);
+    const int density = codec::toInt32(std::trunc(platform::app::Device::screenDPI() / z));
+    int pageWidth = 320;
+    if (rect.height > 0 && rect.width / 320 > rect.height / 90) {
+        pageWidth = codec::toInt32(std::trunc(320 * (rect.width / 320) / (rect.height / 90)));
+    }
+    std::filesystem::path dir = platform::app::Paths::tmpDir();
+    if (std::string(general::AdManager::BUILD_TARGET) == "android") dir /= platform::app::Device::applicationId();
+    platform::app::Files::makeDirs(dir);
+    const auto file = dir / "gmcm.html";
+    platform::app::Files::writeText(file, iconBannerHtml(halfBanner, density, pageWidth));
+    _iconView->loadFile(file);
+    _iconPageUrl = _iconView->location();
+    std::weak_ptr<CommandList> self = weak_from_this();
+    _iconNavToken = _iconView->addEventListener(platform::web::LocationChangeEvent::LOCATION_CHANGING, [self](Event& e) {
+        auto* change = dynamic_cast<platform::web::LocationChangeEvent*>(&e);
+        auto list = self.lock();
+        if (!change || !list) return;
+        // Links of the page leave the band for the system browser; the page's own loads stay.
+        if (change->location.rfind("http", 0) == 0 && change->location != list->_iconPageUrl) {
+            e.preventDefault();
+            platform::web::openInBrowser(change->location);
+        }
+    });
+}
+
+void CommandList::deleteIconBanner() {
+    if (!_iconView) return;
+    _iconView->removeEventListener(_iconNavToken);
+    _iconNavToken = platform::core::NO_LISTENER;
+    _iconView->dispose();
+    _iconView.reset();
+}
+
+std::string CommandList::iconBannerHtml(bool halfBanner, int density, int pageWidth) {
+    const bool android = std::string(general::AdManager::BUILD_TARGET) == "android";
+    // Settings go into attributes escaped and into the script path encoded.
+    const std::string host = codec::Xml::escape(platform::app::Settings::current().get("iconad_host"));
+    const std::string scriptDir =
+        android ? codec::encodeURIComponent(platform::app::Device::applicationId())
+                : "id" + codec::encodeURIComponent(platform::app::Settings::current().get("app_store_id"));
+    std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\" />\n";
+    html += android ? "<meta name=\"viewport\" content=\"target-densitydpi=" + std::to_string(density) + "\" />\n"
+                    : "<meta name=\"viewport\" content=\"width=" + std::to_string(pageWidth) + ",maximum-scale=10\" />\n";
+    if (halfBanner) {
+        html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + host + "mbget-sb.css\" />\n";
+    } else {
+        html += "<style type=\"text/css\">\n"
+                "div.Astrskfncstx.base { text-align: center; margin: 0; }\n"
+                "div.Astrskfncstx.base * { margin: 0; }\n"
+                "div.Astrskfncstx_loading { min-height: 75px; background: url(" + host +
+                "loading.gif) no-repeat center center; }\n"
+                "div.Astrskfncstx .iconView { font: 600 11px sans-serif; white-space: nowrap; text-overflow: ellipsis; "
+                "margin-left: 4px; width: 73px; height: 75px; overflow: hidden; display: inline-block; "
+                "text-align: center; vertical-align: bottom; text-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); "
+                "-moz-text-shadow: 2px 1px 3px rgba(0, 0, 0, 0.8); }\n"
+                "div.Astrskfncstx .iconView:first-child { margin: 0; }\n"
+                "div.Astrskfncstx img { padding: 0; margin-top: 1px; width: 57px; height: 57px; border-radius: 10px; "
+                "-webkit-border-radius: 10px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); }\n"
+                "div.Astrskfncstx .end { clear: both; }\n"
+                "</style>\n";
+        html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + host + "mbget.css\" />\n";
+    }
+    html += "<script type=\"text/javascript\">var Astrskfncstx_targetName = \"_self\";</script>\n</head>\n";
+    html += android ? "<body style=\"margin: auto; padding: 0; background-color: #000;\">\n"
+                    : "<body style=\"width: " + std::to_string(pageWidth) +
+                          "px; text-align: center; margin: 0; padding: 0; background-color: #000;\">\n";
+    if (!halfBanner) html += "<div style=\"text-align: center; padding-top: 10px;\">\n";
+    html += "<script type=\"text/javascript\" src=\"" + host + scriptDir +
+            "/mab.js?size=73x75&amp;acCount=4\"><!-- --></script>\n";
+    if (!halfBanner) html += "</div>\n";
+    html += "</body>\n</html>\n";
+    return html;
+}
 
 void CommandList::deleteItemBoard() {
     // No command of this game makes an item board.
@@ -602,8 +703,124 @@ void CommandList::onStartClick(Event& /*e*/) {
 }
 
 void CommandList::onOptionsClick(Event& /*e*/) {
-    // The options panel is not part of this build yet: the button only clicks.
     playSound(soundClick, true);
+    setMenuButtonVisibles(false);
+    if (commandInTitle) {
+        commandInTitle->hideTitle(false);
+        titleBegan = false;
+    }
+    auto& base = layer();
+    base.setBlackLevel(0.8);
+    std::shared_ptr<scene::TextureAtlas> atlas;
+    if (auto regions = GameScreen::textureRegions) atlas = regions->textureAtlas;
+    auto atlasImage = [&atlas](const char* name) {
+        auto texture = atlas ? atlas->getTexture(name) : nullptr;
+        if (!texture) throw std::runtime_error(std::string("no atlas picture ") + name);
+        return std::make_shared<scene::Image>(texture);
+    };
+    _sprOption = std::make_shared<scene::Sprite>();
+    std::weak_ptr<CommandList> self = weak_from_this();
+    for (std::size_t row = 0; row < 2; ++row) {
+        auto label = atlasImage(row == 0 ? TEXNAME_OPTION_BGM : TEXNAME_OPTION_SE);
+        label->setX(97);
+        label->setY(130 + 60.0 * static_cast<double>(row));
+        _sprOption->addChild(label);
+        const bool on = row == 0 ? GameScreen::BGM_ON : GameScreen::SE_ON;
+        auto toggle = atlasImage(on ? TEXNAME_OPTION_ON : TEXNAME_OPTION_OFF);
+        toggle->setX(168);
+        toggle->setY(133 + 60.0 * static_cast<double>(row));
+        _sprOption->addChild(toggle);
+        _optionToggleTokens.push_back(toggle->addEventListener(scene::SceneEvent::TOUCH, [self, row](Event& e) {
+            if (auto list = self.lock()) list->onOptionToggle(e, row);
+        }));
+        _optionToggles.push_back(toggle);
+    }
+    if (commandInOption) commandInOption->beginOption(_sprOption);
+    base.addChild(_sprOption);
+    base.addStayTopControl(_sprOption);
+    const double bottom = _sprOption->getBounds(&base).bottom();
+    _btnOptionBack = createImageButton(
+        Style::TAMBTN_STYLE_BACK, bottom + 0.1 * std::min(GameScreen::scrWidth, GameScreen::scrHeight),
+        [self](Event&) {
+            if (auto list = self.lock()) list->closeOption();
+        },
+        nullptr, false, titleBtnScale);
+    if (auto stage = GameScreen::nativeStage()) {
+        _optionKeyToken = stage->EventDispatcher::addEventListener(
+            platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
+                auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+                auto list = self.lock();
+                if (!key || !list || key->keyCode != platform::app::KEY_BACK) return;
+                e.preventDefault();
+                e.stopImmediatePropagation();
+                list->closeOption();
+            });
+    }
+}
+
+void CommandList::onOptionToggle(Event& e, std::size_t row) {
+    auto* touch = dynamic_cast<scene::TouchEvent*>(&e);
+    if (!touch || row >= _optionToggles.size()) return;
+    const auto toggle = _optionToggles[row];
+    if (!touch->getTouch(toggle.get(), scene::TouchPhase::BEGAN)) return;
+    bool& flag = row == 0 ? GameScreen::BGM_ON : GameScreen::SE_ON;
+    flag = !flag;
+    const auto picture = general::AppPictures::get(flag ? "option_on" : "option_off");
+    auto old = toggle->texture();
+    toggle->setTexture(scene::Texture::fromImage(picture->image()));
+    toggle->readjustSize();
+    // The built-in pictures belong to the toggle; an atlas region stays with the atlas.
+    if (old && !old->isSubTexture()) old->dispose();
+}
+
+void CommandList::closeOption() {
+    if (!_btnOptionBack) return;
+    if (commandInOption) commandInOption->endOption();
+    for (std::size_t i = 0; i < _optionToggles.size(); ++i) {
+        _optionToggles[i]->removeEventListener(_optionToggleTokens[i]);
+    }
+    _optionToggles.clear();
+    _optionToggleTokens.clear();
+    while (_sprOption->numChildren() > 0) {
+        auto child = _sprOption->getChildAt(0);
+        // A built-in picture's texture goes with it; an atlas region only loses its view.
+        general::CGUtil::deleteRendererObject(child);
+    }
+    if (auto base = GameScreen::scrBase) {
+        base->deleteStayTopControl(_sprOption);
+        base->removeChild(_sprOption);
+    }
+    deleteBigButton(_btnOptionBack);
+    _btnOptionBack.reset();
+    layer().setBlackLevel(0);
+    setMenuButtonVisibles(true);
+    if (commandInTitle) {
+        commandInTitle->showTitle();
+        titleBegan = true;
+    }
+    playSound(soundClick, true);
+    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_optionKeyToken);
+    _optionKeyToken = platform::core::NO_LISTENER;
+}
+
+void CommandList::linkPauseScreen() {
+    std::weak_ptr<CommandList> self = weak_from_this();
+    ScrBase::pauseLinks.createButton = [self](int style, double y, std::function<void()> onClick,
+                                              const std::shared_ptr<scene::DisplayObjectContainer>& parent) {
+        auto list = self.lock();
+        if (!list) return std::shared_ptr<TambriskButton>();
+        return list->createImageButton(
+            style, y, [onClick = std::move(onClick)](Event&) {
+                if (onClick) onClick();
+            },
+            parent);
+    };
+    ScrBase::pauseLinks.deleteButton = [self](const std::shared_ptr<TambriskButton>& button) {
+        if (auto list = self.lock()) list->deleteBigButton(button);
+    };
+    ScrBase::pauseLinks.terminateGame = [self] {
+        if (auto list = self.lock()) list->terminateGame();
+    };
 }
 
 void CommandList::onShopClick(Event& /*e*/) {
@@ -749,6 +966,26 @@ void CommandList::buildLanguageButton() {
     base.addStayTopControl(_langButton);
 }
 
+std::shared_ptr<TambriskButton> CommandList::createTambrisknet(
+    const std::shared_ptr<scene::DisplayObjectContainer>& parent, double x, double y, double fadeTime) {
+    if (_tambrisknet) return _tambrisknet;
+    auto button = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_TAMBRISKNET);
+    button->addEventListener(MouseEvent::CLICK, [](Event&) {
+        platform::web::openInBrowser(platform::app::Settings::current().get("site_url"));
+    });
+    button->setX(std::isnan(x) ? GameScreen::scrWidth - 10 - button->width() : x);
+    button->setY(std::isnan(y) ? GameScreen::scrHeight - 20 - button->height() : y);
+    button->setAlpha(0);
+    if (parent) parent->addChild(button);
+    if (fadeTime > 0) {
+        tween::TweenManager::main().start(tween::to(button, alphaProp(), 1, fadeTime));
+    } else {
+        button->setAlpha(1);
+    }
+    _tambrisknet = button;
+    return button;
+}
+
 void CommandList::deleteTambrisknet(double fadeTime) {
     if (!_tambrisknet) return;
     auto button = std::move(_tambrisknet);
@@ -787,7 +1024,7 @@ CommandList::WebViewRecord CommandList::createWebViewRect(const platform::web::V
     record.webView->setOnStage(true);
     const double shortSide =
         std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
-    record.dpi = screenDPI / std::max(1.0, shortSide / 310);
+    record.dpi = platform::app::Device::screenDPI() / std::max(1.0, shortSide / 310);
     return record;
 }
 

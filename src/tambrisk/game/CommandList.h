@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "tambrisk/general/KeyArray.h"
 
 namespace platform::scene {
+class Image;
 class Quad;
 class Sprite;
 }  // namespace platform::scene
@@ -163,11 +165,16 @@ public:
     void resetScreenScale();
     void resetTitleButtonPos();
     void scrSizeChanged();
-    // The icon-ad band's web view and its viewport; this build shows no band.
-    [[nodiscard]] std::shared_ptr<platform::web::WebView> webView() const { return nullptr; }
-    [[nodiscard]] std::optional<platform::web::ViewRect> webViewRect() const { return std::nullopt; }
+    // The icon-ad band's web view and its viewport in pixels, while a band is shown.
+    [[nodiscard]] const std::shared_ptr<platform::web::WebView>& webView() const { return _iconView; }
+    [[nodiscard]] std::optional<platform::web::ViewRect> webViewRect() const;
+    // The band ending at y units of the 320 x 480 device layout, across the screen.
     void createIconBanner(double y = 380);
+    // Throws when the page file cannot be written; the band then stays, empty.
+    void createIconBannerY(const platform::web::ViewRect& rect, bool halfBanner);
     void deleteIconBanner();
+    // The band's page: viewport density d (Android) or page width p (other builds).
+    [[nodiscard]] static std::string iconBannerHtml(bool halfBanner, int density, int pageWidth);
     void deleteItemBoard();
 
     // ---- flow ----
@@ -202,8 +209,29 @@ public:
         const std::string& text, double y, ClickAction onClick,
         const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr, bool fade = true);
     void deleteBigButton(const std::shared_ptr<TambriskButton>& button, const ClickAction& onClick = {});
+    // The service-link button (the service's site, a setting, in the system browser); the
+    // existing one when there is one. NaN places it at the view's bottom right.
+    std::shared_ptr<TambriskButton> createTambrisknet(
+        const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent = nullptr,
+        double x = std::numeric_limits<double>::quiet_NaN(), double y = std::numeric_limits<double>::quiet_NaN(),
+        double fadeTime = 0.5);
     [[nodiscard]] const std::shared_ptr<TambriskButton>& tambrisknet() const { return _tambrisknet; }
     void deleteTambrisknet(double fadeTime = 0.5);
+
+    // ---- options panel ----
+    static constexpr const char* TEXNAME_OPTION_BGM = "TexBGM";
+    static constexpr const char* TEXNAME_OPTION_SE = "TexSE";
+    static constexpr const char* TEXNAME_OPTION_ON = "TexOn";
+    static constexpr const char* TEXNAME_OPTION_OFF = "TexOff";
+    // The last panel (empty and off the layer once closed) and its Back button while open.
+    [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& sprOption() const { return _sprOption; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& btnOptionBack() const { return _btnOptionBack; }
+    [[nodiscard]] const std::vector<std::shared_ptr<platform::scene::Image>>& optionToggles() const {
+        return _optionToggles;
+    }
+
+    // The pause screen makes and drops its buttons and ends the game through this list.
+    void linkPauseScreen();
 
     // ---- ranking page ----
     struct WebViewRecord {
@@ -211,8 +239,6 @@ public:
         double dpi = 0;
         std::optional<double> vwidth;
     };
-    // Screen density that the ranking page lays itself out for; the start-up sets it.
-    static double screenDPI;
     WebViewRecord createWebView(double left, double top, double right, double bottom,
                                 std::optional<double> scale = std::nullopt);
     WebViewRecord createWebViewRect(const platform::web::ViewRect& rect);
@@ -237,6 +263,8 @@ private:
     void finalTitle();
     void buildLanguageButton();
     void layoutHiscore();
+    void closeOption();
+    void onOptionToggle(platform::core::Event& e, std::size_t row);
     void onHiscoreKey(platform::core::Event& e);
     void stopStartKey();
     ClickAction bound(void (CommandList::*handler)(platform::core::Event&));
@@ -254,6 +282,18 @@ private:
     bool _prepared = false;
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
+
+    // The icon-ad band.
+    std::shared_ptr<platform::web::WebView> _iconView;
+    std::string _iconPageUrl;
+    platform::core::ListenerToken _iconNavToken = platform::core::NO_LISTENER;
+
+    // The options panel.
+    std::shared_ptr<platform::scene::Sprite> _sprOption;
+    std::shared_ptr<TambriskButton> _btnOptionBack;
+    std::vector<std::shared_ptr<platform::scene::Image>> _optionToggles;
+    std::vector<platform::core::ListenerToken> _optionToggleTokens;
+    platform::core::ListenerToken _optionKeyToken = platform::core::NO_LISTENER;
 
     // The open ranking page.
     std::shared_ptr<platform::scene::Sprite> _hiscoreBase;

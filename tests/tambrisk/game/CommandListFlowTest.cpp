@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "platform/app/Device.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/canvas/KeyboardEvent.h"
@@ -296,12 +297,14 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     tambrisk::game::GameSetting::serverURL = "https://rank.example/";
     tambrisk::game::GameSetting::HISCOREID = 77;
     GameScreen::mobileid = "a&b";
+    GameScreen::screenRect = tambrisk::general::Rect::Bounds(0, 0, 640, 960);
+    platform::app::Device::setScreenDPIForTests(320);
     toTitle();
     log.clear();
     tap(list->btnHiscore);
     ASSERT_TRUE(list->hiscoreWebView());
     EXPECT_EQ(list->hiscoreWebView()->location(),
-              "https://rank.example/gamerank.php?game=77&aut=tambrisk_jimu&lang=en&mobile&mobileid=a%26b");
+              "https://rank.example/gamerank.php?game=77&aut=tambrisk_jimu&lang=en&mobile&mobileid=a%26b&dpi=155");
     EXPECT_FALSE(list->btnHiscore->visible());
     EXPECT_FALSE(list->titleBegan);
     platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
@@ -313,6 +316,78 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     EXPECT_EQ(log, (V{"game.hideTitle(true)", "game.showTitle"}));
     tambrisk::game::GameSetting::serverURL.clear();
     tambrisk::game::GameSetting::HISCOREID = 0;
+    platform::app::Device::setScreenDPIForTests(0);
+}
+
+TEST_F(CommandListFlowTest, LanguageButtonSwitchesAndBuildsTheTitleAgain) {
+    addGame();
+    list->gameSetting.titleFileEn = "title_en.png";
+    GameScreen::lang = "en";
+    toTitle();
+    ASSERT_TRUE(list->langButton());
+    EXPECT_EQ(list->langButton()->text(), "日本語");
+    EXPECT_DOUBLE_EQ(list->langButton()->x(), 320 - 10 - list->langButton()->width());
+    tap(list->langButton());
+    EXPECT_EQ(list->currentStep(), CommandList::STEP_CHANGELANG);
+    frame();
+    EXPECT_FALSE(list->btnStart);
+    EXPECT_FALSE(list->langButton());
+    until(CommandList::STEP_CHANGELANG2);  // after the 1 s fade, the same frame switches
+    EXPECT_EQ(GameScreen::lang, "");
+    EXPECT_EQ(GameScreen::fontFace, "_ゴシック");
+    EXPECT_EQ(list->currentStep(), CommandList::STEP_INIT);
+    until(CommandList::STEP_SHOWSTARTBTN);
+    ASSERT_TRUE(list->langButton());
+    EXPECT_EQ(list->langButton()->text(), "English");
+    tap(list->langButton());
+    until(CommandList::STEP_CHANGELANG2);
+    EXPECT_EQ(GameScreen::lang, "en");
+    EXPECT_EQ(GameScreen::fontFace, "_arial");
+}
+
+TEST_F(CommandListFlowTest, SpaceKeyStartsInPlaceOfButtons) {
+    addGame();
+    list->startWithKey = true;
+    toTitle();
+    EXPECT_FALSE(list->btnStart);
+    platform::canvas::KeyboardEvent other(platform::canvas::KeyboardEvent::KEY_DOWN, 65, 65);
+    GameScreen::nativeStage()->dispatchEvent(other);
+    EXPECT_EQ(list->currentStep(), CommandList::STEP_NONE);
+    platform::canvas::KeyboardEvent space(platform::canvas::KeyboardEvent::KEY_DOWN, 32, 32);
+    GameScreen::nativeStage()->dispatchEvent(space);
+    EXPECT_EQ(list->currentStep(), CommandList::STEP_WAITSTART);
+    list->update(16);
+    list->update(16);
+    GameScreen::nativeStage()->dispatchEvent(space);  // the listener is gone
+    EXPECT_EQ(list->currentStep(), CommandList::STEP_NONE);
+}
+
+TEST_F(CommandListFlowTest, GameOverHighScoresHidesOnlyItselfUnderTheRankingPage) {
+    auto g = addGame();
+    toTitle();
+    toGame();
+    g->pendingResult = CommandList::GAMERESULT_FAIL;
+    until(CommandList::STEP_GAMEOVER2);
+    log.clear();
+    tap(list->btnHiscore);
+    ASSERT_TRUE(list->hiscoreWebView());
+    EXPECT_FALSE(list->btnHiscore->visible());
+    EXPECT_TRUE(list->btnReplay()->visible());
+    EXPECT_TRUE(list->btnMenu->visible());
+    tap(list->hiscoreBackButton());
+    EXPECT_FALSE(list->hiscoreWebView());
+    EXPECT_TRUE(list->btnHiscore->visible());
+    EXPECT_TRUE(log.empty());  // the title was not up: left alone
+}
+
+TEST_F(CommandListFlowTest, ServiceLinkButtonIsMadeOnceAndRemovedAtOnce) {
+    auto first = list->createTambrisknet(GameScreen::scrBase);
+    EXPECT_EQ(list->createTambrisknet(), first);
+    EXPECT_DOUBLE_EQ(first->x(), 320 - 10 - first->width());
+    EXPECT_EQ(first->alpha(), 0);
+    list->deleteTambrisknet(0);
+    EXPECT_FALSE(list->tambrisknet());
+    EXPECT_FALSE(first->parent());
 }
 
 TEST_F(CommandListFlowTest, StateLineNamesTheStep) {

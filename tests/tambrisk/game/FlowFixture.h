@@ -11,6 +11,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/core/Timer.h"
+#include "platform/web/RecordingWebBackend.h"
+#include "platform/web/WebBackend.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/Command.h"
@@ -154,6 +156,8 @@ protected:
     using CommandList = tambrisk::game::CommandList;
 
     platform::audio::ScopedAudioMixer mixer;
+    TempDir user;
+    std::shared_ptr<platform::web::RecordingWebBackend> web;
     std::vector<std::string> log;
     std::shared_ptr<CommandList> list;
     std::vector<std::string> trace;  // the step after each frame
@@ -185,6 +189,9 @@ protected:
             clear->init();
             return clear;
         });
+        web = std::make_shared<platform::web::RecordingWebBackend>();
+        platform::web::WebBackend::install(web);
+        platform::app::Paths::setUserDir(user.path());
         list = std::make_shared<CommandList>();
         GameScreen::commands = list;
         list->gameSetting.title = "Dolvek";
@@ -199,6 +206,8 @@ protected:
         tambrisk::game::GameSoundFactory::clear();
         tambrisk::game::GameSound::setSoundLoader(nullptr);
         platform::core::TimerService::main().clear();
+        platform::web::WebBackend::install(nullptr);
+        platform::app::Paths::setUserDir({});
         GameScreenFixture::TearDown();
     }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/app/Settings.h"
 #include "platform/codec/Xml.h"
 
 using platform::codec::Xml;
@@ -79,6 +80,24 @@ TEST_F(GameSettingTest, SeedText) {
     EXPECT_EQ(setting.getSeedStr(), "");
     setting.setSeedStr("1@1@z@3@4");
     EXPECT_TRUE(setting.randSeed.empty());
+}
+
+TEST_F(GameSettingTest, ServiceValuesComeFromTheSettings) {
+    auto& settings = platform::app::Settings::current();
+    const auto url = settings.get("server_url");
+    const auto id = settings.get("hiscore_id");
+    settings.set("server_url", "https://s.example/");
+    settings.set("hiscore_id", "1207");
+    GameSetting::loadServerSettings();
+    EXPECT_EQ(GameSetting::serverURL, "https://s.example/");
+    EXPECT_EQ(GameSetting::HISCOREID, 1207);
+    settings.set("hiscore_id", "x");
+    GameSetting::loadServerSettings();
+    EXPECT_EQ(GameSetting::HISCOREID, 0);
+    settings.set("server_url", url);
+    settings.set("hiscore_id", id);
+    GameSetting::serverURL.clear();
+    GameSetting::HISCOREID = 0;
 }
 
 }  // namespace
