@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "RunDolvek.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,14 +24,10 @@ struct Outcome {
 };
 
 Outcome run(const std::string& args) {
-    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
+    const auto ran = dolvek::e2e::runDolvek(args);
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = ran.status;
+    r.out = ran.out;
     const auto at = r.out.rfind("frames=");
     if (at != std::string::npos) {
         std::istringstream line(r.out.substr(at, r.out.find('\n', at) - at));

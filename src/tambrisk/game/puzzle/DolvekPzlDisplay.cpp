@@ -293,6 +293,24 @@ void DolvekPzlDisplay::releaseLayers() {
     }
 }
 
+void DolvekPzlDisplay::releaseField() {
+    for (auto& m : _moles) {
+        m.sprite->removeEventListener(m.frameToken);
+        m.sprite->finalize();
+        m.sprite->removeFromParent(true);
+    }
+    _moles.clear();
+    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
+    _panelImages.clear();
+    releaseLayers();
+    if (_base) {
+        _base->removeEventListener(_baseTouch);
+        _baseTouch = platform::core::NO_LISTENER;
+        _base->removeFromParent(true);
+        _base.reset();
+    }
+}
+
 void DolvekPzlDisplay::releaseStatusBar() {
     if (_btnPause) {
         _btnPause->removeEventListener(platform::canvas::MouseEvent::CLICK, platform::core::NO_LISTENER);
@@ -315,23 +333,7 @@ void DolvekPzlDisplay::finalize() {
     deleteHighscore();
     endTitle();
     releaseStatusBar();
-    for (auto& m : _moles) {
-        if (m.sprite) {
-            m.sprite->removeEventListener(m.frameToken);
-            m.sprite->finalize();
-            m.sprite->removeFromParent(true);
-        }
-    }
-    _moles.clear();
-    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
-    _panelImages.clear();
-    releaseLayers();
-    if (_base) {
-        _base->removeEventListener(_baseTouch);
-        _baseTouch = platform::core::NO_LISTENER;
-        _base->removeFromParent(true);
-        _base.reset();
-    }
+    releaseField();
     _particles->finalizeAll();
     for (const char* name : {"hit", "great", "smoke"}) _particles->addPool(name);
     for (auto& s : _sounds) {
@@ -623,19 +625,7 @@ void DolvekPzlDisplay::beginTitle() {
 
 void DolvekPzlDisplay::endTitle() {
     if (!_forTitle) return;
-    for (auto& m : _moles) {
-        m.sprite->removeEventListener(m.frameToken);
-        m.sprite->finalize();
-        m.sprite->removeFromParent(true);
-    }
-    _moles.clear();
-    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
-    _panelImages.clear();
-    releaseLayers();
-    if (_base) {
-        _base->removeFromParent(true);
-        _base.reset();
-    }
+    releaseField();
     if (_titleLogoTween) {
         auto t = std::move(_titleLogoTween);
         t->stop();

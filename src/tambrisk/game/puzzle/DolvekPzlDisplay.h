@@ -125,6 +125,8 @@ private:
     void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
     std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
     void releaseLayers();
+    // The mole, the panel pictures, the layers and the field container.
+    void releaseField();
     void releaseStatusBar();
 
     std::weak_ptr<ComDolvekPuzzle> _game;
