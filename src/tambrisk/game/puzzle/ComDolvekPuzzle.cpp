@@ -308,6 +308,8 @@ void ComDolvekPuzzle::finalize() {
     _titleRunning = false;
     clearStage();
     for (auto& pool : _panelCache) pool.clear();
+    for (std::int32_t i = 0; i < BOMB_SLOTS; ++i) removeBombButton(i);
+    _downBomb = -1;
     if (_display) _display->finalize();
     if (_effectLowEntries) {
         if (GameScreen::scrBase) GameScreen::scrBase->removeEventListener(_effectLowToken);
@@ -491,6 +493,51 @@ void ComDolvekPuzzle::greatReward() {
     } else {
         setScore(_score + 100);
     }
+}
+
+// ---------------------------------------------------------------- bomb mode
+
+bool ComDolvekPuzzle::hasBombButton(std::int32_t slot) const {
+    return slot >= 0 && slot < BOMB_SLOTS && _bombSlots[static_cast<std::size_t>(slot)];
+}
+
+bool ComDolvekPuzzle::addBombButton(bool effect) {
+    for (std::int32_t i = 0; i < BOMB_SLOTS; ++i) {
+        if (_bombSlots[static_cast<std::size_t>(i)]) continue;
+        _bombSlots[static_cast<std::size_t>(i)] = true;
+        _view->bombButtonAdded(i, effect);
+        if (effect) sound(DolvekPzlView::Sound::Get);
+        return true;
+    }
+    return false;
+}
+
+void ComDolvekPuzzle::removeBombButton(std::int32_t slot) {
+    if (!hasBombButton(slot)) return;
+    _bombSlots[static_cast<std::size_t>(slot)] = false;
+    if (_downBomb == slot) _downBomb = -1;
+    _view->bombButtonRemoved(slot);
+}
+
+void ComDolvekPuzzle::onBombTouch(std::int32_t slot, bool began) {
+    if (Command::step != STEP_MAIN || !hasBombButton(slot)) return;
+    if (began) {
+        if (_downBomb >= 0) return;
+        _downBomb = slot;
+        _view->bombButtonPressed(slot, true);
+    } else if (_downBomb == slot) {
+        useBomb();
+    }
+}
+
+void ComDolvekPuzzle::useBomb() {
+    if (Command::step != STEP_MAIN || _downBomb < 0) return;
+    const std::int32_t slot = _downBomb;
+    _view->bombButtonPressed(slot, false);
+    _view->bombButtonUsed(slot);
+    Command::step = STEP_BOMB;
+    _downBomb = -1;
+    _view->blackLevelTo(0.3, 0.3);
 }
 
 // ---------------------------------------------------------------- falls

@@ -562,6 +562,65 @@ void DolvekPzlDisplay::pauseForResume() {
     if (GameScreen::scrBase) GameScreen::scrBase->setPaused(true);
 }
 
+// ---------------------------------------------------------------- bomb buttons
+
+void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
+    const auto room = GameScreen::roomViewer;
+    const auto i = static_cast<std::size_t>(slot);
+    if (!room || i >= _bombButtons.size()) return;
+    auto button = std::make_shared<scene::Sprite>();
+    auto picture = std::make_shared<scene::Image>(texture("Bomb_0"));
+    button->addChild(picture);
+    button->setX(320 - 8 - 34 * (slot + 1));
+    button->setY(4);
+    std::weak_ptr<ComDolvekPuzzle> game = _game;
+    scene::Sprite* self = button.get();
+    button->addEventListener(scene::SceneEvent::TOUCH, [game, slot, self](platform::core::Event& e) {
+        auto* touch = dynamic_cast<scene::TouchEvent*>(&e);
+        auto g = game.lock();
+        if (!touch || !g) return;
+        if (touch->getTouch(self, scene::TouchPhase::BEGAN)) g->onBombTouch(slot, true);
+        if (const auto* t = touch->getTouch(self, scene::TouchPhase::ENDED)) {
+            // Ended on the button itself, not dragged off it.
+            const auto p = t->getLocation(self);
+            if (p.x >= 0 && p.y >= 0 && p.x < self->width() && p.y < self->height()) g->onBombTouch(slot, false);
+        }
+    });
+    room->addChild(button);
+    _bombButtons[i] = button;
+}
+
+void DolvekPzlDisplay::bombButtonPressed(std::int32_t slot, bool down) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto& b = *_bombButtons[i];
+    b.setX(b.x() + (down ? 1 : -1));
+    b.setY(b.y() + (down ? 1 : -1));
+}
+
+void DolvekPzlDisplay::bombButtonUsed(std::int32_t slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto button = _bombButtons[i];
+    button->setTouchable(false);
+    std::weak_ptr<ComDolvekPuzzle> game = _game;
+    // A flash (the tint has no brighter than white, so a short fade stands in) and away.
+    auto t = tw::TweenManager::main().create(tw::sequence(
+        tw::to(button, alphaProp(), 0.6, 0.15), tw::to(button, alphaProp(), 0, 0.15), tw::call([game, slot] {
+            if (auto g = game.lock()) g->removeBombButton(slot);
+        })));
+    _tweens.push_back(t);
+    t->play();
+}
+
+void DolvekPzlDisplay::bombButtonRemoved(std::int32_t slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto button = std::move(_bombButtons[i]);
+    button->removeEventListeners(scene::SceneEvent::TOUCH);
+    button->removeFromParent(true);
+}
+
 // ---------------------------------------------------------------- status bar
 
 void DolvekPzlDisplay::setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text) {
