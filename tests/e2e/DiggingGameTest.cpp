@@ -102,3 +102,29 @@ TEST_F(DiggingGame, StartTapPanelsAndLoseTheMole) {
     EXPECT_EQ(ended.number("score"), ended.number("gameScore"));
     EXPECT_GE(ended.number("depth"), digging.number("depth"));
 }
+
+TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
+    std::string script;
+    {
+        std::ifstream in(dir / "dig.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (std::stoi(line.substr(3)) < 900 && line.find(" shot ") == std::string::npos)
+                script += line + "\n";
+    }
+    std::ofstream(dir / "leave.txt") << script << "at 900 deactivate\n";
+    const auto user = (dir / "u").string();
+    const Outcome left = run("--headless --frames 1000 --seed 7 --script " + (dir / "leave.txt").string() +
+                             " --user-dir " + user);
+    ASSERT_EQ(left.status, 0) << left.out;
+    ASSERT_GT(left.number("gameScore"), 0) << left.out;
+
+    // The next start skips the title: the saved game is built again and waits behind the pause
+    // screen, so nothing moves.
+    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + user);
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    EXPECT_EQ(resumed.state.at("step"), "STEP_MAIN") << resumed.out;
+    EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
+    EXPECT_EQ(resumed.number("depth"), left.number("depth"));
+    EXPECT_EQ(resumed.state.at("mole"), left.state.at("mole"));
+}
