@@ -10,6 +10,7 @@
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/app/StateRegistry.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Random.h"
@@ -1116,7 +1117,13 @@ void ComDolvekPuzzle::scrSizeChanged() {
 }
 
 void ComDolvekPuzzle::resetScreenScale() {
-    // Nothing in this game changes the room view's scale after start-up.
+    const auto stage = GameScreen::nativeStage();
+    const auto room = GameScreen::roomViewer;
+    if (!stage || !room) return;
+    const double bar = GameScreen::scrBase ? GameScreen::scrBase->systemBarHeight() : 0;
+    const double scale = std::min(stage->stageWidth() / 320.0, (stage->stageHeight() - bar) / 430.0);
+    room->setScaleX(scale);
+    room->setScaleY(scale);
 }
 
 bool ComDolvekPuzzle::checkPlayStatus() {

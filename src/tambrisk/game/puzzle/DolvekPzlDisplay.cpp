@@ -424,8 +424,8 @@ void DolvekPzlDisplay::charaShown(const std::shared_ptr<DolvekPzlChara>& chara) 
                 auto c = weakChara.lock();
                 auto s = weakSprite.lock();
                 if (!c || !s) return;
-                const bool paused = (GameScreen::scrBase && GameScreen::scrBase->paused()) || s->paused;
-                if (!paused) c->update(GameScreen::curTime);
+                // The frame time is 0 while the overlay is paused; a hidden title's mole walks on.
+                c->update(GameScreen::curTime);
                 s->setX(std::floor(c->x));
                 s->setY(std::floor(c->y) + offsety);
             });
