@@ -36,6 +36,7 @@
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
 #include "tambrisk/general/AdManager.h"
 #include "tambrisk/room/RoomViewer.h"
 
@@ -98,6 +99,7 @@ Main::~Main() {
 
 void Main::init() {
     tambrisk::game::GameSetting::loadServerSettings();
+    tambrisk::game::puzzle::ComDolvekPuzzle::registerCommand();
     _commands = std::make_shared<CommandList>();
     GameScreen::commands = _commands;
     _commands->registerState();
@@ -302,9 +304,15 @@ void Main::loadGameFromWeb(const std::string& text) {
         _startFailed = true;
         return;
     }
-    auto own = [this](CommandList& commands) {
+    auto own = [this, room](CommandList& commands) {
         // The digging game serves the title, the shop, the saved-game check and the help screen.
         if (auto dig = commands.add(CommandList::COMMANDTYPE_DOLVEKPZL)) {
+            if (auto game = std::dynamic_pointer_cast<tambrisk::game::puzzle::ComDolvekPuzzle>(dig)) {
+                const double chara = commands.gameSetting.charaSourceId;
+                game->charaItemId = chara != 0 ? chara : 20287;
+                game->loadScoreFile();
+                game->listupItemUrls(room->itemUrls);
+            }
             commands.commandInTitle = commands.commandInShop = commands.commandInStatus = commands.commandInHelp = dig;
         }
         commands.notStartBGM = true;

@@ -5,16 +5,31 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/audio/Mp3Sound.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/app/Files.h"
+#include "platform/app/Paths.h"
+#include "platform/app/StateRegistry.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Random.h"
 #include "platform/core/WallClock.h"
 #include "platform/store/EncryptedStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenEvent.h"
 #include "platform/tween/TweenManager.h"
+#include "tambrisk/game/CommandList.h"
+#include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/TambriskEventTypes.h"
+#include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/game/puzzle/DolvekPzlDisplay.h"
 #include "tambrisk/general/KeyArray.h"
+#include "tambrisk/room/RoomViewer.h"
 #include "tambrisk/general/Module.h"
 #include "tambrisk/general/Rect.h"
+#include "tambrisk/item/ItemBitmap.h"
+#include "tambrisk/item/ItemBitmapList.h"
 
 namespace tambrisk::game::puzzle {
 
@@ -51,14 +66,33 @@ const std::array<ComDolvekPuzzle::CharacterRow, 12> ComDolvekPuzzle::UsableChara
 }};
 
 ComDolvekPuzzle::ComDolvekPuzzle(std::shared_ptr<DolvekPzlView> view, platform::tween::TweenManager* tweens)
-    : _tweenManager(tweens ? tweens : &platform::tween::TweenManager::main()),
+    : Command(nullptr),
+      _tweenManager(tweens ? tweens : &platform::tween::TweenManager::main()),
       _mapCols((SCRSIZE_CX + PANELSIZE_CX - 1) / PANELSIZE_CX + MAPPAD_LEFT + MAPPAD_RIGHT),
       _mapRows((SCRSIZE_CY + PANELSIZE_CY - 1) / PANELSIZE_CY + MAPPAD_TOP + MAPPAD_BOTTOM) {
     setView(std::move(view));
 }
 
+ComDolvekPuzzle::ComDolvekPuzzle(const std::shared_ptr<CommandList>& owner)
+    : Command(owner),
+      _tweenManager(&platform::tween::TweenManager::main()),
+      _mapCols((SCRSIZE_CX + PANELSIZE_CX - 1) / PANELSIZE_CX + MAPPAD_LEFT + MAPPAD_RIGHT),
+      _mapRows((SCRSIZE_CY + PANELSIZE_CY - 1) / PANELSIZE_CY + MAPPAD_TOP + MAPPAD_BOTTOM) {
+    setView(nullptr);
+}
+
 ComDolvekPuzzle::~ComDolvekPuzzle() {
     for (auto& t : _tweens) t->stop();
+    for (auto& ch : _BGMchannels)
+        if (ch) ch->stop();
+    if (auto list = ownerList()) {
+        list->eventDispatcher()->removeEventListener(_activeToken);
+        list->eventDispatcher()->removeEventListener(_deactiveToken);
+    }
+}
+
+std::weak_ptr<ComDolvekPuzzle> ComDolvekPuzzle::weakSelf() {
+    return std::static_pointer_cast<ComDolvekPuzzle>(weak_from_this().lock());
 }
 
 void ComDolvekPuzzle::setView(std::shared_ptr<DolvekPzlView> view) {
@@ -213,12 +247,12 @@ void ComDolvekPuzzle::prepareStage(bool forTitle, std::string& playStatus) {
     setSelectPanel(nullptr);
 
     if (_charas.empty()) {
-        auto chara = std::make_shared<DolvekPzlChara>(weak_from_this());
+        auto chara = std::make_shared<DolvekPzlChara>(weakSelf());
         chara->forTitle = forTitle;
         chara->color = charaItemColor;
         chara->setItemId(charaItemId, itemResolver);
         if (!forTitle) {
-            std::weak_ptr<ComDolvekPuzzle> self = weak_from_this();
+            std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
             chara->onMove = [self](DolvekPzlChara& c) {
                 if (auto me = self.lock()) me->onCharaFell(c);
             };
@@ -266,13 +300,20 @@ void ComDolvekPuzzle::clearStage() {
 }
 
 void ComDolvekPuzzle::finalize() {
-    _step = STEP_INIT;
+    Command::finalize();
     auto tweens = std::move(_tweens);
     _tweens.clear();
     for (auto& t : tweens) t->stop();
     setSelectPanel(nullptr);
+    _titleRunning = false;
     clearStage();
     for (auto& pool : _panelCache) pool.clear();
+    if (_display) _display->finalize();
+    if (_effectLowEntries) {
+        if (GameScreen::scrBase) GameScreen::scrBase->removeEventListener(_effectLowToken);
+        _effectLowToken = platform::core::NO_LISTENER;
+        _effectLowEntries = false;
+    }
 }
 
 void ComDolvekPuzzle::shiftMap(const general::IntPoint& old) {
@@ -337,18 +378,18 @@ std::pair<std::int32_t, std::int32_t> ComDolvekPuzzle::viewOffset() const {
 void ComDolvekPuzzle::onBaseTouch(double fieldX, double fieldY) {
     const std::int32_t cx = toInt32(fieldX / PANELSIZE_CX);
     const std::int32_t cy = toInt32(fieldY / PANELSIZE_CY);
-    if (_step == STEP_BOMB) {
+    if (Command::step == STEP_BOMB) {
         auto panel = getMap(cx, cy);
         setSelectPanel(panel);
         if (panel && !panel->falling) {
             breakPanels({panel});
             setSelectPanel(nullptr);
             _view->blackLevelTo(0, 0.3);
-            _step = STEP_MAIN;
+            Command::step = STEP_MAIN;
         }
         return;
     }
-    if (_step != STEP_MAIN) return;
+    if (Command::step != STEP_MAIN) return;
     auto panel = getMap(cx, cy);
     if (!panel) return;
     auto group = listContinued(cx, cy);
@@ -432,7 +473,7 @@ void ComDolvekPuzzle::breakPanels(const std::vector<PanelPtr>& list) {
     }
     if (hit) _view->hitMarks(points);
     if (great) {
-        std::weak_ptr<ComDolvekPuzzle> self = weak_from_this();
+        std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
         _view->greatCaption(ox + bounds.left + bounds.getWidth() / 2.0, oy + bounds.top + bounds.getHeight() / 2.0,
                             [self] {
                                 if (auto me = self.lock()) me->greatReward();
@@ -481,7 +522,7 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
     if (entries.empty()) return;
 
     namespace tw = platform::tween;
-    std::weak_ptr<ComDolvekPuzzle> self = weak_from_this();
+    std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
     auto each = [self, entries](auto fn) {
         return [self, entries, fn] {
             auto me = self.lock();
@@ -542,7 +583,7 @@ void ComDolvekPuzzle::onTweenCompleted(const std::shared_ptr<platform::tween::Tw
     if (it != _tweens.end()) _tweens.erase(it);
     tween->stop();
     if (_tweens.empty() && _nextStep != STEP_NONE) {
-        _step = _nextStep;
+        Command::step = _nextStep;
         _nextStep = STEP_NONE;
     }
 }
@@ -593,13 +634,13 @@ void ComDolvekPuzzle::scrollMap(std::int32_t t, bool forTitle) {
     if (forTitle || !chara) return;
     if (chara->x <= _scrollLeft - 32 || (_meter == 0 && _scrollLeft >= 2000)) {
         _charas.front()->walkEnabled = false;
-        _step = STEP_GAMEOVER;
+        Command::step = STEP_GAMEOVER;
         onGameEnded();
     }
 }
 
 void ComDolvekPuzzle::onCharaTouch(double localX) {
-    if (_step != STEP_MAIN || _meter <= 0 || _charas.empty()) return;
+    if (Command::step != STEP_MAIN || _meter <= 0 || _charas.empty()) return;
     if (_charas.front()->x < _scrollLeft + 96) return;
     if (!(std::abs(localX) < 16)) return;
     for (auto& c : _charas) c->fastTime = FASTTIME;
@@ -848,6 +889,299 @@ void ComDolvekPuzzle::updateBestScore() {
     _bestScore = std::max(_bestScore, _score);
     _bestDepth = std::max(_bestDepth, _meter);
     saveScoreFile();
+}
+
+// ---------------------------------------------------------------- the command
+
+void ComDolvekPuzzle::registerCommand() {
+    CommandList::registerCommandType(CommandList::COMMANDTYPE_DOLVEKPZL,
+                                     [](const std::shared_ptr<CommandList>& owner) -> std::shared_ptr<Command> {
+                                         return create(owner);
+                                     });
+}
+
+std::shared_ptr<ComDolvekPuzzle> ComDolvekPuzzle::create(const std::shared_ptr<CommandList>& owner) {
+    auto command = std::make_shared<ComDolvekPuzzle>(owner);
+    command->_display = std::make_shared<DolvekPzlDisplay>(command->weakSelf());
+    command->setView(command->_display);
+    command->itemResolver = [](double id) {
+        const auto room = GameScreen::roomViewer;
+        const auto item = room ? room->itemBmps->findItem(numberToString(id)) : nullptr;
+        if (!item) return DolvekPzlChara::ItemKind::Missing;
+        return item->iconType == item::ItemBitmap::ICON_TYPE_CHARA ? DolvekPzlChara::ItemKind::Chara
+                                                                   : DolvekPzlChara::ItemKind::NotChara;
+    };
+    std::weak_ptr<ComDolvekPuzzle> self = command;
+    if (owner) {
+        const auto& events = owner->eventDispatcher();
+        command->_activeToken = events->addEventListener(TambriskEventTypes::APPACTIVE, [self](platform::core::Event&) {
+            if (auto me = self.lock()) me->onAppActive();
+        });
+        command->_deactiveToken =
+            events->addEventListener(TambriskEventTypes::APPDEACTIVE, [self](platform::core::Event&) {
+                if (auto me = self.lock()) me->onAppDeactive();
+            });
+    }
+    // The scripted run's state line.
+    auto& registry = platform::app::StateRegistry::main();
+    auto value = [self](auto fn) {
+        return [self, fn]() -> std::string {
+            auto me = self.lock();
+            return me ? fn(*me) : std::string("none");
+        };
+    };
+    registry.add("gameScore", value([](ComDolvekPuzzle& me) { return std::to_string(me.score()); }));
+    registry.add("depth", value([](ComDolvekPuzzle& me) { return std::to_string(me.meter()); }));
+    registry.add("pickaxes", value([](ComDolvekPuzzle& me) { return std::to_string(me.numPickaxe()); }));
+    registry.add("mole", value([](ComDolvekPuzzle& me) {
+        if (me.charas().empty()) return std::string("none");
+        const auto& c = *me.charas().front();
+        return std::to_string(c.mapX()) + "," + std::to_string(c.mapY());
+    }));
+    return command;
+}
+
+void ComDolvekPuzzle::listupItemUrls(general::KeyArray& urls) { listupItemUrls(urls, GameSetting::serverURL); }
+
+void ComDolvekPuzzle::prepare() {
+    if (_display) _display->prepare();
+    prepared = false;
+}
+
+void ComDolvekPuzzle::initialize() {
+    Command::initialize();
+    if (_effectLowEntries || !GameScreen::scrBase) return;
+    // The low-effects switch is read where effects are made; the subscription only mirrors the
+    // overlay's protocol.
+    _effectLowToken = GameScreen::scrBase->addEventListener(TambriskEventTypes::EFFECTLOW, [](platform::core::Event&) {});
+    _effectLowEntries = true;
+}
+
+void ComDolvekPuzzle::update() {
+    switch (Command::step) {
+        case STEP_INIT:
+            if (_display && _display->loading()) break;
+            // A later game: the textures exist; the view stays black until the fade-in.
+            if (prepared && GameScreen::scrBase) GameScreen::scrBase->setBlackLevel(1);
+            Command::step = STEP_PREPARETEXTURE;
+            break;
+        case STEP_PREPARETEXTURE:
+            if (GameScreen::textureRegions && GameScreen::textureRegions->loading) break;
+            if (_display) _display->prepareTextures();
+            prepared = true;
+            Command::step = STEP_START;
+            break;
+        case STEP_START:
+            startGame();
+            break;
+        case STEP_STARTCAPTION:
+            Command::step = STEP_MAIN;
+            break;
+        case STEP_STARTCAPTION_END:
+            GameScreen::setCaption("");
+            Command::step = STEP_MAIN;
+            break;
+        case STEP_MAIN:
+        case STEP_BOMB:
+            scrollMap(owner().curTime);
+            break;
+        case STEP_GAMEOVER:
+            if (!_reported && !(_display && _display->particlesAlive())) gameOver();
+            break;
+        case STEP_TERMINATE:
+            if (!_reported && !(_display && _display->particlesAlive())) {
+                _reported = true;
+                owner().lastResult = CommandList::GAMERESULT_TERMINATED;
+            }
+            break;
+        default:
+            break;
+    }
+    if (_display) _display->updateParticles(GameScreen::curTime);
+}
+
+void ComDolvekPuzzle::startGame() {
+    _reported = false;
+    if (_display) _display->prepareControls(false);
+    auto& list = owner();
+    try {
+        prepareStage(false, list.playStatus);
+    } catch (const std::exception&) {
+        // A record or item that fails: a new game instead (the map is emptied by the build).
+        list.playStatus.clear();
+        prepareStage(false);
+    }
+    if (_display) {
+        _display->topUpPools();
+        _display->setPauseTouchable(true);
+    }
+    if (GameScreen::roomViewer) GameScreen::roomViewer->scrollEnabled = false;
+    GameScreen::setCaption("");
+    if (GameScreen::BGM_ON) playBGM(BGM_GAME);
+    scrollMap(1);
+    _fadePending = true;
+    if (GameScreen::scrBase) {
+        changeBlackLevel(0, 1, STEP_STARTCAPTION);
+    } else {
+        Command::step = STEP_STARTCAPTION;
+    }
+}
+
+void ComDolvekPuzzle::onBlackLevelChanged(platform::core::Event& event) {
+    if (_fadePending) {
+        _fadePending = false;
+        Command::onBlackLevelChanged(event);
+        return;
+    }
+    // Cancelled by terminate or the rewind: the step they set stands.
+    if (auto* e = dynamic_cast<platform::tween::TweenEvent*>(&event); e && e->tween) {
+        e->tween->removeEventListeners(platform::tween::TweenEvent::COMPLETE);
+        e->tween->stop();
+    }
+}
+
+void ComDolvekPuzzle::gameOver() {
+    _reported = true;
+    auto& list = owner();
+    list.score = _score;
+    stopBGM(BGM_GAME);
+    if (_display) _display->setPauseTouchable(false);
+    if (_score > 0) {
+        updateBestScore();
+        if (_display) _display->createHighscore(_newBestScore, _newBestDepth, true, _curCoins);
+        list.lastResult = CommandList::GAMERESULT_SUCCESS;
+        list.comIndex += 1;
+    } else {
+        list.lastResult = CommandList::GAMERESULT_FAIL;
+    }
+}
+
+void ComDolvekPuzzle::terminate() {
+    stopBGM(BGM_GAME);
+    if (_display) _display->setPauseTouchable(false);
+    _fadePending = false;
+    _reported = false;
+    Command::step = STEP_TERMINATE;
+}
+
+void ComDolvekPuzzle::scrSizeChanged() {
+    if (GameScreen::roomViewer) GameScreen::roomViewer->scrollToCenter();
+}
+
+void ComDolvekPuzzle::resetScreenScale() {
+    // Nothing in this game changes the room view's scale after start-up.
+}
+
+bool ComDolvekPuzzle::checkPlayStatus() {
+    const auto list = ownerList();
+    return list && checkPlayStatus(list->playStatus);
+}
+
+// ---------------------------------------------------------------- title
+
+bool ComDolvekPuzzle::beginTitle() {
+    Command::beginTitle();
+    if (!_display) return false;
+    _display->prepareControls(true);
+    prepareStage(true);
+    scrollMap(1, true);
+    _display->createHighscore(true, true, true, 0);
+    _display->beginTitle();
+    _titleRunning = true;
+    return false;
+}
+
+bool ComDolvekPuzzle::updateTitle() {
+    Command::updateTitle();
+    if (_titleRunning) scrollMap(GameScreen::curTime, true);
+    return false;
+}
+
+bool ComDolvekPuzzle::endTitle() {
+    Command::endTitle();
+    _titleRunning = false;
+    if (_display) _display->deleteHighscore();
+    clearStage();
+    if (_display) _display->endTitle();
+    return false;
+}
+
+bool ComDolvekPuzzle::showTitle() {
+    Command::showTitle();
+    if (!_display) return false;
+    _display->setCoinText(_coins);
+    // A character chosen meanwhile is worn at once.
+    for (auto& chara : _charas) {
+        if (chara->itemId() != charaItemId || chara->color != charaItemColor) {
+            chara->color = charaItemColor;
+            chara->setItemId(charaItemId, itemResolver);
+            _display->charaShown(chara);
+        }
+    }
+    _display->showTitle();
+    return false;
+}
+
+bool ComDolvekPuzzle::hideTitle(bool all) {
+    Command::hideTitle(all);
+    if (_display) _display->hideTitle(all);
+    return false;
+}
+
+void ComDolvekPuzzle::beginShop() {
+    // The character shop is not built yet: straight back to the title menu.
+    if (auto list = ownerList()) list->backTitle();
+}
+
+void ComDolvekPuzzle::beginHelp() {
+    // The help picture is not built yet; the title stays as it is.
+}
+
+// ---------------------------------------------------------------- music
+
+void ComDolvekPuzzle::prepareBGM(std::int32_t n) {
+    if (n != BGM_GAME || !GameScreen::BGM_ON || _BGMs[0]) return;
+    constexpr std::size_t MAX_MUSIC_FILE = 16u * 1024 * 1024;
+    auto bytes = platform::app::Files::readBytes(platform::app::Paths::dataDir() / "sound/bgm17.mp3", MAX_MUSIC_FILE);
+    if (!bytes) return;
+    try {
+        _BGMs[0] = platform::audio::Mp3Sound::fromMp3(std::move(*bytes));
+    } catch (const std::exception&) {
+        // A damaged music file: the game runs silent.
+    }
+}
+
+void ComDolvekPuzzle::playBGM(std::int32_t n) {
+    if (n < 0 || n >= static_cast<std::int32_t>(_BGMs.size())) return;
+    if (GameScreen::BGM_ON) {
+        prepareBGM(n);
+        auto& channel = _BGMchannels[static_cast<std::size_t>(n)];
+        const auto& sound = _BGMs[static_cast<std::size_t>(n)];
+        if (!channel && sound) channel = sound->play(0, 100000, platform::audio::SoundTransform{GameScreen::volume()});
+    } else {
+        stopBGM(n);
+    }
+    _curBGM = n;
+}
+
+void ComDolvekPuzzle::stopBGM(std::int32_t n) {
+    _curBGM = BGM_NONE;
+    if (n < 0 || n >= static_cast<std::int32_t>(_BGMchannels.size())) return;
+    auto& channel = _BGMchannels[static_cast<std::size_t>(n)];
+    if (channel) channel->stop();
+    channel.reset();
+}
+
+void ComDolvekPuzzle::onAppDeactive() {
+    if (_curBGM == BGM_NONE) return;
+    _BGMsave = _curBGM;
+    stopBGM(_curBGM);
+}
+
+void ComDolvekPuzzle::onAppActive() {
+    if (_BGMsave == BGM_NONE) return;
+    playBGM(_BGMsave);
+    _BGMsave = BGM_NONE;
 }
 
 }  // namespace tambrisk::game::puzzle

@@ -9,11 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tambrisk/game/Command.h"
 #include "tambrisk/game/puzzle/DolvekPzlChara.h"
 #include "tambrisk/game/puzzle/DolvekPzlPanel.h"
 #include "tambrisk/game/puzzle/DolvekPzlView.h"
 #include "tambrisk/general/IntPoint.h"
 
+namespace platform::audio {
+class Mp3Sound;
+class SoundChannel;
+}  // namespace platform::audio
 namespace platform::tween {
 class Tween;
 class TweenManager;
@@ -24,13 +29,17 @@ class KeyArray;
 
 namespace tambrisk::game::puzzle {
 
+class DolvekPzlDisplay;
+
 // The digging game's rules: the ring window of cells, generation, taps and groups, breaking and
 // scoring, pickaxes, falls, the mole's camera and depth, the game-over tests, the running-game
 // record and the score record. What the player sees and hears goes through the view; the
 // command layer of the flow drives it (prepareStage at the start step, scrollMap per frame,
 // touches between frames) and reads step() for the game over.
+// As the flow's command (type 11) it also runs the preparation, the title, the step machine and
+// its own music, with the GPU display (DolvekPzlDisplay) as its view.
 // Made with std::make_shared: the mole and the tweens hold it weakly.
-class ComDolvekPuzzle : public std::enable_shared_from_this<ComDolvekPuzzle> {
+class ComDolvekPuzzle : public Command {
 public:
     static constexpr std::int32_t SCRSIZE_CX = 320;
     static constexpr std::int32_t SCRSIZE_CY = 430;
@@ -78,13 +87,44 @@ public:
     };
 
     // tweens: the clock of the drops (the program's main manager in the game).
+    static constexpr std::int32_t BGM_NONE = -1;
+    static constexpr std::int32_t BGM_GAME = 0;
+
+    // The rules alone, without a command list (tests, tools).
     explicit ComDolvekPuzzle(std::shared_ptr<DolvekPzlView> view = nullptr,
                              platform::tween::TweenManager* tweens = nullptr);
-    ~ComDolvekPuzzle();
+    // The flow's command: listens to the list's activation events; the display is attached by
+    // the registered factory once the command is owned.
+    explicit ComDolvekPuzzle(const std::shared_ptr<CommandList>& owner);
+    ~ComDolvekPuzzle() override;
+    // Registers command type 11 with the command list.
+    static void registerCommand();
+    // A command made with its GPU display.
+    static std::shared_ptr<ComDolvekPuzzle> create(const std::shared_ptr<CommandList>& owner);
     ComDolvekPuzzle(const ComDolvekPuzzle&) = delete;
     ComDolvekPuzzle& operator=(const ComDolvekPuzzle&) = delete;
 
     void setView(std::shared_ptr<DolvekPzlView> view);
+    [[nodiscard]] const std::shared_ptr<DolvekPzlDisplay>& display() const { return _display; }
+
+    // --- the command
+    void listupItemUrls(general::KeyArray& urls) override;
+    void prepare() override;
+    void update() override;
+    void initialize() override;
+    void scrSizeChanged() override;
+    bool checkPlayStatus() override;
+    void terminate() override;
+    bool beginTitle() override;
+    bool updateTitle() override;
+    bool endTitle() override;
+    bool showTitle() override;
+    bool hideTitle(bool all) override;
+    void beginShop() override;
+    void beginHelp() override;
+    void resetScreenScale() override;
+    [[nodiscard]] bool titleRunning() const { return _titleRunning; }
+    [[nodiscard]] std::int32_t curBGM() const { return _curBGM; }
     [[nodiscard]] DolvekPzlView& view() const { return *_view; }
 
     // --- field window
@@ -103,8 +143,8 @@ public:
     void prepareStage(bool forTitle, std::string& playStatus);
     void prepareStage(bool forTitle = false);
     void clearStage();
-    // The rules' part of the rewind: tracked tweens stopped, field and pools emptied, step 0.
-    void finalize();
+    // The rewind: tracked tweens stopped, field, pools and the game's display released, step 0.
+    void finalize() override;
 
     // --- taps, groups, breaking
     // A touch that began on the field, at a point in field units.
@@ -131,8 +171,8 @@ public:
     void setBgScrollPos1(double px, double py) { setBgScrollPos(0, px, py); }
     void setBgScrollPos2(double px, double py) { setBgScrollPos(1, px, py); }
 
-    [[nodiscard]] std::int32_t step() const { return _step; }
-    void setStep(std::int32_t s) { _step = s; }
+    [[nodiscard]] std::int32_t step() const { return Command::step; }
+    void setStep(std::int32_t s) { Command::step = s; }
     [[nodiscard]] std::int32_t score() const { return _score; }
     void setScore(std::int32_t v);
     [[nodiscard]] std::int32_t numPickaxe() const { return _numPickaxe; }
@@ -144,7 +184,7 @@ public:
     void setSelectPanel(const std::shared_ptr<DolvekPzlPanel>& panel);
 
     // --- running-game record
-    [[nodiscard]] std::string playStatus() const;
+    [[nodiscard]] std::string playStatus() const override;
     [[nodiscard]] static bool checkPlayStatus(std::string_view record);
     // The values of a record that passes the test and whose values a game can run from.
     [[nodiscard]] static std::optional<SavedGame> readPlayStatus(std::string_view record);
@@ -184,6 +224,15 @@ private:
     };
 
     std::shared_ptr<DolvekPzlPanel>& slot(std::int32_t x, std::int32_t y);
+    [[nodiscard]] std::weak_ptr<ComDolvekPuzzle> weakSelf();
+    void startGame();
+    void gameOver();
+    void prepareBGM(std::int32_t n);
+    void playBGM(std::int32_t n);
+    void stopBGM(std::int32_t n);
+    void onAppActive();
+    void onAppDeactive();
+    void onBlackLevelChanged(platform::core::Event& event) override;
     void updateOrigin();
     void fillNewGame();
     void fillSaved(const SavedGame& saved);
@@ -198,6 +247,18 @@ private:
     [[nodiscard]] std::pair<std::int32_t, std::int32_t> viewOffset() const;
 
     std::shared_ptr<DolvekPzlView> _view;
+    std::shared_ptr<DolvekPzlDisplay> _display;
+    bool _titleRunning = false;
+    bool _fadePending = false;
+    bool _reported = false;
+    bool _effectLowEntries = false;
+    platform::core::ListenerToken _effectLowToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _activeToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _deactiveToken = platform::core::NO_LISTENER;
+    std::array<std::shared_ptr<platform::audio::Mp3Sound>, 2> _BGMs;
+    std::array<std::shared_ptr<platform::audio::SoundChannel>, 2> _BGMchannels;
+    std::int32_t _curBGM = BGM_NONE;
+    std::int32_t _BGMsave = BGM_NONE;
     platform::tween::TweenManager* _tweenManager;
 
     std::int32_t _mapCols;
@@ -217,7 +278,6 @@ private:
     std::int32_t _score = 0;
     std::int32_t _numPickaxe = 0;
     std::int32_t _checkBottom = 0;
-    std::int32_t _step = STEP_INIT;
     std::int32_t _nextStep = STEP_NONE;
     std::shared_ptr<DolvekPzlPanel> _selectPanel;
     std::vector<std::shared_ptr<DolvekPzlChara>> _charas;

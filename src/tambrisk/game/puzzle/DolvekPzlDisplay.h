@@ -1,0 +1,167 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/EventDispatcher.h"
+#include "tambrisk/game/puzzle/DolvekPzlView.h"
+
+namespace platform::scene {
+class DisplayObjectContainer;
+class Image;
+class Quad;
+class Sprite;
+class Texture;
+class TextureAtlas;
+}  // namespace platform::scene
+namespace platform::tween {
+class Tween;
+}
+namespace tambrisk {
+class FlipAnime;
+}
+namespace tambrisk::anime {
+class AnimeBitmap;
+}
+namespace tambrisk::game {
+class GameSound;
+class MapStringSprite;
+class TambriskButton;
+namespace particle {
+class Particle;
+class ParticleCache;
+}  // namespace particle
+}  // namespace tambrisk::game
+
+namespace tambrisk::game::puzzle {
+
+class ComDolvekPuzzle;
+
+// The digging game on the GPU scene: the prepared flip-books, the field container with its panel
+// pictures and the mole's player, the two parallax layers, the status bar, the pooled effect
+// emitters, the effect sounds, the title's logo and more-games button and the high-score overlay.
+// The game is the room view's (the title's is the overlay layer's); touches on the field and on
+// the mole go back to the rules.
+class DolvekPzlDisplay : public DolvekPzlView {
+public:
+    explicit DolvekPzlDisplay(std::weak_ptr<ComDolvekPuzzle> game);
+    ~DolvekPzlDisplay() override;
+    DolvekPzlDisplay(const DolvekPzlDisplay&) = delete;
+    DolvekPzlDisplay& operator=(const DolvekPzlDisplay&) = delete;
+
+    // --- preparation
+    // The flip-books (once) and the five effect sounds kept decoded.
+    void prepare();
+    [[nodiscard]] bool loading() const;
+    // Once per life: texture sources handed out, the characters' item textures, the atlas.
+    void prepareTextures();
+    [[nodiscard]] const std::shared_ptr<platform::scene::TextureAtlas>& textureAtlas() const { return _atlas; }
+    // Background, layers, field container and (for the game) the status bar and sound references.
+    void prepareControls(bool forTitle);
+    // Pools of the hit, great and smoke emitters topped up after a stage build.
+    void topUpPools();
+    // The game's and the title's display released (the prepared pictures and the atlas stay).
+    void finalize();
+
+    // --- emitters
+    void updateParticles(std::int32_t t);
+    [[nodiscard]] bool particlesAlive() const;
+
+    // --- status bar
+    void setPauseTouchable(bool touchable);
+
+    // --- title and high-score overlay
+    void beginTitle();
+    void endTitle();
+    void showTitle();
+    void hideTitle(bool all);
+    void createHighscore(bool score, bool depth, bool coins, double earned);
+    void deleteHighscore();
+    void setCoinText(double coins);
+
+    // --- DolvekPzlView
+    void panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) override;
+    void panelHidden(const std::shared_ptr<DolvekPzlPanel>& panel) override;
+    void panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel) override;
+    void charaShown(const std::shared_ptr<DolvekPzlChara>& chara) override;
+    void charaHidden(const std::shared_ptr<DolvekPzlChara>& chara) override;
+    void charasToTop() override;
+    void fieldMoved(std::int32_t x, std::int32_t y) override;
+    void backgroundMoved(std::int32_t layer, double px, double py) override;
+    void hitMarks(const std::vector<std::pair<double, double>>& points) override;
+    void greatCaption(double x, double y, std::function<void()> reward) override;
+    void smoke(double x, double y) override;
+    void playSound(Sound s) override;
+    void scoreChanged(std::int32_t v) override;
+    void pickaxeChanged(std::int32_t v) override;
+    void meterChanged(std::int32_t v) override;
+    void blackLevelTo(double level, double seconds) override;
+    void pauseForResume() override;
+    [[nodiscard]] bool effectLow() const override;
+    [[nodiscard]] bool soundOn() const override;
+
+    // The mole's player (for tests and the title's character change).
+    [[nodiscard]] std::shared_ptr<anime::AnimeBitmap> charaSprite() const;
+    [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& base() const { return _base; }
+
+private:
+    struct Mole {
+        std::shared_ptr<DolvekPzlChara> chara;
+        std::shared_ptr<anime::AnimeBitmap> sprite;
+        platform::core::ListenerToken frameToken = platform::core::NO_LISTENER;
+        std::int32_t offsety = 0;
+        double itemId = 0;
+        std::int32_t color = 0;
+    };
+
+    [[nodiscard]] std::shared_ptr<platform::scene::Texture> texture(const std::string& name) const;
+    std::shared_ptr<platform::scene::Image> image(const std::string& name) const;
+    void loadMole(Mole& mole);
+    void onBaseTouch(platform::core::Event& e);
+    void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
+    std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
+    void releaseLayers();
+    void releaseStatusBar();
+
+    std::weak_ptr<ComDolvekPuzzle> _game;
+    std::shared_ptr<platform::scene::TextureAtlas> _atlas;
+
+    std::shared_ptr<FlipAnime> _hitmark;
+    std::shared_ptr<FlipAnime> _greatImage;
+    std::array<std::shared_ptr<FlipAnime>, 2> _bgSources;
+    std::shared_ptr<FlipAnime> _bombSource;
+    std::shared_ptr<FlipAnime> _panelSource;
+    bool _soundsPrepared = false;
+
+    bool _forTitle = false;
+    std::shared_ptr<platform::scene::Sprite> _base;
+    platform::core::ListenerToken _baseTouch = platform::core::NO_LISTENER;
+    std::array<std::shared_ptr<platform::scene::Sprite>, 2> _bgLayers;
+    std::array<std::pair<double, double>, 2> _bgTile{};
+    std::array<std::shared_ptr<platform::scene::Texture>, 5> _panelTextures;
+    std::unordered_map<const DolvekPzlPanel*, std::shared_ptr<platform::scene::Image>> _panelImages;
+    std::vector<Mole> _moles;
+
+    std::shared_ptr<platform::scene::Sprite> _statusBar;
+    std::shared_ptr<TambriskButton> _btnPause;
+    std::shared_ptr<MapStringSprite> _scoreReading;
+    std::shared_ptr<MapStringSprite> _meterReading;
+    std::shared_ptr<MapStringSprite> _pickaxeReading;
+    std::array<std::shared_ptr<GameSound>, 5> _sounds;
+
+    std::unique_ptr<particle::ParticleCache> _particles;
+    std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
+
+    std::shared_ptr<platform::scene::Sprite> _sprHighscore;
+    std::vector<std::shared_ptr<MapStringSprite>> _highscoreStrings;
+    std::shared_ptr<MapStringSprite> _mapCoin;
+    std::shared_ptr<platform::scene::Sprite> _titleLogoBase;
+    std::shared_ptr<platform::tween::Tween> _titleLogoTween;
+    std::shared_ptr<TambriskButton> _moreBtn;
+};
+
+}  // namespace tambrisk::game::puzzle
