@@ -2,10 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/app/InputEvent.h"
-#include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
-#include "platform/canvas/NativeStage.h"
 #include "platform/scene/Texture.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
@@ -62,22 +59,14 @@ void DolvekPzlHelp::open() {
         layer->addChild(_helpSprite);
         layer->addStayTopControl(_helpSprite);
     }
-    if (auto stage = GameScreen::nativeStage()) {
-        _keyToken = stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN, [weak](Event& e) {
-            if (auto help = weak.lock()) help->onHelpKeyDown(e);
-        });
-    }
+    _backKey.listen([weak] {
+        if (auto help = weak.lock()) help->onHelpKeyDown();
+    });
 }
 
 void DolvekPzlHelp::onHelpBackClick() { close(); }
 
-void DolvekPzlHelp::onHelpKeyDown(Event& e) {
-    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-    if (!key || key->keyCode != platform::app::KEY_BACK || !isOpen()) return;
-    close();
-    e.preventDefault();
-    e.stopImmediatePropagation();
-}
+void DolvekPzlHelp::onHelpKeyDown() { close(); }
 
 void DolvekPzlHelp::close() {
     if (!isOpen()) return;
@@ -101,8 +90,7 @@ void DolvekPzlHelp::release() {
     }
     _helpSprite->dispose();
     _helpSprite.reset();
-    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_keyToken);
-    _keyToken = platform::core::NO_LISTENER;
+    _backKey.stop();
 }
 
 }  // namespace tambrisk::game::puzzle

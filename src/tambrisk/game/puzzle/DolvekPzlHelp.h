@@ -5,6 +5,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Sprite.h"
+#include "tambrisk/game/puzzle/DolvekPzlBackKey.h"
 
 namespace tambrisk::game {
 class TambriskButton;
@@ -42,7 +43,7 @@ public:
 
 private:
     void onHelpBackClick();
-    void onHelpKeyDown(platform::core::Event& e);
+    void onHelpKeyDown();
     void release();
 
     std::weak_ptr<ComDolvekPuzzle> _owner;
@@ -51,7 +52,7 @@ private:
     // The embedded picture's texture is the help's own; an atlas region is not.
     bool _ownTexture = false;
     std::shared_ptr<TambriskButton> _btnBack;
-    platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
+    DolvekPzlBackKey _backKey;
 };
 
 }  // namespace tambrisk::game::puzzle

@@ -1,10 +1,7 @@
 #include "tambrisk/game/puzzle/DolvekPzlMore.h"
 
-#include "platform/app/InputEvent.h"
 #include "platform/app/Settings.h"
-#include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
-#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Codec.h"
 #include "platform/web/LocationChangeEvent.h"
 #include "platform/web/SystemBrowser.h"
@@ -77,11 +74,9 @@ void DolvekPzlMore::createWebView(const std::string& url) {
         layer->addChild(_webBack);
         layer->addStayTopControl(_webBack);
     }
-    if (auto stage = GameScreen::nativeStage()) {
-        _keyToken = stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN, [weak](Event& e) {
-            if (auto more = weak.lock()) more->onMoreKeyDown(e);
-        });
-    }
+    _backKey.listen([weak] {
+        if (auto more = weak.lock()) more->onMoreKeyDown();
+    });
 }
 
 void DolvekPzlMore::onWebViewLocationChange(Event& e) {
@@ -95,13 +90,7 @@ void DolvekPzlMore::onWebViewLocationChange(Event& e) {
 
 void DolvekPzlMore::onMoreBackClick() { closeMore(); }
 
-void DolvekPzlMore::onMoreKeyDown(Event& e) {
-    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-    if (!key || key->keyCode != platform::app::KEY_BACK || !isOpen()) return;
-    closeMore();
-    e.preventDefault();
-    e.stopImmediatePropagation();
-}
+void DolvekPzlMore::onMoreKeyDown() { closeMore(); }
 
 void DolvekPzlMore::closeMore() {
     if (!isOpen()) return;
@@ -130,8 +119,7 @@ void DolvekPzlMore::release() {
         general::CGUtil::deleteRendererObject(_webBG);
         _webBG.reset();
     }
-    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_keyToken);
-    _keyToken = platform::core::NO_LISTENER;
+    _backKey.stop();
 }
 
 }  // namespace tambrisk::game::puzzle

@@ -5,6 +5,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/scene/Quad.h"
+#include "tambrisk/game/puzzle/DolvekPzlBackKey.h"
 
 namespace platform::web {
 class WebView;
@@ -51,7 +52,7 @@ private:
     void createWebView(const std::string& url);
     void onWebViewLocationChange(platform::core::Event& e);
     void onMoreBackClick();
-    void onMoreKeyDown(platform::core::Event& e);
+    void onMoreKeyDown();
     void release();
     void playClick() const;
 
@@ -61,7 +62,7 @@ private:
     platform::core::ListenerToken _locationToken = platform::core::NO_LISTENER;
     std::shared_ptr<platform::scene::Quad> _webBG;
     std::shared_ptr<TambriskButton> _webBack;
-    platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
+    DolvekPzlBackKey _backKey;
 };
 
 }  // namespace tambrisk::game::puzzle

@@ -4,9 +4,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/app/InputEvent.h"
-#include "platform/canvas/KeyboardEvent.h"
-#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Numbers.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/CommandList.h"
@@ -108,11 +105,9 @@ void DolvekPzlShop::build(ComDolvekPuzzle& game) {
     }
     // Each opening takes one more reference; the sound stays cached for the run.
     _soundThanks = GameSoundFactory::add(SOUND_THANKS);
-    if (auto stage = GameScreen::nativeStage()) {
-        _keyToken = stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN, [weak](Event& e) {
-            if (auto shop = weak.lock()) shop->onShopKeyDown(e);
-        });
-    }
+    _backKey.listen([weak] {
+        if (auto shop = weak.lock()) shop->onShopKeyDown();
+    });
 }
 
 void DolvekPzlShop::playEffect(const std::shared_ptr<GameSound>& sound) const {
@@ -219,13 +214,7 @@ void DolvekPzlShop::closeConfirm() {
 
 void DolvekPzlShop::onShopBackClick() { close(); }
 
-void DolvekPzlShop::onShopKeyDown(Event& e) {
-    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-    if (!key || key->keyCode != platform::app::KEY_BACK || !isOpen()) return;
-    close();
-    e.preventDefault();
-    e.stopImmediatePropagation();
-}
+void DolvekPzlShop::onShopKeyDown() { close(); }
 
 void DolvekPzlShop::close() {
     if (!isOpen()) return;
@@ -258,8 +247,7 @@ void DolvekPzlShop::release() {
     }
     base->dispose();
     _shopBase.reset();
-    if (auto stage = GameScreen::nativeStage()) stage->EventDispatcher::removeEventListener(_keyToken);
-    _keyToken = platform::core::NO_LISTENER;
+    _backKey.stop();
 }
 
 }  // namespace tambrisk::game::puzzle

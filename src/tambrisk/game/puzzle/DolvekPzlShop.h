@@ -9,6 +9,7 @@
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
+#include "tambrisk/game/puzzle/DolvekPzlBackKey.h"
 
 namespace tambrisk::game {
 class GameSound;
@@ -66,7 +67,7 @@ private:
     void onConfirmClosed(const std::shared_ptr<DolvekPzlShopChara>& tile, int button);
     void closeConfirm();
     void onShopBackClick();
-    void onShopKeyDown(platform::core::Event& e);
+    void onShopKeyDown();
     void playEffect(const std::shared_ptr<GameSound>& sound) const;
 
     std::weak_ptr<ComDolvekPuzzle> _owner;
@@ -79,7 +80,7 @@ private:
     platform::core::ListenerToken _dlgToken = platform::core::NO_LISTENER;
     std::shared_ptr<platform::scene::Quad> _shopBlock;
     std::shared_ptr<GameSound> _soundThanks;
-    platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
+    DolvekPzlBackKey _backKey;
 };
 
 }  // namespace tambrisk::game::puzzle
