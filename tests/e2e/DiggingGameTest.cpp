@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "RunDolvek.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,14 +24,10 @@ struct Outcome {
 };
 
 Outcome run(const std::string& args) {
-    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
+    const auto ran = dolvek::e2e::runDolvek(args);
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = ran.status;
+    r.out = ran.out;
     const auto at = r.out.rfind("frames=");
     if (at != std::string::npos) {
         std::istringstream line(r.out.substr(at, r.out.find('\n', at) - at));
@@ -105,4 +101,30 @@ TEST_F(DiggingGame, StartTapPanelsAndLoseTheMole) {
     EXPECT_GE(ended.number("gameScore"), digging.number("gameScore"));
     EXPECT_EQ(ended.number("score"), ended.number("gameScore"));
     EXPECT_GE(ended.number("depth"), digging.number("depth"));
+}
+
+TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
+    std::string script;
+    {
+        std::ifstream in(dir / "dig.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (std::stoi(line.substr(3)) < 900 && line.find(" shot ") == std::string::npos)
+                script += line + "\n";
+    }
+    std::ofstream(dir / "leave.txt") << script << "at 900 deactivate\n";
+    const auto user = (dir / "u").string();
+    const Outcome left = run("--headless --frames 1000 --seed 7 --script " + (dir / "leave.txt").string() +
+                             " --user-dir " + user);
+    ASSERT_EQ(left.status, 0) << left.out;
+    ASSERT_GT(left.number("gameScore"), 0) << left.out;
+
+    // The next start skips the title: the saved game is built again and waits behind the pause
+    // screen, so nothing moves.
+    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + user);
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    EXPECT_EQ(resumed.state.at("step"), "STEP_MAIN") << resumed.out;
+    EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
+    EXPECT_EQ(resumed.number("depth"), left.number("depth"));
+    EXPECT_EQ(resumed.state.at("mole"), left.state.at("mole"));
 }

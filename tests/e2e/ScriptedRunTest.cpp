@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RunDolvek.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,22 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = dolvek::e2e::RunResult;
+using dolvek::e2e::runDolvek;
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Result run(const std::string& args) { return runDolvek(args); }
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

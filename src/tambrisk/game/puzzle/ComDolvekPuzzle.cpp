@@ -10,6 +10,7 @@
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/app/StateRegistry.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Random.h"
@@ -311,6 +312,8 @@ void ComDolvekPuzzle::finalize() {
     _titleRunning = false;
     clearStage();
     for (auto& pool : _panelCache) pool.clear();
+    for (std::int32_t i = 0; i < BOMB_SLOTS; ++i) removeBombButton(i);
+    _downBomb = -1;
     if (_display) _display->finalize();
     if (_effectLowEntries) {
         if (GameScreen::scrBase) GameScreen::scrBase->removeEventListener(_effectLowToken);
@@ -494,6 +497,51 @@ void ComDolvekPuzzle::greatReward() {
     } else {
         setScore(_score + 100);
     }
+}
+
+// ---------------------------------------------------------------- bomb mode
+
+bool ComDolvekPuzzle::hasBombButton(std::int32_t slot) const {
+    return slot >= 0 && slot < BOMB_SLOTS && _bombSlots[static_cast<std::size_t>(slot)];
+}
+
+bool ComDolvekPuzzle::addBombButton(bool effect) {
+    for (std::int32_t i = 0; i < BOMB_SLOTS; ++i) {
+        if (_bombSlots[static_cast<std::size_t>(i)]) continue;
+        _bombSlots[static_cast<std::size_t>(i)] = true;
+        _view->bombButtonAdded(i, effect);
+        if (effect) sound(DolvekPzlView::Sound::Get);
+        return true;
+    }
+    return false;
+}
+
+void ComDolvekPuzzle::removeBombButton(std::int32_t slot) {
+    if (!hasBombButton(slot)) return;
+    _bombSlots[static_cast<std::size_t>(slot)] = false;
+    if (_downBomb == slot) _downBomb = -1;
+    _view->bombButtonRemoved(slot);
+}
+
+void ComDolvekPuzzle::onBombTouch(std::int32_t slot, bool began) {
+    if (Command::step != STEP_MAIN || !hasBombButton(slot)) return;
+    if (began) {
+        if (_downBomb >= 0) return;
+        _downBomb = slot;
+        _view->bombButtonPressed(slot, true);
+    } else if (_downBomb == slot) {
+        useBomb();
+    }
+}
+
+void ComDolvekPuzzle::useBomb() {
+    if (Command::step != STEP_MAIN || _downBomb < 0) return;
+    const std::int32_t slot = _downBomb;
+    _view->bombButtonPressed(slot, false);
+    _view->bombButtonUsed(slot);
+    Command::step = STEP_BOMB;
+    _downBomb = -1;
+    _view->blackLevelTo(0.3, 0.3);
 }
 
 // ---------------------------------------------------------------- falls
@@ -1072,7 +1120,13 @@ void ComDolvekPuzzle::scrSizeChanged() {
 }
 
 void ComDolvekPuzzle::resetScreenScale() {
-    // Nothing in this game changes the room view's scale after start-up.
+    const auto stage = GameScreen::nativeStage();
+    const auto room = GameScreen::roomViewer;
+    if (!stage || !room) return;
+    const double bar = GameScreen::scrBase ? GameScreen::scrBase->systemBarHeight() : 0;
+    const double scale = std::min(stage->stageWidth() / 320.0, (stage->stageHeight() - bar) / 430.0);
+    room->setScaleX(scale);
+    room->setScaleY(scale);
 }
 
 bool ComDolvekPuzzle::checkPlayStatus() {

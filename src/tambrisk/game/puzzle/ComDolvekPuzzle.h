@@ -194,6 +194,17 @@ public:
     [[nodiscard]] double scrollSpeed() const { return _scrollSpeed; }
     [[nodiscard]] std::int32_t fastTime() const { return _fastTime; }
     [[nodiscard]] std::shared_ptr<DolvekPzlPanel> selectPanel() const { return _selectPanel; }
+
+    // --- bomb mode (nothing in this game makes a bomb button)
+    static constexpr std::int32_t BOMB_SLOTS = 5;
+    // False when all five slots hold a button.
+    bool addBombButton(bool effect = false);
+    void removeBombButton(std::int32_t slot);
+    // A touch that began (or ended) on the button of a slot.
+    void onBombTouch(std::int32_t slot, bool began);
+    void useBomb();
+    [[nodiscard]] bool hasBombButton(std::int32_t slot) const;
+    [[nodiscard]] std::int32_t downBomb() const { return _downBomb; }
     void setSelectPanel(const std::shared_ptr<DolvekPzlPanel>& panel);
 
     // --- running-game record
@@ -298,6 +309,9 @@ private:
     std::shared_ptr<DolvekPzlPanel> _selectPanel;
     std::vector<std::shared_ptr<DolvekPzlChara>> _charas;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
+
+    std::array<bool, BOMB_SLOTS> _bombSlots{};
+    std::int32_t _downBomb = -1;
 
     bool _resumedGame = false;
     bool _scoreFolded = false;

@@ -293,6 +293,24 @@ void DolvekPzlDisplay::releaseLayers() {
     }
 }
 
+void DolvekPzlDisplay::releaseField() {
+    for (auto& m : _moles) {
+        m.sprite->removeEventListener(m.frameToken);
+        m.sprite->finalize();
+        m.sprite->removeFromParent(true);
+    }
+    _moles.clear();
+    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
+    _panelImages.clear();
+    releaseLayers();
+    if (_base) {
+        _base->removeEventListener(_baseTouch);
+        _baseTouch = platform::core::NO_LISTENER;
+        _base->removeFromParent(true);
+        _base.reset();
+    }
+}
+
 void DolvekPzlDisplay::releaseStatusBar() {
     if (_btnPause) {
         _btnPause->removeEventListener(platform::canvas::MouseEvent::CLICK, platform::core::NO_LISTENER);
@@ -315,23 +333,7 @@ void DolvekPzlDisplay::finalize() {
     deleteHighscore();
     endTitle();
     releaseStatusBar();
-    for (auto& m : _moles) {
-        if (m.sprite) {
-            m.sprite->removeEventListener(m.frameToken);
-            m.sprite->finalize();
-            m.sprite->removeFromParent(true);
-        }
-    }
-    _moles.clear();
-    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
-    _panelImages.clear();
-    releaseLayers();
-    if (_base) {
-        _base->removeEventListener(_baseTouch);
-        _baseTouch = platform::core::NO_LISTENER;
-        _base->removeFromParent(true);
-        _base.reset();
-    }
+    releaseField();
     _particles->finalizeAll();
     for (const char* name : {"hit", "great", "smoke"}) _particles->addPool(name);
     for (auto& s : _sounds) {
@@ -422,8 +424,8 @@ void DolvekPzlDisplay::charaShown(const std::shared_ptr<DolvekPzlChara>& chara) 
                 auto c = weakChara.lock();
                 auto s = weakSprite.lock();
                 if (!c || !s) return;
-                const bool paused = (GameScreen::scrBase && GameScreen::scrBase->paused()) || s->paused;
-                if (!paused) c->update(GameScreen::curTime);
+                // The frame time is 0 while the overlay is paused; a hidden title's mole walks on.
+                c->update(GameScreen::curTime);
                 s->setX(std::floor(c->x));
                 s->setY(std::floor(c->y) + offsety);
             });
@@ -560,6 +562,65 @@ void DolvekPzlDisplay::pauseForResume() {
     if (GameScreen::scrBase) GameScreen::scrBase->setPaused(true);
 }
 
+// ---------------------------------------------------------------- bomb buttons
+
+void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
+    const auto room = GameScreen::roomViewer;
+    const auto i = static_cast<std::size_t>(slot);
+    if (!room || i >= _bombButtons.size()) return;
+    auto button = std::make_shared<scene::Sprite>();
+    auto picture = std::make_shared<scene::Image>(texture("Bomb_0"));
+    button->addChild(picture);
+    button->setX(320 - 8 - 34 * (slot + 1));
+    button->setY(4);
+    std::weak_ptr<ComDolvekPuzzle> game = _game;
+    scene::Sprite* self = button.get();
+    button->addEventListener(scene::SceneEvent::TOUCH, [game, slot, self](platform::core::Event& e) {
+        auto* touch = dynamic_cast<scene::TouchEvent*>(&e);
+        auto g = game.lock();
+        if (!touch || !g) return;
+        if (touch->getTouch(self, scene::TouchPhase::BEGAN)) g->onBombTouch(slot, true);
+        if (const auto* t = touch->getTouch(self, scene::TouchPhase::ENDED)) {
+            // Ended on the button itself, not dragged off it.
+            const auto p = t->getLocation(self);
+            if (p.x >= 0 && p.y >= 0 && p.x < self->width() && p.y < self->height()) g->onBombTouch(slot, false);
+        }
+    });
+    room->addChild(button);
+    _bombButtons[i] = button;
+}
+
+void DolvekPzlDisplay::bombButtonPressed(std::int32_t slot, bool down) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto& b = *_bombButtons[i];
+    b.setX(b.x() + (down ? 1 : -1));
+    b.setY(b.y() + (down ? 1 : -1));
+}
+
+void DolvekPzlDisplay::bombButtonUsed(std::int32_t slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto button = _bombButtons[i];
+    button->setTouchable(false);
+    std::weak_ptr<ComDolvekPuzzle> game = _game;
+    // A flash (the tint has no brighter than white, so a short fade stands in) and away.
+    auto t = tw::TweenManager::main().create(tw::sequence(
+        tw::to(button, alphaProp(), 0.6, 0.15), tw::to(button, alphaProp(), 0, 0.15), tw::call([game, slot] {
+            if (auto g = game.lock()) g->removeBombButton(slot);
+        })));
+    _tweens.push_back(t);
+    t->play();
+}
+
+void DolvekPzlDisplay::bombButtonRemoved(std::int32_t slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (i >= _bombButtons.size() || !_bombButtons[i]) return;
+    auto button = std::move(_bombButtons[i]);
+    button->removeEventListeners(scene::SceneEvent::TOUCH);
+    button->removeFromParent(true);
+}
+
 // ---------------------------------------------------------------- status bar
 
 void DolvekPzlDisplay::setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text) {
@@ -624,19 +685,7 @@ void DolvekPzlDisplay::beginTitle() {
 
 void DolvekPzlDisplay::endTitle() {
     if (!_forTitle) return;
-    for (auto& m : _moles) {
-        m.sprite->removeEventListener(m.frameToken);
-        m.sprite->finalize();
-        m.sprite->removeFromParent(true);
-    }
-    _moles.clear();
-    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
-    _panelImages.clear();
-    releaseLayers();
-    if (_base) {
-        _base->removeFromParent(true);
-        _base.reset();
-    }
+    releaseField();
     if (_titleLogoTween) {
         auto t = std::move(_titleLogoTween);
         t->stop();

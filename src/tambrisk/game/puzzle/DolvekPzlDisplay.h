@@ -101,6 +101,10 @@ public:
     void meterChanged(std::int32_t v) override;
     void blackLevelTo(double level, double seconds) override;
     void pauseForResume() override;
+    void bombButtonAdded(std::int32_t slot, bool effect) override;
+    void bombButtonPressed(std::int32_t slot, bool down) override;
+    void bombButtonUsed(std::int32_t slot) override;
+    void bombButtonRemoved(std::int32_t slot) override;
     [[nodiscard]] bool effectLow() const override;
     [[nodiscard]] bool soundOn() const override;
 
@@ -125,6 +129,8 @@ private:
     void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
     std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
     void releaseLayers();
+    // The mole, the panel pictures, the layers and the field container.
+    void releaseField();
     void releaseStatusBar();
 
     std::weak_ptr<ComDolvekPuzzle> _game;
@@ -152,6 +158,8 @@ private:
     std::shared_ptr<MapStringSprite> _meterReading;
     std::shared_ptr<MapStringSprite> _pickaxeReading;
     std::array<std::shared_ptr<GameSound>, 5> _sounds;
+
+    std::array<std::shared_ptr<platform::scene::Sprite>, 5> _bombButtons;
 
     std::unique_ptr<particle::ParticleCache> _particles;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;

@@ -58,6 +58,12 @@ public:
 
     // Bomb mode: the overlay's black level tweened linearly to the level.
     virtual void blackLevelTo(double /*level*/, double /*seconds*/) {}
+    // Bomb buttons by slot (0 to 4): made (with the arrival effect when asked), pressed or
+    // released, used (its fade runs and ends with the command's removeBombButton), removed.
+    virtual void bombButtonAdded(std::int32_t /*slot*/, bool /*effect*/) {}
+    virtual void bombButtonPressed(std::int32_t /*slot*/, bool /*down*/) {}
+    virtual void bombButtonUsed(std::int32_t /*slot*/) {}
+    virtual void bombButtonRemoved(std::int32_t /*slot*/) {}
     // A resumed game waits behind the pause screen.
     virtual void pauseForResume() {}
 

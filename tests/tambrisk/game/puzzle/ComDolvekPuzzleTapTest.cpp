@@ -177,5 +177,34 @@ TEST_F(PuzzleTest, BombBreaksOneRestingPanelAndReturnsToTheMainStep) {
     EXPECT_EQ(game->numPickaxe(), 0);
 }
 
+TEST_F(PuzzleTest, BombButtonsFillFiveSlotsAndStartTheBombOnRelease) {
+    newGame();
+    for (int i = 0; i < ComDolvekPuzzle::BOMB_SLOTS; ++i) EXPECT_TRUE(game->addBombButton(i == 0));
+    EXPECT_FALSE(game->addBombButton());
+    EXPECT_EQ(view->sounds, std::vector<Sound>{Sound::Get});  // only the one with its effect
+
+    game->onBombTouch(2, false);  // released with nothing pressed
+    EXPECT_EQ(game->step(), ComDolvekPuzzle::STEP_MAIN);
+    game->onBombTouch(2, true);
+    game->onBombTouch(3, true);  // a second press while one is down is ignored
+    EXPECT_EQ(game->downBomb(), 2);
+    game->onBombTouch(3, false);
+    EXPECT_EQ(game->step(), ComDolvekPuzzle::STEP_MAIN);
+    game->onBombTouch(2, false);
+    EXPECT_EQ(game->step(), ComDolvekPuzzle::STEP_BOMB);
+    EXPECT_EQ(game->downBomb(), -1);
+    EXPECT_EQ(view->blackLevels, (std::vector<std::pair<double, double>>{{0.3, 0.3}}));
+
+    // Outside the main step bomb touches do nothing.
+    game->onBombTouch(4, true);
+    EXPECT_EQ(game->downBomb(), -1);
+    game->removeBombButton(2);
+    EXPECT_FALSE(game->hasBombButton(2));
+    EXPECT_TRUE(game->addBombButton());
+    EXPECT_TRUE(game->hasBombButton(2));
+    game->finalize();
+    for (int i = 0; i < ComDolvekPuzzle::BOMB_SLOTS; ++i) EXPECT_FALSE(game->hasBombButton(i));
+}
+
 }  // namespace
 }  // namespace tambrisk::game::puzzle::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace dolvek::e2e {
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// Runs the real program with the arguments and collects what it printed.
+inline RunResult runDolvek(const std::string& args) {
+    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace dolvek::e2e
