@@ -252,36 +252,39 @@ void DolvekPzlDisplay::prepareControls(bool forTitle) {
     }
 }
 
-void DolvekPzlDisplay::topUpPools() {
+std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::string& cacheName) const {
     const auto room = GameScreen::roomViewer;
-    if (!room) return;
-    auto fill = [&](const std::string& name, std::size_t n, auto make) {
-        while (_particles->pooledCount(name) < n) _particles->put(make());
-    };
-    fill("hit", 5, [&] {
-        auto e = std::make_shared<particle::ParticleFlipAnime>(room);
-        e->source = _hitmark;
-        e->alpha = 0.5;
-        e->cacheName = "hit";
-        e->prepareCache(30);
-        return e;
-    });
-    fill("great", 3, [&] {
-        auto e = std::make_shared<particle::ParticleFlipAnime>(room);
-        e->source = _greatImage;
-        e->cacheName = "great";
-        e->prepareCache(1);
-        return e;
-    });
-    fill("smoke", 18, [&] {
+    if (!room) return nullptr;
+    if (cacheName == "smoke") {
         auto e = std::make_shared<particle::ParticleSmoke>(room);
-        e->cacheName = "smoke";
+        e->cacheName = cacheName;
         e->lastAlpha = 0.3;
         e->generateRangeX = 48;
         e->generateRangeY = 1;
         e->numberOfGenerate = -1;
         return e;
-    });
+    }
+    auto e = std::make_shared<particle::ParticleFlipAnime>(room);
+    e->cacheName = cacheName;
+    if (cacheName == "hit") {
+        e->source = _hitmark;
+        e->alpha = 0.5;
+        e->prepareCache(30);
+    } else {
+        e->source = _greatImage;
+        e->prepareCache(1);
+    }
+    return e;
+}
+
+void DolvekPzlDisplay::topUpPools() {
+    for (const auto& [name, n] : {std::pair<const char*, std::size_t>{"hit", 5}, {"great", 3}, {"smoke", 18}}) {
+        while (_particles->pooledCount(name) < n) {
+            auto e = makeEmitter(name);
+            if (!e) return;
+            _particles->put(e);
+        }
+    }
 }
 
 void DolvekPzlDisplay::releaseLayers() {
@@ -476,11 +479,7 @@ void DolvekPzlDisplay::backgroundMoved(std::int32_t layer, double px, double py)
 
 std::shared_ptr<particle::Particle> DolvekPzlDisplay::takeEmitter(const std::string& cacheName) {
     auto e = _particles->take(cacheName);
-    if (!e) {
-        topUpPools();
-        e = _particles->take(cacheName);
-    }
-    return e;
+    return e ? e : makeEmitter(cacheName);
 }
 
 void DolvekPzlDisplay::hitMarks(const std::vector<std::pair<double, double>>& points) {

@@ -127,7 +127,9 @@ private:
     void loadMole(Mole& mole);
     void onBaseTouch(platform::core::Event& e);
     void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
+    // The front of the named pool, or a new emitter when the pool is empty.
     std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
+    [[nodiscard]] std::shared_ptr<particle::Particle> makeEmitter(const std::string& cacheName) const;
     void releaseLayers();
     // The mole, the panel pictures, the layers and the field container.
     void releaseField();
