@@ -25,6 +25,9 @@
 #include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/game/puzzle/DolvekPzlDisplay.h"
+#include "tambrisk/game/puzzle/DolvekPzlHelp.h"
+#include "tambrisk/game/puzzle/DolvekPzlMore.h"
+#include "tambrisk/game/puzzle/DolvekPzlShop.h"
 #include "tambrisk/general/KeyArray.h"
 #include "tambrisk/room/RoomViewer.h"
 #include "tambrisk/general/Module.h"
@@ -1183,12 +1186,23 @@ bool ComDolvekPuzzle::hideTitle(bool all) {
 }
 
 void ComDolvekPuzzle::beginShop() {
-    // The character shop is not built yet: straight back to the title menu.
-    if (auto list = ownerList()) list->backTitle();
+    if (!_shop) _shop = std::make_shared<DolvekPzlShop>(weakSelf());
+    _shop->open();
 }
 
 void ComDolvekPuzzle::beginHelp() {
-    // The help picture is not built yet; the title stays as it is.
+    if (!_help) _help = std::make_shared<DolvekPzlHelp>(weakSelf());
+    _help->open();
+}
+
+void ComDolvekPuzzle::onMoreClick() {
+    if (!_more) _more = std::make_shared<DolvekPzlMore>(weakSelf());
+    _more->onMoreClick();
+}
+
+std::shared_ptr<platform::scene::TextureAtlas> ComDolvekPuzzle::textureAtlas() const {
+    if (_display && _display->textureAtlas()) return _display->textureAtlas();
+    return GameScreen::textureRegions ? GameScreen::textureRegions->textureAtlas : nullptr;
 }
 
 // ---------------------------------------------------------------- music

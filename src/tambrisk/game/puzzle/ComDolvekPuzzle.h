@@ -26,10 +26,16 @@ class TweenManager;
 namespace tambrisk::general {
 class KeyArray;
 }  // namespace tambrisk::general
+namespace platform::scene {
+class TextureAtlas;
+}  // namespace platform::scene
 
 namespace tambrisk::game::puzzle {
 
 class DolvekPzlDisplay;
+class DolvekPzlHelp;
+class DolvekPzlMore;
+class DolvekPzlShop;
 
 // The digging game's rules: the ring window of cells, generation, taps and groups, breaking and
 // scoring, pickaxes, falls, the mole's camera and depth, the game-over tests, the running-game
@@ -122,6 +128,13 @@ public:
     bool hideTitle(bool all) override;
     void beginShop() override;
     void beginHelp() override;
+    // The title's more-games button.
+    void onMoreClick();
+    // The atlas of the display (the shared list's when there is no display); the shop draws from it.
+    [[nodiscard]] std::shared_ptr<platform::scene::TextureAtlas> textureAtlas() const;
+    [[nodiscard]] const std::shared_ptr<DolvekPzlShop>& shop() const { return _shop; }
+    [[nodiscard]] const std::shared_ptr<DolvekPzlHelp>& help() const { return _help; }
+    [[nodiscard]] const std::shared_ptr<DolvekPzlMore>& more() const { return _more; }
     void resetScreenScale() override;
     [[nodiscard]] bool titleRunning() const { return _titleRunning; }
     [[nodiscard]] std::int32_t curBGM() const { return _curBGM; }
@@ -259,6 +272,9 @@ private:
 
     std::shared_ptr<DolvekPzlView> _view;
     std::shared_ptr<DolvekPzlDisplay> _display;
+    std::shared_ptr<DolvekPzlShop> _shop;
+    std::shared_ptr<DolvekPzlHelp> _help;
+    std::shared_ptr<DolvekPzlMore> _more;
     bool _titleRunning = false;
     bool _fadePending = false;
     bool _reported = false;

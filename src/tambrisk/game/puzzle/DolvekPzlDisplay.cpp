@@ -657,8 +657,9 @@ void DolvekPzlDisplay::beginTitle() {
     _moreBtn->setX(238);
     _moreBtn->setY(264);
     _moreBtn->setAlpha(0);
-    // The more-games page is not built in this program; the button opens nothing yet.
-    _moreBtn->addEventListener(platform::canvas::MouseEvent::CLICK, [](platform::core::Event&) {});
+    _moreBtn->addEventListener(platform::canvas::MouseEvent::CLICK, [game = _game](platform::core::Event&) {
+        if (auto g = game.lock()) g->onMoreClick();
+    });
     layer->addChild(_moreBtn);
 
     _titleLogoBase = std::make_shared<scene::Sprite>();
