@@ -60,17 +60,7 @@ Baloon::~Baloon() = default;
 void Baloon::initialize() {
     setFrameWidth(BALOON_WIDTH);
     setFrameHeight(100);
-    _textField = std::make_shared<canvas::TextField>();
-    canvas::TextFormat format(GameScreen::fontFace, 14, 0x404040);
-    format.leading = 6;
-    _textField->setDefaultTextFormat(format);
-    _textField->setAutoSize(canvas::TextFieldAutoSize::LEFT);
-    _textField->setMultiline(true);
-    _textField->setWordWrap(true);
-    _textField->selectable = false;
-    _textField->setMouseEnabled(false);
-    _textField->setWidth(TEXT_WIDTH);
-    _textField->setVisible(false);
+    _textField = MessageCursor::createPageField(0x404040, TEXT_WIDTH);
     redrawTextPicture();
     _cursor.create(parent());
     _cursor.takeClickSound();
@@ -214,20 +204,9 @@ void Baloon::setFromPosition(const scene::Point& point) {
         setX(p.x);
         setY(p.y);
     } else if (status == "opening") {
-        zoomTo(shownPosition(), 1);
+        const auto p = shownPosition();
+        zoomTo(p.x, p.y, 1, ZOOM_SECONDS, tween::Ease::ExpoInOut);
     }
-}
-
-void Baloon::zoomTo(scene::Point to, double scale) {
-    static const tween::Property<FrameBox> X(&FrameBox::x, &FrameBox::setX);
-    static const tween::Property<FrameBox> Y(&FrameBox::y, &FrameBox::setY);
-    static const tween::Property<FrameBox> SX(&FrameBox::scaleX, &FrameBox::setScaleX);
-    static const tween::Property<FrameBox> SY(&FrameBox::scaleY, &FrameBox::setScaleY);
-    constexpr auto ease = tween::Ease::ExpoInOut;
-    auto self = std::static_pointer_cast<FrameBox>(shared_from_this());
-    setTween(tween::TweenManager::main().create(tween::parallel(
-        tween::to(self, SX, scale, ZOOM_SECONDS, ease), tween::to(self, SY, scale, ZOOM_SECONDS, ease),
-        tween::to(self, X, to.x, ZOOM_SECONDS, ease), tween::to(self, Y, to.y, ZOOM_SECONDS, ease))));
 }
 
 void Baloon::open(bool direct) {
@@ -245,7 +224,7 @@ void Baloon::open(bool direct) {
     setScale(0);
     setX(_fromPosition.x);
     setY(_fromPosition.y);
-    zoomTo(shown, 1);
+    zoomTo(shown.x, shown.y, 1, ZOOM_SECONDS, tween::Ease::ExpoInOut);
 }
 
 void Baloon::close(bool direct) {
@@ -257,7 +236,7 @@ void Baloon::close(bool direct) {
         status = "closed";
         return;
     }
-    zoomTo({x(), y()}, 0);
+    zoomTo(x(), y(), 0, ZOOM_SECONDS, tween::Ease::ExpoInOut);
 }
 
 void Baloon::opened() {
@@ -287,9 +266,7 @@ void Baloon::onTap() {
     if (_curPage < pageCount() - 1) {
         setCurPage(_curPage + 1);
     } else {
-        _cursor.stopBlink();
-        _cursor.detachTap();
-        if (GameScreen::scrBase) GameScreen::scrBase->setMouseEnabled(false);
+        _cursor.endTaps();
         close();
     }
     if (soundOnClick) _cursor.playClick();

@@ -71,7 +71,6 @@ protected:
     void onTweenComplete() override;
 
 private:
-    void zoomTo(platform::scene::Point to, double scale);
     void opened();
     void onTap();
     void layoutPage(const std::string& page);

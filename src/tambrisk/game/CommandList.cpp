@@ -455,10 +455,6 @@ void CommandList::createItemBoardEx(bool multiline, double width, double height,
 
 void CommandList::placeItemBoard() {
     if (!itemBoard) return;
-    static const tween::Property<FrameBox> X(&FrameBox::x, &FrameBox::setX);
-    static const tween::Property<FrameBox> Y(&FrameBox::y, &FrameBox::setY);
-    static const tween::Property<FrameBox> SX(&FrameBox::scaleX, &FrameBox::setScaleX);
-    static const tween::Property<FrameBox> SY(&FrameBox::scaleY, &FrameBox::setScaleY);
     // The game view, not the layer parent's bounds, which the board itself would widen.
     const double w = GameScreen::scrWidth;
     const double h = GameScreen::scrHeight;
@@ -472,12 +468,7 @@ void CommandList::placeItemBoard() {
     } else if (const auto& room = GameScreen::roomViewer; room && room->parentPtr()) {
         y = std::min(y, room->parentPtr()->y() + room->roomHeight() * room->scaleY());
     }
-    const std::shared_ptr<FrameBox> target = itemBoard;
-    board.setTween(tween::TweenManager::main().create(
-        tween::parallel(tween::to(target, SX, 1, 0.6, tween::Ease::BackInOut),
-                        tween::to(target, SY, 1, 0.6, tween::Ease::BackInOut),
-                        tween::to(target, X, x, 0.6, tween::Ease::BackInOut),
-                        tween::to(target, Y, y, 0.6, tween::Ease::BackInOut))));
+    board.zoomTo(x, y, 1, 0.6, tween::Ease::BackInOut);
 }
 
 void CommandList::deleteItemBoard() {

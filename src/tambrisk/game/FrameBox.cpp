@@ -5,6 +5,7 @@
 #include "platform/canvas/Shape.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
+#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenEvent.h"
 #include "tambrisk/general/CGUtil.h"
@@ -92,6 +93,19 @@ void FrameBox::setTween(std::shared_ptr<platform::tween::Tween> value) {
         if (box && box->_tween.get() == held) box->onTweenComplete();
     });
     _tween->play();
+}
+
+void FrameBox::zoomTo(double x, double y, double scale, double seconds, platform::tween::Ease ease) {
+    namespace tween = platform::tween;
+    static const tween::Property<FrameBox> X(&FrameBox::x, &FrameBox::setX);
+    static const tween::Property<FrameBox> Y(&FrameBox::y, &FrameBox::setY);
+    static const tween::Property<FrameBox> SX(&FrameBox::scaleX, &FrameBox::setScaleX);
+    static const tween::Property<FrameBox> SY(&FrameBox::scaleY, &FrameBox::setScaleY);
+    auto self = std::static_pointer_cast<FrameBox>(shared_from_this());
+    // Scale first, so that position setters that place outside parts see this frame's size.
+    setTween(tween::TweenManager::main().create(
+        tween::parallel(tween::to(self, SX, scale, seconds, ease), tween::to(self, SY, scale, seconds, ease),
+                        tween::to(self, X, x, seconds, ease), tween::to(self, Y, y, seconds, ease))));
 }
 
 bool FrameBox::tweening() const { return _tween && _tween->playing(); }

@@ -6,6 +6,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/scene/Sprite.h"
+#include "platform/tween/Ease.h"
 
 namespace platform::canvas {
 class BitmapData;
@@ -43,6 +44,8 @@ public:
     // Stops the held tween without its completion, then holds, listens to and plays the new one.
     virtual void setTween(std::shared_ptr<platform::tween::Tween> value);
     [[nodiscard]] virtual bool tweening() const;
+    // Sets tween to a move of the position and the scale (both axes) together.
+    void zoomTo(double x, double y, double scale, double seconds, platform::tween::Ease ease);
 
     // Panels follow their position with parts kept outside themselves; tweens move them
     // through these.

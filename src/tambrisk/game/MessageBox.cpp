@@ -32,17 +32,7 @@ void MessageBox::initialize() {
     setFrameWidth(MESBOX_WIDTH);
     setFrameHeight(fixHeight > 0 ? fixHeight : 100);
     if (!_textField) {
-        _textField = std::make_shared<canvas::TextField>();
-        canvas::TextFormat format(GameScreen::fontFace, 14, 0xFFFFFF);
-        format.leading = 6;
-        _textField->setDefaultTextFormat(format);
-        _textField->setAutoSize(canvas::TextFieldAutoSize::LEFT);
-        _textField->setMultiline(true);
-        _textField->setWordWrap(true);
-        _textField->selectable = false;
-        _textField->setMouseEnabled(false);
-        _textField->setWidth(MESBOX_WIDTH - 2 * MARGIN);
-        _textField->setVisible(false);
+        _textField = MessageCursor::createPageField(0xFFFFFF, MESBOX_WIDTH - 2 * MARGIN);
     }
     if (!_cursor.created()) _cursor.create(parent());
     _cursor.takeClickSound();
@@ -191,25 +181,7 @@ void MessageBox::openDirect() {
     status = "opened";
     resetPosition();
     if (_textPicture) _textPicture->setVisible(true);
-    if (cursorVisible) {
-        std::weak_ptr<MessageBox> self = std::static_pointer_cast<MessageBox>(shared_from_this());
-        _cursor.attachTap([self] {
-            if (auto box = self.lock()) box->onTap();
-        });
-    }
-}
-
-void MessageBox::zoom(Place to, double scale, bool opening) {
-    static const tween::Property<FrameBox> X(&FrameBox::x, &FrameBox::setX);
-    static const tween::Property<FrameBox> Y(&FrameBox::y, &FrameBox::setY);
-    static const tween::Property<FrameBox> SX(&FrameBox::scaleX, &FrameBox::setScaleX);
-    static const tween::Property<FrameBox> SY(&FrameBox::scaleY, &FrameBox::setScaleY);
-    const auto ease = opening ? tween::Ease::BackInOut : tween::Ease::QuintIn;
-    auto self = std::static_pointer_cast<FrameBox>(shared_from_this());
-    // Scale first, so that the position setters place the cursor by the size of this frame.
-    setTween(tween::TweenManager::main().create(tween::parallel(
-        tween::to(self, SX, scale, OPEN_SECONDS, ease), tween::to(self, SY, scale, OPEN_SECONDS, ease),
-        tween::to(self, X, to.x, OPEN_SECONDS, ease), tween::to(self, Y, to.y, OPEN_SECONDS, ease))));
+    if (cursorVisible) hearTaps();
 }
 
 void MessageBox::open() {
@@ -224,7 +196,7 @@ void MessageBox::open() {
     status = "opening";
     _cursor.setVisible(false);
     Place end = finalPlace();
-    zoom(end, 1, true);
+    zoomTo(end.x, end.y, 1, OPEN_SECONDS, tween::Ease::BackInOut);
 }
 
 void MessageBox::close() {
@@ -237,7 +209,7 @@ void MessageBox::close() {
     Place end{sw / 2, sh / 2};
     if (posY == "top") end.y = frameHeight() / 2;
     if (posY == "bottom") end.y = sh - frameHeight() / 2;
-    zoom(end, 0, false);
+    zoomTo(end.x, end.y, 0, OPEN_SECONDS, tween::Ease::QuintIn);
 }
 
 void MessageBox::onTweenComplete() {
@@ -249,15 +221,17 @@ void MessageBox::onTweenComplete() {
             _cursor.startBlink();
         }
         status = "opened";
-        if (cursorVisible) {
-            std::weak_ptr<MessageBox> self = std::static_pointer_cast<MessageBox>(shared_from_this());
-            _cursor.attachTap([self] {
-                if (auto box = self.lock()) box->onTap();
-            });
-        }
+        if (cursorVisible) hearTaps();
     } else if (status == "closing") {
         status = "closed";
     }
+}
+
+void MessageBox::hearTaps() {
+    std::weak_ptr<MessageBox> self = std::static_pointer_cast<MessageBox>(shared_from_this());
+    _cursor.attachTap([self] {
+        if (auto box = self.lock()) box->onTap();
+    });
 }
 
 void MessageBox::onTap() {
@@ -265,9 +239,7 @@ void MessageBox::onTap() {
     if (_curPage < pageCount() - 1) {
         setCurPage(_curPage + 1);
     } else {
-        _cursor.stopBlink();
-        _cursor.detachTap();
-        if (GameScreen::scrBase) GameScreen::scrBase->setMouseEnabled(false);
+        _cursor.endTaps();
         close();
     }
     _cursor.playClick();

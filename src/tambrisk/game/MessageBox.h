@@ -63,7 +63,7 @@ private:
         double x, y;
     };
     [[nodiscard]] Place finalPlace() const;
-    void zoom(Place to, double scale, bool opening);
+    void hearTaps();
     void onTap();
     void showPage(int index);
     void redrawTextPicture();

@@ -1,5 +1,7 @@
 #include "tambrisk/game/MessageCursor.h"
 
+#include "platform/canvas/TextField.h"
+#include "platform/canvas/TextFormat.h"
 #include "platform/core/Timer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
@@ -38,6 +40,22 @@ std::vector<std::string> MessageCursor::splitPages(const std::string& text) {
         pages.push_back(joined.substr(from, at - from));
     pages.push_back(joined.substr(from));
     return pages;
+}
+
+std::shared_ptr<platform::canvas::TextField> MessageCursor::createPageField(std::uint32_t color, double width) {
+    namespace canvas = platform::canvas;
+    auto field = std::make_shared<canvas::TextField>();
+    canvas::TextFormat format(GameScreen::fontFace, 14, color);
+    format.leading = 6;
+    field->setDefaultTextFormat(format);
+    field->setAutoSize(canvas::TextFieldAutoSize::LEFT);
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->selectable = false;
+    field->setMouseEnabled(false);
+    field->setWidth(width);
+    field->setVisible(false);
+    return field;
 }
 
 void MessageCursor::create(const std::shared_ptr<scene::DisplayObjectContainer>& parent) {
@@ -116,6 +134,12 @@ void MessageCursor::detachTap() {
     if (auto source = _tapSource.lock()) source->removeEventListener(_tapToken);
     _tapToken = platform::core::NO_LISTENER;
     _tapSource.reset();
+}
+
+void MessageCursor::endTaps() {
+    stopBlink();
+    detachTap();
+    if (GameScreen::scrBase) GameScreen::scrBase->setMouseEnabled(false);
 }
 
 void MessageCursor::playClick() {

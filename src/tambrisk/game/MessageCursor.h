@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,9 @@
 
 #include "platform/core/EventDispatcher.h"
 
+namespace platform::canvas {
+class TextField;
+}
 namespace platform::core {
 class Timer;
 }
@@ -33,6 +37,10 @@ public:
 
     // "<page><br>" counts as "<page>"; always one page at least.
     [[nodiscard]] static std::vector<std::string> splitPages(const std::string& text);
+    // The hidden off-screen field pages are laid out in: the game's face at 14 units, leading 6,
+    // sized from the left, several lines, word-wrapped at the width, no pointer input.
+    [[nodiscard]] static std::shared_ptr<platform::canvas::TextField> createPageField(std::uint32_t color,
+                                                                                      double width);
 
     // The hidden, untouchable cursor, added to the parent; and the click sound from the cache.
     // Each is made once.
@@ -56,6 +64,8 @@ public:
     void attachTap(std::function<void()> onTap);
     // Stops hearing taps; the catcher stays as it is.
     void detachTap();
+    // After the last page: the blink stops, the tap is detached and the catcher switched off.
+    void endTaps();
     [[nodiscard]] bool tapAttached() const { return _tapToken != platform::core::NO_LISTENER; }
     // Once from its start at the game's volume; the effects switch is not asked.
     void playClick();
