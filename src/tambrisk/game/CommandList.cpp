@@ -434,6 +434,7 @@ void CommandList::createItemBoard(bool multiline, double height) {
 void CommandList::createItemBoardEx(bool multiline, double width, double height, const std::string& positionX,
                                     const std::string& positionY) {
     if (itemBoard && itemBoard->multiline() == multiline) return;
+    auto& base = layer();
     // A board of the other line mode goes first: two boards would count down at once.
     deleteItemBoard();
     auto board = std::make_shared<ItemBoard>(shared_from_this());
@@ -448,8 +449,8 @@ void CommandList::createItemBoardEx(bool multiline, double width, double height,
     board->setTouchable(false);
     board->setLeftTime(1800000);
     itemBoard = board;
-    layer().addChild(board);
-    layer().addStayTopControl(board);
+    base.addChild(board);
+    base.addStayTopControl(board);
     scrSizeChanged();
 }
 

@@ -164,6 +164,23 @@ TEST_F(BaloonTest, MovingWhileOpeningRetargetsAndWhileClosedOnlyStores) {
     EXPECT_DOUBLE_EQ(b->cursor().cursor()->y(), 210 - 16 - 14 - b->cursor().height());
 }
 
+TEST_F(BaloonTest, NewTextWhileOpenRestartsWithoutMoving) {
+    auto b = make(Baloon::TIPPOSITION_TOP, {160, 100});
+    b->setText("a<page>b");
+    b->open(true);
+    tap();
+    ASSERT_EQ(b->curPage(), 1);
+    const double x = b->x();
+    const double y = b->y();
+    const double width = b->frameWidth();
+    b->setText("a much longer first page<page>c");
+    EXPECT_EQ(b->curPage(), 0);
+    EXPECT_GT(b->frameWidth(), width);
+    EXPECT_DOUBLE_EQ(b->x(), x);
+    EXPECT_DOUBLE_EQ(b->y(), y);
+    EXPECT_EQ(b->status, "opened");
+}
+
 TEST_F(BaloonTest, DeleteReleasesEverything) {
     auto b = make();
     b->setText("a<page>b");

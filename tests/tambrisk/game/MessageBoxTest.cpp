@@ -84,6 +84,13 @@ TEST_F(MessageBoxTest, PlacesByPosY) {
         EXPECT_DOUBLE_EQ(box->y(), c.y) << c.posY;
         GameScreen::deleteMesBox();
     }
+    // The re-layout after a size change places the box again.
+    auto shown = make("top");
+    GameScreen::scrWidth = 400;
+    GameScreen::scrSizeChanged();
+    EXPECT_DOUBLE_EQ(shown->x(), -80);
+    GameScreen::deleteMesBox();
+
     auto box = make("nowhere");
     box->setY(33);
     box->resetPosition();
