@@ -26,6 +26,7 @@
 #include "platform/scene/TextField.h"
 #include "platform/store/EncryptedStore.h"
 #include "platform/web/SystemBrowser.h"
+#include "tambrisk/game/ComGameClear.h"
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
@@ -98,6 +99,8 @@ Main::~Main() {
 
 void Main::init() {
     tambrisk::game::GameSetting::loadServerSettings();
+    // The command types this program can make, also for a Scene in the game data.
+    tambrisk::game::ComGameClear::registerType();
     _commands = std::make_shared<CommandList>();
     GameScreen::commands = _commands;
     _commands->registerState();
@@ -308,7 +311,11 @@ void Main::loadGameFromWeb(const std::string& text) {
             commands.commandInTitle = commands.commandInShop = commands.commandInStatus = commands.commandInHelp = dig;
         }
         commands.notStartBGM = true;
-        commands.add(CommandList::COMMANDTYPE_GAMECLEAR);
+        if (auto clear = std::dynamic_pointer_cast<tambrisk::game::ComGameClear>(
+                commands.add(CommandList::COMMANDTYPE_GAMECLEAR))) {
+            clear->setCaption("GAME OVER");
+            clear->setJingle(2);
+        }
         // A configuration command gets the player's setting record as it was read.
         if (commands.commandInConfig && _setting) commands.commandInConfig->loadConfigFromXml(_setting->root());
     };

@@ -22,6 +22,11 @@ protected:
         for (const char* name : {"texture.png", "texture.xml"}) {
             std::filesystem::copy_file(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets") / name, data / name);
         }
+        // The toggles' built-in pictures.
+        for (const char* name : {"option_on.png", "option_off.png"}) {
+            std::filesystem::copy_file(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/pictures") / name,
+                                       data / "pictures" / name);
+        }
         GameScreen::textureRegions = std::make_shared<tambrisk::game::TextureRegionList>();
         ASSERT_TRUE(GameScreen::textureRegions->loadFromCache());
         addGame();
@@ -75,6 +80,25 @@ TEST_F(CommandListOptionsTest, OpensOverTheDarkenedTitleAndTogglesTheSwitches) {
     EXPECT_EQ(log, (std::vector<std::string>{"game.hideTitle(false)", "game.showTitle"}));
     EXPECT_TRUE(atlas("TexOff"));  // the atlas keeps its regions
     EXPECT_EQ(list->currentStep(), CommandList::STEP_NONE);
+}
+
+TEST_F(CommandListOptionsTest, EffectsToggleIsSilentAndTheClosingClickIsHeard) {
+    GameScreen::SE_ON = false;
+    tap(list->btnOptions);  // effects off: the opening click is not played
+    const auto playing = mixer->activeCount();
+    const auto effects = list->optionToggles()[1];
+    EXPECT_EQ(effects->texture(), atlas("TexOff"));
+    touch(effects);
+    EXPECT_TRUE(GameScreen::SE_ON);
+    EXPECT_EQ(mixer->activeCount(), playing);  // a toggle tap plays nothing
+    // The second tap replaces the built-in on picture, which goes with it.
+    const auto builtIn = effects->texture();
+    touch(effects);
+    EXPECT_TRUE(builtIn->disposed());
+    EXPECT_FALSE(effects->texture()->disposed());
+    touch(effects);
+    tap(list->btnOptionBack());
+    EXPECT_EQ(mixer->activeCount(), playing + 1);
 }
 
 TEST_F(CommandListOptionsTest, BackKeyClosesThePanelAndGoesNoFurther) {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/canvas/BitmapData.h"
+#include "platform/canvas/Point.h"
+#include "platform/canvas/TextField.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/scene/Image.h"
+#include "tambrisk/game/CustomWindow.h"
+
+namespace tambrisk::game {
+
+class TambriskButton;
+
+// Asks for one line of text: a drawn window with caption and prompt, a native input field laid
+// over the GPU layer on GameScreen::spriteBase, and OK and Cancel. Sends no event: the owner polls
+// result once per frame and then reads text. Laid out for a 320 x 480 portrait (480 x 320
+// landscape) design and scaled to the game view and the device. Not modal.
+class InputText : public CustomWindow {
+public:
+    static constexpr int RESULT_NONE = 0;
+    static constexpr int RESULT_OK = 1;
+    static constexpr int RESULT_CANCEL = 2;
+    static constexpr int TEXT_WIDTH = 100;
+    static constexpr int TEXT_HEIGHT = 20;
+    static constexpr int PROMPT_X = 10;
+    static constexpr int PROMPT_Y = 40;
+    static constexpr int BTN_WIDTH = 70;
+    static constexpr int BTN_HEIGHT = 20;
+
+    // Hidden, result RESULT_NONE.
+    InputText();
+    ~InputText() override;
+
+    // "en" labels Cancel in English, anything else in Japanese; set before show.
+    std::string lang;
+    int result = RESULT_NONE;
+
+    // Builds, places and shows the dialog; once per dialog. With notNull, OK and Enter are refused
+    // while the field is empty; maxChars limits typing (0: no limit).
+    void show(const std::string& caption, const std::string& prompt, const std::string& text = "",
+              bool notNull = true, int maxChars = 0);
+    // The field's content as typed, also after the decision and after finalize.
+    [[nodiscard]] std::string text() const;
+
+    void finalize() override;
+
+    [[nodiscard]] const std::shared_ptr<platform::canvas::TextField>& nativeField() const { return _textField; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& okButton() const { return _btnOk; }
+    [[nodiscard]] const std::shared_ptr<TambriskButton>& cancelButton() const { return _btnCancel; }
+    [[nodiscard]] const std::shared_ptr<platform::scene::Image>& promptPicture() const { return _promptPicture; }
+
+private:
+    void placeWindow();
+    void placeNativeField();
+    void onEnterFrame();
+    void onKeyDown(platform::core::Event& e);
+    void onFocusIn();
+    // Leaves the screen with the decision; the field goes with the window.
+    void decide(int decision);
+
+    std::shared_ptr<TambriskButton> _btnOk;
+    std::shared_ptr<TambriskButton> _btnCancel;
+    bool _notNull = true;
+    std::shared_ptr<platform::canvas::TextField> _textField;
+    std::shared_ptr<platform::scene::Image> _promptPicture;
+    std::shared_ptr<platform::canvas::BitmapData> _promptBitmap;
+    std::optional<platform::canvas::Point> _viewSize;
+    platform::core::ListenerToken _frameToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _focusToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
+};
+
+}  // namespace tambrisk::game
