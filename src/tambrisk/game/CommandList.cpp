@@ -34,6 +34,7 @@
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
+#include "tambrisk/game/ItemBoard.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
@@ -314,6 +315,7 @@ void CommandList::resetTitleButtonPos() {
 }
 
 void CommandList::scrSizeChanged() {
+    placeItemBoard();
     if (_tambrisknet) {
         _tambrisknet->setX(GameScreen::scrWidth - 10 - _tambrisknet->width());
         _tambrisknet->setY(GameScreen::scrHeight - 20 - _tambrisknet->height());
@@ -423,8 +425,62 @@ std::string CommandList::iconBannerHtml(bool halfBanner, int density, int pageWi
     return html;
 }
 
+// ---- item board ----
+
+void CommandList::createItemBoard(bool multiline, double height) {
+    createItemBoardEx(multiline, ItemBoard::ITEMBOARD_WIDTH, height);
+}
+
+void CommandList::createItemBoardEx(bool multiline, double width, double height, const std::string& positionX,
+                                    const std::string& positionY) {
+    if (itemBoard && itemBoard->multiline() == multiline) return;
+    auto& base = layer();
+    // A board of the other line mode goes first: two boards would count down at once.
+    deleteItemBoard();
+    auto board = std::make_shared<ItemBoard>(shared_from_this());
+    board->setMultiline(multiline);
+    board->setFrameWidth(width);
+    board->setFrameHeight(height);
+    board->setX(GameScreen::scrWidth / 2.0);
+    board->setY(GameScreen::scrHeight - 10 - height / 2);
+    board->setScale(0);
+    if (!positionX.empty()) board->positionX = positionX;
+    if (!positionY.empty()) board->positionY = positionY;
+    board->setTouchable(false);
+    board->setLeftTime(1800000);
+    itemBoard = board;
+    base.addChild(board);
+    base.addStayTopControl(board);
+    scrSizeChanged();
+}
+
+void CommandList::placeItemBoard() {
+    if (!itemBoard) return;
+    // The game view, not the layer parent's bounds, which the board itself would widen.
+    const double w = GameScreen::scrWidth;
+    const double h = GameScreen::scrHeight;
+    auto& board = *itemBoard;
+    double x = w - 10 - board.frameWidth();
+    if (board.positionX == ItemBoard::ITEMBOARD_POSX_LEFT) x = 10;
+    if (board.positionX == ItemBoard::ITEMBOARD_POSX_CENTER) x = (w - board.frameWidth()) / 2;
+    double y = h - 10 - board.frameHeight();
+    if (board.positionY == ItemBoard::ITEMBOARD_POSY_TOP) {
+        y = layer().systemBarHeight() + 10;
+    } else if (const auto& room = GameScreen::roomViewer; room && room->parentPtr()) {
+        y = std::min(y, room->parentPtr()->y() + room->roomHeight() * room->scaleY());
+    }
+    board.zoomTo(x, y, 1, 0.6, tween::Ease::BackInOut);
+}
+
 void CommandList::deleteItemBoard() {
-    // No command of this game makes an item board.
+    if (!itemBoard) return;
+    auto board = std::move(itemBoard);
+    itemBoard.reset();
+    if (GameScreen::scrBase) {
+        GameScreen::scrBase->deleteStayTopControl(board);
+        GameScreen::scrBase->removeChild(board);
+    }
+    board->finalize();
 }
 
 // ---- flow ----
@@ -600,6 +656,7 @@ void CommandList::update(int frameTime) {
         default:
             break;
     }
+    if (itemBoard) itemBoard->update();
     if (titleBegan && commandInTitle) commandInTitle->updateTitle();
 }
 

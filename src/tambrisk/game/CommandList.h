@@ -30,6 +30,7 @@ namespace tambrisk::game {
 
 class Command;
 class GameSound;
+class ItemBoard;
 class TambriskButton;
 
 // The application's one command list: the commands in running order, the values one run shares,
@@ -175,6 +176,12 @@ public:
     void deleteIconBanner();
     // The band's page: viewport density d (Android) or page width p (other builds).
     [[nodiscard]] static std::string iconBannerHtml(bool halfBanner, int density, int pageWidth);
+    // The timed item board: made once per line mode, placed by its positionX and positionY and
+    // zoomed in; "" keeps the board's own place.
+    std::shared_ptr<ItemBoard> itemBoard;
+    void createItemBoard(bool multiline, double height);
+    void createItemBoardEx(bool multiline, double width, double height, const std::string& positionX = "",
+                           const std::string& positionY = "");
     void deleteItemBoard();
 
     // ---- flow ----
@@ -253,6 +260,7 @@ public:
     void registerState();
 
 private:
+    void placeItemBoard();
     void changeBlackLevel(double level, double seconds, int next);
     void startGame();
     void stepMain();
