@@ -27,6 +27,7 @@
 #include "platform/store/EncryptedStore.h"
 #include "platform/web/SystemBrowser.h"
 #include "tambrisk/game/ComGameClear.h"
+#include "tambrisk/game/FramePanels.h"
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
@@ -103,6 +104,8 @@ void Main::init() {
     // The command types this program can make, also for a Scene in the game data.
     tambrisk::game::ComGameClear::registerType();
     tambrisk::game::puzzle::ComDolvekPuzzle::registerCommand();
+    // The framework's message box and balloon, which this game never opens.
+    tambrisk::game::FramePanels::install();
     _commands = std::make_shared<CommandList>();
     GameScreen::commands = _commands;
     _commands->registerState();
