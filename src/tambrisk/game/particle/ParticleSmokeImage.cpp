@@ -5,19 +5,20 @@
 #include "platform/core/Random.h"
 #include "platform/tween/Part.h"
 #include "platform/tween/TweenManager.h"
+#include "tambrisk/game/particle/ParticleProperties.h"
 #include "tambrisk/game/particle/ParticleSmoke.h"
 
 namespace tambrisk::game::particle {
 
 namespace tw = platform::tween;
-using platform::scene::DisplayObject;
 
 namespace {
-const tw::Property<DisplayObject> X(&DisplayObject::x, &DisplayObject::setX);
-const tw::Property<DisplayObject> Y(&DisplayObject::y, &DisplayObject::setY);
-const tw::Property<DisplayObject> ALPHA(&DisplayObject::alpha, &DisplayObject::setAlpha);
-const tw::Property<DisplayObject> SCALE_X(&DisplayObject::scaleX, [](DisplayObject& o, double v) { o.setScaleX(v); });
-const tw::Property<DisplayObject> SCALE_Y(&DisplayObject::scaleY, [](DisplayObject& o, double v) { o.setScaleY(v); });
+using P = ParticleProperties;
+const auto& X = P::X;
+const auto& Y = P::Y;
+const auto& ALPHA = P::ALPHA;
+const auto& SCALE_X = P::SCALE_X;
+const auto& SCALE_Y = P::SCALE_Y;
 }  // namespace
 
 ParticleSmokeImage::ParticleSmokeImage(ParticleSmoke* owner) : _owner(owner) { setTouchable(false); }
