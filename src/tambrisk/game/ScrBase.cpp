@@ -19,6 +19,7 @@
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/game/TambriskSlider.h"
 #include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
@@ -557,15 +558,31 @@ void ScrBase::onVolumeSlider(double value) {
     sendNotice(TambriskEvent::SEVOLCHANGED);
 }
 
-// The volume slider: the toolkit's slider is not in this build yet, so the bar has none.
-void ScrBase::createVolumeSlider() {}
+void ScrBase::createVolumeSlider() {
+    volSlider = std::make_shared<TambriskSlider>();
+    volSlider->setY(0);
+    volSlider->resize(SLIDER_WIDTH, SYSTEM_BUTTON_HEIGHT);
+    volSlider->setValue(GameScreen::volume());
+    std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+    volSlider->addEventListener(TambriskEvent::SLIDER, [weak](platform::core::Event& e) {
+        auto me = weak.lock();
+        auto* change = dynamic_cast<TambriskEvent*>(&e);
+        if (me && change) me->onVolumeSlider(change->nValue);
+    });
+    placeVolumeSlider();
+    addChild(volSlider);
+    _stayTopControls.push_back(volSlider);
+}
 
 void ScrBase::placeVolumeSlider() {
     auto mute = systemButton(SYSBTN_MUTE);
     if (!volSlider || !mute) return;
+    volSlider->setX(mute->x() + mute->buttonWidth() + SLIDER_GAP);
 }
 
-void ScrBase::showVolumeOnSlider(double /*value*/) {}
+void ScrBase::showVolumeOnSlider(double value) {
+    if (volSlider) volSlider->setValue(value);
+}
 
 std::string ScrBase::systemInfo() const { return systemInfoText ? systemInfoText->text() : std::string(); }
 

@@ -166,8 +166,6 @@ public:
     void hideSysBtn(int index);
     void resetSystemBar();
     void updateSystemControls();
-    // The volume slider's action: the master volume (and the one unmuting restores) follows it.
-    void onVolumeSlider(double value);
     // A small grey text in front of everything, right of the last system button or at (0, 0);
     // "" removes it.
     [[nodiscard]] std::string systemInfo() const;
@@ -211,6 +209,8 @@ private:
     void onMuteClick(int button);
     void onBgmClick(int button);
     void onPauseClick(int button);
+    // The volume slider's action: the master volume (and the one unmuting restores) follows it.
+    void onVolumeSlider(double value);
 
     std::shared_ptr<platform::scene::Quad> _quad;
     int _width = 0;

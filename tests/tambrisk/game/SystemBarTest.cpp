@@ -13,6 +13,7 @@
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/game/TambriskSlider.h"
 
 using namespace tambrisk::game;
 namespace scene = platform::scene;
@@ -116,6 +117,8 @@ TEST_F(SystemBarTest, BarLaysOutTheTableInEitherLanguage) {
         layer().createSystemBar();
         EXPECT_EQ(places(), c.places);
         EXPECT_DOUBLE_EQ(end(), c.end);
+        ASSERT_TRUE(layer().volSlider);
+        EXPECT_DOUBLE_EQ(layer().volSlider->x(), c.places[6] + 24);
         EXPECT_EQ(button(ScrBase::SYSBTN_FULLSCR).text(), c.fullScreen);
         EXPECT_TRUE(button(ScrBase::SYSBTN_FULLSCR).fullScreenButton());
         EXPECT_EQ(button(ScrBase::SYSBTN_MUTE).text(), c.mute);
@@ -165,6 +168,7 @@ TEST_F(SystemBarTest, StartUpHidesCloseTheirGapsAndLanguageSwitchKeepsTheLayout)
     hideAsTheStartUpDoes();
     EXPECT_EQ(places(), (std::vector<double>{0, 70, 196, 228}));
     EXPECT_DOUBLE_EQ(end(), 288);
+    EXPECT_DOUBLE_EQ(layer().volSlider->x(), 94);
     for (int i : {ScrBase::SYSBTN_ZOOM1_2, ScrBase::SYSBTN_ZOOM1, ScrBase::SYSBTN_ZOOM2, ScrBase::SYSBTN_PAIDARK,
                   ScrBase::SYSBTN_EFFECTLOW})
         EXPECT_FALSE(button(i).visible()) << i;
@@ -178,6 +182,7 @@ TEST_F(SystemBarTest, StartUpHidesCloseTheirGapsAndLanguageSwitchKeepsTheLayout)
     GameScreen::lang = "en";
     layer().resetSystemBar();
     EXPECT_EQ(places(), (std::vector<double>{0, 70, 196, 228}));
+    EXPECT_DOUBLE_EQ(layer().volSlider->x(), 94);
     EXPECT_DOUBLE_EQ(button(ScrBase::SYSBTN_FULLSCR).buttonWidth(), 66);
     EXPECT_EQ(button(ScrBase::SYSBTN_FULLSCR).text(), "Full Screen");
     EXPECT_EQ(button(ScrBase::SYSBTN_PAUSE).text(), "Pause");
@@ -236,22 +241,34 @@ TEST_F(SystemBarTest, MuteRestoresTheVolumeUnlessTheSliderWentToZero) {
     GameScreen::setVolume(0.7);
     click(ScrBase::SYSBTN_MUTE);
     EXPECT_DOUBLE_EQ(GameScreen::volume(), 0);
+    EXPECT_DOUBLE_EQ(layer().volSlider->value(), 0);
     EXPECT_TRUE(button(ScrBase::SYSBTN_MUTE).checked());
     click(ScrBase::SYSBTN_MUTE);
     EXPECT_DOUBLE_EQ(GameScreen::volume(), 0.7);
+    EXPECT_DOUBLE_EQ(layer().volSlider->value(), 0.7);
     EXPECT_FALSE(button(ScrBase::SYSBTN_MUTE).checked());
     EXPECT_EQ(log, (std::vector<std::string>{"tambrisk_bgmvolchanged", "tambrisk_sevolchanged",
                                              "tambrisk_bgmvolchanged", "tambrisk_sevolchanged"}));
 
     log.clear();
-    layer().onVolumeSlider(0);
+    // Drawn to its left end.
+    auto& slider = *layer().volSlider;
+    const auto left = slider.localToGlobal({2, 10});
+    stage->touchBegan(0, left.x, left.y);
+    stage->touchEnded(0, left.x, left.y);
+    EXPECT_DOUBLE_EQ(GameScreen::volume(), 0);
     EXPECT_TRUE(button(ScrBase::SYSBTN_MUTE).checked());
     EXPECT_DOUBLE_EQ(GameScreen::saveVolume, 0);
     click(ScrBase::SYSBTN_MUTE);  // nothing to restore
     EXPECT_DOUBLE_EQ(GameScreen::volume(), 0);
     EXPECT_TRUE(button(ScrBase::SYSBTN_MUTE).checked());
-    layer().onVolumeSlider(0.25);
+    const auto quarter = slider.localToGlobal({6 + 88 * 0.25, 10});
+    stage->touchBegan(0, quarter.x, quarter.y);
+    stage->touchEnded(0, quarter.x, quarter.y);
     EXPECT_DOUBLE_EQ(GameScreen::volume(), 0.25);
+    GameScreen::setVolume(0.5);
+    layer().updateSystemControls();
+    EXPECT_DOUBLE_EQ(slider.value(), 0.5);
     EXPECT_FALSE(button(ScrBase::SYSBTN_MUTE).checked());
     EXPECT_EQ(log.size(), 6U);
 }
