@@ -115,7 +115,7 @@ void RecommendView::load(int id, const std::string& title, const std::string& ur
 
     // The client refuses addresses other than http and https with a fault at its next pump, so
     // a bad address reports like a failed fetch, after the panel has counted the tile.
-    _request = net::HttpClient::main().request(imageUrl, PICTURE_TIMEOUT_MS);
+    _request = net::HttpClient::main().request(imageUrl, PICTURE_TIMEOUT_MS, net::HttpClient::ReplyFormat::Binary);
     std::weak_ptr<RecommendView> weak = std::static_pointer_cast<RecommendView>(shared_from_this());
     _request->addEventListener(net::HttpEvent::RESULT, [weak](platform::core::Event& e) {
         auto me = weak.lock();
