@@ -131,15 +131,20 @@ void RecommendView::load(int id, const std::string& title, const std::string& ur
     makeTitle();
 }
 
+std::shared_ptr<canvas::TextField> RecommendView::makeLabel(double size, const std::string& text) {
+    auto field = std::make_shared<canvas::TextField>();
+    field->setDefaultTextFormat(canvas::TextFormat(GameScreen::fontFace, size, 0xFFFFFF, true));
+    field->setAutoSize(canvas::TextFieldAutoSize::LEFT);
+    field->background = true;
+    field->backgroundColor = 0x000000;
+    field->selectable = false;
+    field->setMouseEnabled(false);
+    field->setText(text);
+    return field;
+}
+
 void RecommendView::makeTitle() {
-    _text = std::make_shared<canvas::TextField>();
-    _text->setDefaultTextFormat(canvas::TextFormat(GameScreen::fontFace, 12, 0xFFFFFF, true));
-    _text->setAutoSize(canvas::TextFieldAutoSize::LEFT);
-    _text->background = true;
-    _text->backgroundColor = 0x000000;
-    _text->selectable = false;
-    _text->setMouseEnabled(false);
-    _text->setText(_title);
+    _text = makeLabel(12, _title);
     const std::size_t length = codePoints(_title);
     for (std::size_t cut = 1; _text->width() > BOX && cut <= length; ++cut)
         _text->setText(dropCodePoints(_title, cut) + "...");

@@ -47,6 +47,10 @@ public:
     // Animates the scale to ZOOM_SCALE (true) or 1 with a slight overshoot.
     void setZoomed(bool value);
 
+    // The panel's look of a text: bold white on black in the game's face, sized to its text,
+    // leaving the pointer to what lies below.
+    static std::shared_ptr<platform::canvas::TextField> makeLabel(double size, const std::string& text);
+
     [[nodiscard]] const std::shared_ptr<platform::canvas::Bitmap>& picture() const { return _picture; }
     [[nodiscard]] const std::shared_ptr<platform::canvas::TextField>& titleField() const { return _text; }
 

@@ -43,14 +43,7 @@ RecommendViewList::~RecommendViewList() {
 
 void RecommendViewList::start() {
     setAlpha(0);
-    _caption = std::make_shared<canvas::TextField>();
-    _caption->setDefaultTextFormat(canvas::TextFormat(GameScreen::fontFace, 16, 0xFFFFFF, true));
-    _caption->setAutoSize(canvas::TextFieldAutoSize::LEFT);
-    _caption->background = true;
-    _caption->backgroundColor = 0x000000;
-    _caption->selectable = false;
-    _caption->setMouseEnabled(false);
-    _caption->setText(GameScreen::lang == "en" ? "Play More Games!" : "こちらのゲームもおすすめ！");
+    _caption = RecommendView::makeLabel(16, GameScreen::lang == "en" ? "Play More Games!" : "こちらのゲームもおすすめ！");
     addChild(_caption);
 
     std::weak_ptr<RecommendViewList> weak = std::static_pointer_cast<RecommendViewList>(shared_from_this());

@@ -17,6 +17,8 @@
 #include "tambrisk/game/RecommendLoader.h"
 #include "tambrisk/game/RecommendView.h"
 #include "tambrisk/game/RecommendViewList.h"
+#include "tambrisk/game/ScrBase.h"
+#include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEvent.h"
 
 using namespace tambrisk::game;
@@ -197,25 +199,24 @@ TEST_F(RecommendTest, PointerZoomsATileWithAnOvershoot) {
     auto panel = panelWith({server.url("/pic.png")}, &loaded);
     ASSERT_TRUE(pumpUntil([&] { return loaded > 0; }));
     auto tile = panel->items()[0];
+    // The zoom's 0.3 s, giving the scale's farthest reach in the zoom's direction.
+    auto reach = [&](bool growing) {
+        double far = tile->scaleX();
+        for (int i = 0; i < 18; ++i) {
+            step(1.0 / 60);
+            far = growing ? std::max(far, tile->scaleX()) : std::min(far, tile->scaleX());
+        }
+        return far;
+    };
     const auto centre = tile->localToGlobal({0, 0});
     stage().handleInput(PointerMove{centre.x, centre.y, false});
     EXPECT_TRUE(tile->zoomed());
-    double peak = 0;
-    for (int i = 0; i < 18; ++i) {
-        step(1.0 / 60);
-        peak = std::max(peak, tile->scaleX());
-    }
-    EXPECT_GT(peak, 1.2);
+    EXPECT_GT(reach(true), 1.2);
     EXPECT_NEAR(tile->scaleX(), 1.2, 1e-9);
     EXPECT_NEAR(tile->scaleY(), 1.2, 1e-9);
     stage().handleInput(PointerMove{1, 1, false});
     EXPECT_FALSE(tile->zoomed());
-    double low = 2;
-    for (int i = 0; i < 18; ++i) {
-        step(1.0 / 60);
-        low = std::min(low, tile->scaleX());
-    }
-    EXPECT_LT(low, 1);
+    EXPECT_LT(reach(false), 1);
     EXPECT_NEAR(tile->scaleX(), 1, 1e-9);
     panel->dispose();
 }
@@ -225,7 +226,10 @@ TEST_F(RecommendTest, ClickOnATitleOpensItsTileAndLeavesFullScreen) {
     auto panel = panelWith({server.url("/pic.png"), server.url("/pic.png")}, &loaded);
     ASSERT_TRUE(pumpUntil([&] { return loaded > 0; }));
     GameScreen::roomViewer->setScale(2);
+    layer().createSystemBar();
     stage().setDisplayState(canvas::StageDisplayState::FULL_SCREEN);
+    auto& fullScreen = *layer().systemButtons[ScrBase::SYSBTN_FULLSCR];
+    fullScreen.setChecked(true);
     const auto& title = panel->items()[1]->titleField();
     const auto p = title->localToGlobal({title->width() / 2, title->height() / 2});
     stage().handleInput(PointerDown{p.x, p.y});
@@ -234,6 +238,7 @@ TEST_F(RecommendTest, ClickOnATitleOpensItsTileAndLeavesFullScreen) {
     EXPECT_EQ(stage().displayState(), canvas::StageDisplayState::NORMAL);
     EXPECT_DOUBLE_EQ(GameScreen::roomViewer->scaleX(), 1);
     EXPECT_DOUBLE_EQ(GameScreen::roomViewer->scaleY(), 1);
+    EXPECT_FALSE(fullScreen.checked());
     panel->dispose();
 }
 
