@@ -34,9 +34,12 @@ std::string boundedUrl(std::string url) { return url.size() <= RecommendLoader::
 
 }  // namespace
 
+// A panel does not outlive its owner on the stage.
 RecommendLoader::~RecommendLoader() {
     if (_request) _request->cancel();
+    if (!_panel) return;
     stopListening();
+    _panel->dispose();
 }
 
 std::string RecommendLoader::requestUrl(const std::string& serverUrl, double gameId, const std::string& lang) {
