@@ -111,8 +111,9 @@ bool HttpClient::isFetchableUrl(const std::string& url) {
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int timeoutMs) {
+std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int timeoutMs, ReplyFormat format) {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Private{}, url, std::max(0, timeoutMs));
+    request->_binary = format == ReplyFormat::Binary;
     request->_owner = _core;
     request->_cap = _options.maxReplyBytes;
 
@@ -176,7 +177,7 @@ void HttpClient::pump() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         request->_status = status;
         if (code == CURLE_OK) {
-            request->_text = replyText(request->_body);
+            request->_text = request->_binary ? request->_body : replyText(request->_body);
             if (status < 200 || status >= 300) request->_faultString = "HTTP status " + std::to_string(status);
         } else if (request->_overflow) {
             request->_faultString = "reply too large";

@@ -11,7 +11,7 @@ namespace platform::net {
 
 struct HttpClientCore;
 
-// The runtime's URL loader: HTTP GET with text replies over libcurl's multi interface. Nothing
+// The runtime's URL loader: HTTP GET with text (or raw) replies over libcurl's multi interface. Nothing
 // blocks; the main loop calls pump() once per frame, and answers are sent from there, on the main
 // thread, each listener behind the error barrier. Only http and https addresses are fetched (also
 // on redirects), certificates are checked, and a reply above the size cap is a fault.
@@ -32,9 +32,13 @@ public:
     // The program's client, pumped by the main loop.
     static HttpClient& main();
 
+    // How a reply's body reaches the event's text: decoded as UTF-8 text, or as its raw bytes.
+    enum class ReplyFormat { Text, Binary };
+
     // Starts a GET of url. timeoutMs bounds the whole request on the program's clock (0: no
     // time-out). A url that is not http or https gives a fault at the next pump.
-    std::shared_ptr<HttpRequest> request(const std::string& url, int timeoutMs = 0);
+    std::shared_ptr<HttpRequest> request(const std::string& url, int timeoutMs = 0,
+                                         ReplyFormat format = ReplyFormat::Text);
 
     // Moves every transfer on without waiting and sends the answers that are complete.
     void pump();

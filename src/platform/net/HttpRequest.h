@@ -10,7 +10,7 @@ namespace platform::net {
 class HttpClient;
 struct HttpClientCore;  // the client's transfers, private to HttpClient.cpp
 
-// One HTTP GET whose reply is taken as text. Made by HttpClient::request; sends exactly one
+// One HTTP GET whose reply is taken as text (or as raw bytes). Made by HttpClient::request; sends exactly one
 // HttpEvent ("result" or "fault") on the main thread from HttpClient::pump, unless cancelled
 // first. The client keeps the request alive while it runs, so a caller may drop its reference
 // when it does not want the answer.
@@ -45,6 +45,7 @@ public:
 private:
     std::string _url;
     int _timeoutMs;
+    bool _binary = false;
     State _state = State::Pending;
     long _status = 0;
     std::string _text;

@@ -35,6 +35,7 @@
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ItemBoard.h"
+#include "tambrisk/game/RecommendLoader.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
@@ -284,9 +285,16 @@ void CommandList::resetWindowPosition() {
 }
 
 void CommandList::showRecommend() {
-    // This build has no recommendation panel: the game-over buttons come at once, as after a
-    // failed request.
-    createReplayButton(UNTIL_REPLAY_TIME);
+    if (_recommends) _recommends->close();
+    std::weak_ptr<CommandList> weak = shared_from_this();
+    _recommends = std::make_shared<RecommendLoader>(RecommendLoader::Links{
+        [weak] {
+            if (auto me = weak.lock()) me->createReplayButton(UNTIL_REPLAY_TIME);
+        },
+        [weak](double bottom) {
+            if (auto me = weak.lock(); me && me->_btnReplay) me->_btnReplay->setY(bottom + 16);
+        }});
+    _recommends->start(GameSetting::serverURL, gameId, GameScreen::lang);
 }
 
 std::string CommandList::getSeedStr() const {
@@ -737,6 +745,10 @@ void CommandList::leaveGameOver(bool replay) {
     deleteBigButton(btnHiscore);
     btnHiscore.reset();
     deleteIconBanner();
+    if (_recommends) {
+        _recommends->close();
+        _recommends.reset();
+    }
 }
 
 void CommandList::onReplayClick(Event& /*e*/) { leaveGameOver(true); }

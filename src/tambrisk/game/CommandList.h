@@ -31,6 +31,7 @@ namespace tambrisk::game {
 class Command;
 class GameSound;
 class ItemBoard;
+class RecommendLoader;
 class TambriskButton;
 
 // The application's one command list: the commands in running order, the values one run shares,
@@ -160,7 +161,10 @@ public:
     void appDeactive();
     void resetWindowPosition();
     void refreshRankingFrame() {}
+    // Asks for recommended games and shows them; the game-over buttons come once the panel has
+    // loaded, or at once when there is nothing to show.
     void showRecommend();
+    [[nodiscard]] const std::shared_ptr<RecommendLoader>& recommends() const { return _recommends; }
     [[nodiscard]] std::string getSeedStr() const;
     void terminateGame();
     void resetScreenScale();
@@ -284,6 +288,7 @@ private:
     int nextStep = STEP_PREPARE;
     int time = 0;
     std::shared_ptr<TambriskButton> _btnReplay;
+    std::shared_ptr<RecommendLoader> _recommends;
     std::shared_ptr<TambriskButton> _langButton;
     std::shared_ptr<TambriskButton> _tambrisknet;
     bool _titleSuspended = false;

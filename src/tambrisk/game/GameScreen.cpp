@@ -109,8 +109,8 @@ void GameScreen::setRoomPosFixed(bool value) {
 void GameScreen::initialize(bool createScrBase, bool withSystemBar, double y, bool createRoomViewer) {
     if (lang == "en") fontFace = "_arial";
     if (createScrBase) {
-        if (withSystemBar) throw std::logic_error("this build has no system bar");
         scrBase = std::make_shared<ScrBase>();
+        if (withSystemBar) scrBase->createSystemBar();
         scrBase->readCookie();
         scrBase->setX(0);
         scrBase->setY(y);

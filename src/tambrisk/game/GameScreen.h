@@ -121,7 +121,7 @@ public:
 
     // ---- operations ----
     // Builds the overlay layer at (0, y), the room view and a new, empty atlas list. Nothing is
-    // put on the display. This build has no system bar: asking for one throws.
+    // put on the display. The overlay layer gets its system bar when asked.
     static void initialize(bool createScrBase = true, bool withSystemBar = true, double y = 0,
                            bool createRoomViewer = true);
     static std::shared_ptr<MessageBox> createMesBox();

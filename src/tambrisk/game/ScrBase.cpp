@@ -19,6 +19,7 @@
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskEvent.h"
+#include "tambrisk/game/TambriskSlider.h"
 #include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
@@ -60,6 +61,11 @@ platform::core::Image spotlightPicture(int side) {
 ScrBase::ScrBase() : _dispatcher(std::make_shared<platform::core::EventDispatcher>()) {
     setTouchable(true);
     showTextWhenPaused = false;
+    // Redraws the bar's captions on a change of full-screen state; nothing sends that change to
+    // the layer's own dispatcher, so it stays dormant.
+    _dispatcher->addEventListener(platform::canvas::NativeStage::FULL_SCREEN, [this](platform::core::Event&) {
+        refreshSystemCaptions();
+    });
 }
 
 ScrBase::~ScrBase() {
@@ -255,8 +261,9 @@ void ScrBase::setMouseEnabled(bool value) {
         _spriteMouse = std::make_shared<scene::Quad>(std::max(_width, 1), std::max(_height, 1), 0x000000);
         _spriteMouse->setAlpha(0);
         addChild(_spriteMouse);
-        // It would go behind the first system button; with no system bar it stays in front, so
-        // taps anywhere on the layer reach it.
+        // Behind the bar's buttons, so they still take their taps; with no bar it stays in
+        // front, so taps anywhere on the layer reach it.
+        if (!systemButtons.empty()) setLayerIndex(_spriteMouse, getChildIndex(systemButtons.front().get()));
     } else if (_spriteMouse) {
         _spriteMouse->removeFromParent();
         _spriteMouse.reset();
@@ -279,7 +286,10 @@ void ScrBase::setBgColor(int color) {
 
 double ScrBase::zoom() const { return GameScreen::zoomEnabled ? _zoom : 1.0; }
 
-void ScrBase::setZoom(double value) { _zoom = value; }
+void ScrBase::setZoom(double value) {
+    _zoom = value;
+    if (systemBar) setZoomMarks(value);
+}
 
 void ScrBase::resize(int width, int height) {
     _width = width;
@@ -321,15 +331,258 @@ void ScrBase::sendNotice(const char* type) {
     keep->dispatchEvent(e);
 }
 
-// ---------------------------------------------------------------- system bar (none in this build)
+// ---------------------------------------------------------------- system bar
+
+namespace {
+constexpr int GREY = TambriskButtonDisplayState::TAMBTN_STYLE_GREY;
+constexpr int GAP = -1;
+constexpr std::uint32_t SYSTEMBAR_COLOR = 0xF0F0F0;
+constexpr double SYSTEM_BUTTON_HEIGHT = 20;
+constexpr double SLIDER_WIDTH = 100;
+constexpr double SLIDER_GAP = 2;
+
+bool english() { return GameScreen::lang == "en"; }
+}  // namespace
+
+const std::array<ScrBase::SystemButtonRow, 15> ScrBase::SYSTEM_BUTTONS = {{
+    {SYSBTN_FULLSCR, "全画面", "全画面", 60, "Full Screen", "Full Screen", 66, GREY, &ScrBase::onFullScreenClick},
+    {GAP, "", "", 10, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_ZOOM1_2, "1/2", "表示倍率1/2", 40, "0.5 X", "Zoom 0.5 X", -1, GREY, &ScrBase::onZoomClick},
+    {SYSBTN_ZOOM1, "x1", "表示倍率x1", 40, "1 X", "Zoom 1 X", -1, GREY, &ScrBase::onZoomClick},
+    {SYSBTN_ZOOM2, "x2", "表示倍率x2", 40, "2 X", "Zoom 2 X", -1, GREY, &ScrBase::onZoomClick},
+    {GAP, "", "", 10, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_PAIDARK, "牌の明暗", "下の段の牌を暗くする", 60, "Contrast", "Make tiles light and dark", -1, GREY,
+     &ScrBase::onPaiDarkClick},
+    {GAP, "", "", 10, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_EFFECTLOW, "画面効果低", "画面効果を最小限にして処理を軽くする", 70, "Low Spec",
+     "Lower the graphics for low spec PC", -1, GREY, &ScrBase::onEffectLowClick},
+    {GAP, "", "", 10, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_MUTE, "", "ミュート(消音)", 22, "Mute", "Mute sound", -1, TambriskButtonDisplayState::TAMBTN_STYLE_MUTE,
+     &ScrBase::onMuteClick},
+    // The volume slider lies in this gap.
+    {GAP, "", "", 104, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_BGM, "", "BGMオン・オフ", 22, nullptr, "BGM ON/OFF", -1, TambriskButtonDisplayState::TAMBTN_STYLE_BGM,
+     &ScrBase::onBgmClick},
+    {GAP, "", "", 10, nullptr, nullptr, -1, GREY, nullptr},
+    {SYSBTN_PAUSE, "一時停止", "一時停止", 60, "Pause", "Pause game", -1, GREY, &ScrBase::onPauseClick},
+}};
 
 double ScrBase::systemBarHeight() const { return systemBar ? SYSTEMBAR_HEIGHT : 0; }
 
-void ScrBase::hideSysBtn(int /*index*/) {}
+std::shared_ptr<TambriskButton> ScrBase::systemButton(int index) const {
+    if (index < 0 || index >= static_cast<int>(systemButtons.size())) return nullptr;
+    return systemButtons[static_cast<std::size_t>(index)];
+}
 
-void ScrBase::resetSystemBar() {}
+void ScrBase::setMark(int index, bool on) {
+    if (auto b = systemButton(index)) b->setChecked(on);
+}
 
-void ScrBase::updateSystemControls() {}
+void ScrBase::setZoomMarks(double factor) {
+    setMark(SYSBTN_ZOOM1_2, factor < 1);
+    setMark(SYSBTN_ZOOM1, factor == 1);
+    setMark(SYSBTN_ZOOM2, factor > 1);
+}
+
+void ScrBase::applyRowLook(TambriskButton& button, const SystemButtonRow& row) const {
+    const bool en = english();
+    button.resize(en && row.widthEn >= 0 ? row.widthEn : row.width, SYSTEM_BUTTON_HEIGHT);
+    button.setText(en && row.captionEn ? row.captionEn : row.caption);
+    button.setHint(en && row.hintEn ? row.hintEn : row.hint);
+}
+
+void ScrBase::createSystemBar() {
+    if (systemBar) return;
+    systemBar = std::make_shared<scene::Quad>(std::max(_width, 1), SYSTEMBAR_HEIGHT, SYSTEMBAR_COLOR);
+    systemBar->setTouchable(true);
+    addChild(systemBar);
+    _stayTopControls.push_back(systemBar);
+
+    std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+    double x = 0;
+    for (std::size_t i = 0; i < SYSTEM_BUTTONS.size(); ++i) {
+        const auto& row = SYSTEM_BUTTONS[i];
+        if (!row.action) {
+            x += row.width;
+            continue;
+        }
+        auto button = std::make_shared<TambriskButton>(row.style);
+        button->setX(x);
+        button->setY(0);
+        applyRowLook(*button, row);
+        if (row.button == SYSBTN_FULLSCR) button->setFullScreenButton(true);
+        button->addEventListener(platform::canvas::MouseEvent::CLICK,
+                                 [weak, action = row.action, index = row.button](platform::core::Event&) {
+                                     if (auto me = weak.lock()) ((*me).*action)(index);
+                                 });
+        addChild(button);
+        _stayTopControls.push_back(button);
+        systemButtons.push_back(button);
+        systemButtonIndexes.push_back(static_cast<int>(i));
+        x += button->buttonWidth();
+    }
+    setMark(SYSBTN_MUTE, GameScreen::volume() == 0);
+    setMark(SYSBTN_BGM, GameScreen::BGMVolume() == 0);
+    setMark(SYSBTN_PAIDARK, GameScreen::paiDark);
+    setMark(SYSBTN_EFFECTLOW, GameScreen::effectLow);
+    createVolumeSlider();
+    setZoom(1);
+}
+
+void ScrBase::resetSystemBar() {
+    if (!systemBar) return;
+    double x = 0;
+    bool skipNext = false;
+    std::size_t next = 0;  // the next created button, by its row
+    for (std::size_t i = 0; i < SYSTEM_BUTTONS.size(); ++i) {
+        const auto& row = SYSTEM_BUTTONS[i];
+        std::shared_ptr<TambriskButton> button;
+        if (next < systemButtonIndexes.size() && systemButtonIndexes[next] == static_cast<int>(i))
+            button = systemButtons[next++];
+        if (skipNext) {
+            skipNext = false;
+            continue;
+        }
+        if (button && !button->visible()) {
+            // A hidden button closes its gap (or the slot of a caption-less neighbour) with it.
+            skipNext = i + 1 < SYSTEM_BUTTONS.size() && *SYSTEM_BUTTONS[i + 1].caption == '\0';
+            continue;
+        }
+        if (button && *row.caption != '\0') {
+            button->setX(x);
+            applyRowLook(*button, row);
+        }
+        // The layout keeps the Japanese widths, whatever the language.
+        x += row.width;
+    }
+    placeVolumeSlider();
+}
+
+void ScrBase::hideSysBtn(int index) {
+    if (systemButtons.empty()) return;
+    double gap;
+    switch (index) {
+        case SYSBTN_FULLSCR:
+        case SYSBTN_PAIDARK:
+        case SYSBTN_EFFECTLOW:
+        case SYSBTN_ZOOM2: gap = 10; break;
+        case SYSBTN_ZOOM1_2:
+        case SYSBTN_ZOOM1: gap = 0; break;
+        default: return;
+    }
+    auto button = systemButton(index);
+    // Hiding twice would shift the later buttons twice.
+    if (!button || !button->visible()) return;
+    button->setVisible(false);
+    const double shift = button->buttonWidth() + gap;
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < systemButtons.size(); ++i)
+        systemButtons[i]->setX(systemButtons[i]->x() - shift);
+    placeVolumeSlider();
+}
+
+void ScrBase::updateSystemControls() {
+    if (!systemBar) return;
+    setMark(SYSBTN_MUTE, GameScreen::volume() == 0);
+    showVolumeOnSlider(GameScreen::volume());
+    setMark(SYSBTN_BGM, GameScreen::BGMVolume() == 0);
+    setZoomMarks(zoom());
+}
+
+void ScrBase::refreshSystemCaptions() {
+    for (const auto& b : systemButtons)
+        if (!b->text().empty()) b->setText(b->text());
+}
+
+void ScrBase::sendScrSize(double factor) {
+    TambriskEvent e(std::static_pointer_cast<ScrBase>(self()), TambriskEvent::SCRSIZE);
+    e.nValue = factor;
+    auto keep = _dispatcher;
+    keep->dispatchEvent(e);
+}
+
+void ScrBase::onFullScreenClick(int /*button*/) {
+    // The button switches the stage itself, being a full-screen button.
+}
+
+void ScrBase::onZoomClick(int button) {
+    const double factor = button == SYSBTN_ZOOM1_2 ? 0.5 : button == SYSBTN_ZOOM2 ? 2.0 : 1.0;
+    if (factor == _zoom) return;
+    setZoom(factor);
+    sendScrSize(factor);
+    saveCookie();
+}
+
+void ScrBase::onPaiDarkClick(int button) {
+    GameScreen::paiDark = !GameScreen::paiDark;
+    setMark(button, GameScreen::paiDark);
+    saveCookie();
+    sendNotice(TambriskEvent::PAIDARK);
+}
+
+void ScrBase::onEffectLowClick(int button) {
+    GameScreen::effectLow = !GameScreen::effectLow;
+    setMark(button, GameScreen::effectLow);
+    saveCookie();
+    sendNotice(TambriskEvent::EFFECTLOW);
+}
+
+void ScrBase::onMuteClick(int button) {
+    if (GameScreen::volume() != 0) {
+        GameScreen::saveVolume = GameScreen::volume();
+        GameScreen::setVolume(0);
+    } else {
+        GameScreen::setVolume(GameScreen::saveVolume);
+    }
+    showVolumeOnSlider(GameScreen::volume());
+    setMark(button, GameScreen::volume() == 0);
+    saveCookie();
+    sendNotice(TambriskEvent::BGMVOLCHANGED);
+    sendNotice(TambriskEvent::SEVOLCHANGED);
+}
+
+void ScrBase::onBgmClick(int button) {
+    GameScreen::setBGMVolume(GameScreen::BGMVolume() != 0 ? 0 : 1);
+    setMark(button, GameScreen::BGMVolume() == 0);
+    saveCookie();
+    sendNotice(TambriskEvent::BGMVOLCHANGED);
+}
+
+void ScrBase::onPauseClick(int /*button*/) { setPaused(!_paused); }
+
+void ScrBase::onVolumeSlider(double value) {
+    GameScreen::setVolume(value);
+    GameScreen::saveVolume = value;
+    setMark(SYSBTN_MUTE, value == 0);
+    saveCookie();
+    sendNotice(TambriskEvent::BGMVOLCHANGED);
+    sendNotice(TambriskEvent::SEVOLCHANGED);
+}
+
+void ScrBase::createVolumeSlider() {
+    volSlider = std::make_shared<TambriskSlider>();
+    volSlider->setY(0);
+    volSlider->resize(SLIDER_WIDTH, SYSTEM_BUTTON_HEIGHT);
+    volSlider->setValue(GameScreen::volume());
+    std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
+    volSlider->addEventListener(TambriskEvent::SLIDER, [weak](platform::core::Event& e) {
+        auto me = weak.lock();
+        auto* change = dynamic_cast<TambriskEvent*>(&e);
+        if (me && change) me->onVolumeSlider(change->nValue);
+    });
+    placeVolumeSlider();
+    addChild(volSlider);
+    _stayTopControls.push_back(volSlider);
+}
+
+void ScrBase::placeVolumeSlider() {
+    auto mute = systemButton(SYSBTN_MUTE);
+    if (!volSlider || !mute) return;
+    volSlider->setX(mute->x() + mute->buttonWidth() + SLIDER_GAP);
+}
+
+void ScrBase::showVolumeOnSlider(double value) {
+    if (volSlider) volSlider->setValue(value);
+}
 
 std::string ScrBase::systemInfo() const { return systemInfoText ? systemInfoText->text() : std::string(); }
 
@@ -347,9 +600,12 @@ void ScrBase::setSystemInfo(const std::string& text) {
         systemInfoText->setHAlign(scene::HAlign::LEFT);
         systemInfoText->setTouchable(false);
         systemInfoText->setAlpha(0.5);
-        // Right of the last visible system button; with no bar there is none.
-        systemInfoText->setX(0);
-        systemInfoText->setY(0);
+        // Right of the last visible system button.
+        std::shared_ptr<TambriskButton> last;
+        for (const auto& b : systemButtons)
+            if (b->visible()) last = b;
+        systemInfoText->setX(last ? last->x() + last->buttonWidth() + 10 : 0);
+        systemInfoText->setY(last ? 4 : 0);
         addChild(systemInfoText);
         _stayTopControls.push_back(systemInfoText);
     } else if (getChildIndex(systemInfoText.get()) != numChildren() - 1) {
@@ -363,6 +619,7 @@ void ScrBase::setSystemInfo(const std::string& text) {
 void ScrBase::setPaused(bool value) {
     if (value == _paused) return;
     _paused = value;
+    setMark(SYSBTN_PAUSE, value);
     if (value) {
         if (!_pauseBlack) buildPauseScreen();
     } else if (_pauseBlack) {

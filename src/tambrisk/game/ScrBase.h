@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,12 +139,29 @@ public:
     std::uint32_t colorWhenPaused = 0x000000;
     double alphaWhenPaused = 0.6;
 
-    // ---- system bar: this build makes none ----
+    // ---- system bar ----
+    // One row of the bar's layout: a button (with its click action) or a gap of its width.
+    // English values missing (null, or a negative width) fall back to the Japanese ones.
+    struct SystemButtonRow {
+        int button;  // SYSBTN_*, -1 for a gap
+        const char* caption;
+        const char* hint;
+        double width;
+        const char* captionEn;
+        const char* hintEn;
+        double widthEn;
+        int style;
+        void (ScrBase::*action)(int button);
+    };
+    static const std::array<SystemButtonRow, 15> SYSTEM_BUTTONS;
+
     std::shared_ptr<platform::scene::Quad> systemBar;
     std::shared_ptr<TambriskSlider> volSlider;
     std::vector<std::shared_ptr<TambriskButton>> systemButtons;
     std::vector<int> systemButtonIndexes;
     [[nodiscard]] double systemBarHeight() const;
+    // Builds the bar once: its strip, the buttons of the table, their marks and the volume slider.
+    void createSystemBar();
     // Without a bar these do nothing.
     void hideSysBtn(int index);
     void resetSystemBar();
@@ -173,6 +191,26 @@ private:
     // The Resume (also the Back key) and Menu actions.
     void onResumeClick();
     void onMenuClick();
+    // The bar's parts.
+    std::shared_ptr<TambriskButton> systemButton(int index) const;
+    void setMark(int index, bool on);
+    void setZoomMarks(double factor);
+    void applyRowLook(TambriskButton& button, const SystemButtonRow& row) const;
+    void refreshSystemCaptions();
+    void sendScrSize(double factor);
+    void createVolumeSlider();
+    void placeVolumeSlider();
+    void showVolumeOnSlider(double value);
+    // Click actions of the rows.
+    void onFullScreenClick(int button);
+    void onZoomClick(int button);
+    void onPaiDarkClick(int button);
+    void onEffectLowClick(int button);
+    void onMuteClick(int button);
+    void onBgmClick(int button);
+    void onPauseClick(int button);
+    // The volume slider's action: the master volume (and the one unmuting restores) follows it.
+    void onVolumeSlider(double value);
 
     std::shared_ptr<platform::scene::Quad> _quad;
     int _width = 0;

@@ -129,6 +129,20 @@ TEST_F(HttpClientTest, ReplyWithXmlIsAResult) {
     EXPECT_EQ(answer.events, 1);
 }
 
+TEST_F(HttpClientTest, BinaryRepliesKeepTheirBytes) {
+    const std::string bytes("\xEF\xBB\xBF\x89PNG\x00\xFF\xFE", 10);
+    server.route("/raw", [bytes](int fd, const std::string&, LoopbackServer&) {
+        LoopbackServer::send(fd, LoopbackServer::reply(200, bytes));
+    });
+    Answer raw, text;
+    listen(client.request(server.url("/raw"), 10000, HttpClient::ReplyFormat::Binary), raw);
+    listen(client.request(server.url("/raw"), 10000), text);
+    ASSERT_TRUE(pumpUntil(client, [&] { return raw.events > 0 && text.events > 0; }));
+    EXPECT_EQ(raw.text, bytes);
+    EXPECT_NE(text.text, bytes);  // decoded: the mark dropped, bad bytes replaced
+    EXPECT_EQ(text.text.rfind("\x89", 0), std::string::npos);
+}
+
 TEST_F(HttpClientTest, QueryParametersRedirectsAndTextArrive) {
     Answer echo;
     auto request = client.request(server.url("/echo?game=12&level=1&mobid=&tm=345"), 10000);

@@ -168,7 +168,8 @@ protected:
         // The buttons' pictures that come with the application.
         for (const auto& entry : std::filesystem::directory_iterator(DOLVEK_SOURCE_DIR "/assets/pictures")) {
             if (entry.path().filename().string().rfind("button_", 0) == 0) {
-                std::filesystem::copy_file(entry.path(), data / "pictures" / entry.path().filename());
+                std::filesystem::copy_file(entry.path(), data / "pictures" / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
             }
         }
         GameScreen::roomViewer = std::make_shared<tambrisk::room::RoomViewer>();

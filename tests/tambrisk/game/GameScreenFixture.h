@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/app/Paths.h"
 #include "platform/app/TempDir.h"
@@ -14,7 +16,8 @@
 #include "tambrisk/game/ScrBase.h"
 
 // The state as the start-up leaves it: a 320 x 430 view, the overlay layer sized to it, a native
-// stage, and a data directory holding the built-in "GAME OVER" picture (120 x 40). Tweens run
+// stage, and a data directory holding the built-in "GAME OVER" picture (120 x 40) and the system
+// bar's button pictures. Tweens run
 // on the main manager, stepped by the test.
 class GameScreenFixture : public ::testing::Test {
 protected:
@@ -33,6 +36,10 @@ protected:
         std::filesystem::create_directories(data / "pictures");
         platform::core::writePng((data / GameScreen::GAME_OVER_PICTURE).string(),
                                  platform::core::Image(OVER_W, OVER_H, 0xFFFF0000));
+        // The system bar's picture-faced buttons.
+        for (const char* face : {"button_mute", "button_mute_down", "button_bgm", "button_bgm_down"})
+            std::filesystem::copy_file(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets/pictures" / (std::string(face) + ".png"),
+                                       data / "pictures" / (std::string(face) + ".png"));
         platform::app::Paths::setDataDir(data.path());
         GameScreen::_nativeStage = platform::canvas::NativeStage::create(320, 430);
         GameScreen::initialize(true, false);

@@ -119,7 +119,12 @@ TEST_F(GameScreenTest, InitializeBuildsTheLayerBlackAndTheSingletons) {
     GameScreen::roomViewer.reset();
     GameScreen::initialize(false, false, 0, false);
     EXPECT_FALSE(GameScreen::roomViewer);
-    EXPECT_THROW(GameScreen::initialize(true, true), std::logic_error);  // no system bar here
+    GameScreen::initialize(true, true, 5, false);
+    EXPECT_DOUBLE_EQ(GameScreen::scrBase->systemBarHeight(), ScrBase::SYSTEMBAR_HEIGHT);
+    EXPECT_DOUBLE_EQ(GameScreen::scrBase->y(), 5);
+    // The black level, set after the bar, stands behind it.
+    EXPECT_LT(GameScreen::scrBase->getChildIndex(GameScreen::scrBase->sprite.get()),
+              GameScreen::scrBase->getChildIndex(GameScreen::scrBase->systemBar.get()));
 }
 
 TEST_F(GameScreenTest, MessageBoxIsASingleton) {
