@@ -941,30 +941,23 @@ std::shared_ptr<TambriskButton> CommandList::createImageButton(
     auto button = std::make_shared<TambriskButton>(style);
     button->setScaleX(scale);
     button->setScaleY(scale);
-    const double width = parent ? parent->width() : GameScreen::scrWidth;
-    button->setX((width - button->width()) / 2);
-    button->setY(y);
-    if (onClick) button->addEventListener(MouseEvent::CLICK, std::move(onClick));
-    if (!base.paused() && fade) {
-        button->setAlpha(0);
-        tween::TweenManager::main().start(tween::to(button, alphaProp(), 1, 0.6, tween::Ease::QuadIn));
-    }
-    if (parent) {
-        parent->addChild(button);
-    } else {
-        base.addChild(button);
-        base.addStayTopControl(button);
-    }
+    placeFlowButton(button, y, std::move(onClick), parent, fade && !base.paused());
     return button;
 }
 
 std::shared_ptr<TambriskButton> CommandList::createBigButton(
     const std::string& text, double y, ClickAction onClick,
     const std::shared_ptr<scene::DisplayObjectContainer>& parent, bool fade) {
-    auto& base = layer();
     auto button = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_ROUND);
     button->setText(text);
     button->resize(160, 40, 20);
+    placeFlowButton(button, y, std::move(onClick), parent, fade);
+    return button;
+}
+
+void CommandList::placeFlowButton(const std::shared_ptr<TambriskButton>& button, double y, ClickAction onClick,
+                                  const std::shared_ptr<scene::DisplayObjectContainer>& parent, bool fade) {
+    // Centred on its parent, or on the view and kept above the black level.
     const double width = parent ? parent->width() : GameScreen::scrWidth;
     button->setX((width - button->width()) / 2);
     button->setY(y);
@@ -976,10 +969,10 @@ std::shared_ptr<TambriskButton> CommandList::createBigButton(
     if (parent) {
         parent->addChild(button);
     } else {
+        auto& base = layer();
         base.addChild(button);
         base.addStayTopControl(button);
     }
-    return button;
 }
 
 void CommandList::deleteBigButton(const std::shared_ptr<TambriskButton>& button, const ClickAction& /*onClick*/) {

@@ -266,6 +266,8 @@ public:
 private:
     void placeItemBoard();
     void changeBlackLevel(double level, double seconds, int next);
+    void placeFlowButton(const std::shared_ptr<TambriskButton>& button, double y, ClickAction onClick,
+                         const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent, bool fade);
     void startGame();
     void stepMain();
     void stepReplayOrMenu(bool replay);
