@@ -89,6 +89,8 @@ std::optional<std::string> recordBody(const std::string& text) {
 Main::Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::NativeStage> nativeStage,
            LaunchParams params, std::shared_ptr<platform::store::EncryptedStore> store)
     : _runtime(runtime), _nativeStage(std::move(nativeStage)), _params(std::move(params)), _store(std::move(store)) {
+    // The commands keep their own records (the score record) in the same store.
+    platform::store::EncryptedStore::install(_store);
     init();
 }
 
@@ -97,6 +99,7 @@ Main::~Main() {
     if (_rendererTimer) _rendererTimer->stop();
     tambrisk::game::RendererRootSprite::onStart = [] {};
     tambrisk::game::ScrBase::pauseLinks = {};
+    if (platform::store::EncryptedStore::current() == _store) platform::store::EncryptedStore::install(nullptr);
 }
 
 void Main::init() {

@@ -101,6 +101,11 @@ TEST_F(DiggingGame, StartTapPanelsAndLoseTheMole) {
     EXPECT_GE(ended.number("gameScore"), digging.number("gameScore"));
     EXPECT_EQ(ended.number("score"), ended.number("gameScore"));
     EXPECT_GE(ended.number("depth"), digging.number("depth"));
+
+    // The finished game's score record outlives the process: the next start finds it.
+    const Outcome next = run("--headless --frames 5 --user-dir " + (dir / "u3").string() + " --dump-record score");
+    ASSERT_EQ(next.status, 0) << next.out;
+    EXPECT_NE(next.out.find("record score: <?xml"), std::string::npos) << next.out;
 }
 
 TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
