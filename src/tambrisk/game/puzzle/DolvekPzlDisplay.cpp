@@ -27,7 +27,10 @@
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/game/particle/ParticleCache.h"
+#include "tambrisk/game/particle/ParticleBox.h"
 #include "tambrisk/game/particle/ParticleFlipAnime.h"
+#include "tambrisk/game/particle/ParticleLight.h"
+#include "tambrisk/game/particle/ParticleLightImage.h"
 #include "tambrisk/game/particle/ParticleSmoke.h"
 #include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
 #include "tambrisk/item/ItemBitmap.h"
@@ -138,6 +141,7 @@ void DolvekPzlDisplay::prepareTextures() {
     const auto regions = GameScreen::textureRegions;
     if (!regions) throw std::runtime_error("no texture list");
     particle::ParticleSmoke::setTextureRegion(regions);
+    particle::ParticleLightImage::setTextureRegion(regions);
     TambriskButton::setTextureRegions(regions);
     const auto room = GameScreen::roomViewer;
     for (const auto& row : ComDolvekPuzzle::UsableCharacters) {
@@ -563,7 +567,39 @@ void DolvekPzlDisplay::pauseForResume() {
 
 // ---------------------------------------------------------------- bomb buttons
 
-void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
+void DolvekPzlDisplay::bombArrival(double cx, double cy) {
+    const auto room = GameScreen::roomViewer;
+    if (!room) return;
+    // Four outlines a tenth of a second apart; each shows its first box at once.
+    for (double delay : {0.3, 0.4, 0.5, 0.6}) {
+        auto box = std::make_shared<particle::ParticleBox>(room);
+        box->x = cx;
+        box->y = cy;
+        box->width = 32;
+        box->height = 32;
+        box->toscale = 1.5;
+        box->delay = delay;
+        const std::int32_t oneBox = platform::codec::toInt32(box->timeForOne);
+        box->generateTime = oneBox + 100;
+        _particles->run(box);
+        box->play();
+        box->update(oneBox);
+    }
+    auto light = std::make_shared<particle::ParticleLight>(room);
+    light->x = cx;
+    light->y = cy;
+    light->numberOfGenerate = 100;
+    light->generateRangeX = 48;
+    light->generateRangeY = 48;
+    light->generateTime = 1000;
+    light->speed = 0.3;
+    light->starRange = 0;
+    _particles->run(light);
+    light->play();
+    light->update(500);
+}
+
+void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool effect) {
     const auto room = GameScreen::roomViewer;
     const auto i = static_cast<std::size_t>(slot);
     if (!room || i >= _bombButtons.size()) return;
@@ -587,6 +623,7 @@ void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
     });
     room->addChild(button);
     _bombButtons[i] = button;
+    if (effect) bombArrival(button->x() + 16, button->y() + 16);
 }
 
 void DolvekPzlDisplay::bombButtonPressed(std::int32_t slot, bool down) {

@@ -129,6 +129,8 @@ private:
     void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
     // The front of the named pool, or a new emitter when the pool is empty.
     std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
+    // The boxes and sparkles around a bomb button that has just arrived, centred on (cx, cy).
+    void bombArrival(double cx, double cy);
     [[nodiscard]] std::shared_ptr<particle::Particle> makeEmitter(const std::string& cacheName) const;
     void releaseLayers();
     // The mole, the panel pictures, the layers and the field container.
