@@ -26,13 +26,14 @@
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TextureRegionList.h"
-#include "tambrisk/game/particle/ParticleCache.h"
 #include "tambrisk/game/particle/ParticleBox.h"
+#include "tambrisk/game/particle/ParticleCache.h"
 #include "tambrisk/game/particle/ParticleFlipAnime.h"
 #include "tambrisk/game/particle/ParticleLight.h"
 #include "tambrisk/game/particle/ParticleLightImage.h"
 #include "tambrisk/game/particle/ParticleSmoke.h"
 #include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
+#include "tambrisk/general/CGUtil.h"
 #include "tambrisk/item/ItemBitmap.h"
 #include "tambrisk/item/ItemBitmapList.h"
 #include "tambrisk/room/RoomViewer.h"
@@ -309,6 +310,8 @@ void DolvekPzlDisplay::releaseField() {
     _moles.clear();
     for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
     _panelImages.clear();
+    for (auto& [panel, frame] : _panelFrames) frame->removeFromParent(true);
+    _panelFrames.clear();
     releaseLayers();
     if (_base) {
         _base->removeEventListener(_baseTouch);
@@ -380,11 +383,15 @@ void DolvekPzlDisplay::panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) 
     img->setY(panel->y);
     img->setAlpha(panel->alpha);
     _base->addChild(img);
+    auto frame = _panelFrames.find(panel.get());
+    if (frame != _panelFrames.end()) _base->addChild(frame->second);
 }
 
 void DolvekPzlDisplay::panelHidden(const std::shared_ptr<DolvekPzlPanel>& panel) {
     auto it = _panelImages.find(panel.get());
     if (it != _panelImages.end()) it->second->removeFromParent(false);
+    auto frame = _panelFrames.find(panel.get());
+    if (frame != _panelFrames.end()) frame->second->removeFromParent(false);
 }
 
 void DolvekPzlDisplay::panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel) {
@@ -394,8 +401,26 @@ void DolvekPzlDisplay::panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel
     img.setX(panel->x);
     img.setY(panel->y);
     img.setAlpha(panel->alpha);
-    // The bomb's target shows tinted (no bomb button is ever made in this game).
-    img.setColor(panel->selected() ? 0xFFFF80 : 0xFFFFFF);
+    auto frame = _panelFrames.find(panel.get());
+    if (!panel->selected()) {
+        if (frame != _panelFrames.end()) {
+            frame->second->removeFromParent(true);
+            _panelFrames.erase(frame);
+        }
+        return;
+    }
+    if (frame == _panelFrames.end()) {
+        auto outline = std::make_shared<scene::Sprite>();
+        outline->setTouchable(false);
+        general::CGUtil::createFrameRect(outline, 0, 0, ComDolvekPuzzle::PANELSIZE_CX, ComDolvekPuzzle::PANELSIZE_CY, 2,
+                                         0xFFFF00);
+        frame = _panelFrames.emplace(panel.get(), std::move(outline)).first;
+    }
+    auto& outline = *frame->second;
+    outline.setX(panel->x);
+    outline.setY(panel->y);
+    outline.setAlpha(panel->alpha);
+    if (auto parent = img.parent()) parent->addChild(frame->second);
 }
 
 void DolvekPzlDisplay::loadMole(Mole& mole) {

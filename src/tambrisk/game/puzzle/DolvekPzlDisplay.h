@@ -154,6 +154,8 @@ private:
     std::array<std::pair<double, double>, 2> _bgTile{};
     std::array<std::shared_ptr<platform::scene::Texture>, 5> _panelTextures;
     std::unordered_map<const DolvekPzlPanel*, std::shared_ptr<platform::scene::Image>> _panelImages;
+    // The yellow outline of the bomb's target, above its panel.
+    std::unordered_map<const DolvekPzlPanel*, std::shared_ptr<platform::scene::Sprite>> _panelFrames;
     std::vector<Mole> _moles;
 
     std::shared_ptr<platform::scene::Sprite> _statusBar;

@@ -6,7 +6,10 @@
 #include "ScreensFixture.h"
 #include "tambrisk/game/particle/ParticleBoxImage.h"
 #include "tambrisk/game/particle/ParticleLightImage.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Quad.h"
 #include "tambrisk/game/puzzle/DolvekPzlDisplay.h"
+#include "tambrisk/game/puzzle/DolvekPzlPanel.h"
 
 namespace tambrisk::game::puzzle::test {
 namespace {
@@ -72,6 +75,61 @@ TEST_F(DisplayTest, ABombButtonArrivesWithBoxesAndSparkles) {
     display().finalize();
     EXPECT_EQ(countOf<ParticleBoxImage>(*room), 0);
     EXPECT_EQ(countOf<ParticleLightImage>(*room), 0);
+}
+
+TEST_F(DisplayTest, TheBombsTargetIsFramedInYellow) {
+    display().prepare();
+    for (int i = 0; i < 10 && display().loading(); ++i) {  // the pictures' deferred loads
+        clock->advance(20);
+        platform::core::TimerService::main().pump();
+    }
+    display().prepareTextures();
+    display().prepareControls(false);
+    const auto base = display().base();
+    ASSERT_NE(base, nullptr);
+    auto panel = std::make_shared<DolvekPzlPanel>();
+    panel->x = 64;
+    panel->y = 96;
+    display().panelShown(panel);
+    auto frames = [&] {
+        std::vector<std::shared_ptr<platform::scene::Sprite>> out;
+        for (const auto& child : base->children())
+            if (auto s = std::dynamic_pointer_cast<platform::scene::Sprite>(child)) out.push_back(s);
+        return out;
+    };
+    ASSERT_TRUE(frames().empty());
+
+    panel->setSelected(true);
+    display().panelChanged(panel);
+    auto shown = frames();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->x(), 64);
+    EXPECT_EQ(shown[0]->y(), 96);
+    EXPECT_FALSE(shown[0]->touchable());
+    ASSERT_EQ(shown[0]->children().size(), 4u);  // four quads 2 units thick inside the edges
+    for (const auto& q : shown[0]->children()) {
+        const auto quad = std::dynamic_pointer_cast<platform::scene::Quad>(q);
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(quad->color(), 0xFFFF00u);
+    }
+    // The picture itself keeps its colours.
+    for (const auto& child : base->children()) {
+        if (auto img = std::dynamic_pointer_cast<platform::scene::Image>(child)) {
+            EXPECT_EQ(img->color(), 0xFFFFFFu);
+        }
+    }
+
+    panel->y = 128;  // a drop moves the frame with the panel
+    display().panelChanged(panel);
+    EXPECT_EQ(frames().at(0)->y(), 128);
+    display().panelHidden(panel);
+    EXPECT_TRUE(frames().empty());
+    display().panelShown(panel);
+    EXPECT_EQ(frames().size(), 1u);
+
+    panel->setSelected(false);
+    display().panelChanged(panel);
+    EXPECT_TRUE(frames().empty());
 }
 
 }  // namespace
