@@ -6,10 +6,12 @@
 
 #include "platform/canvas/MouseEvent.h"
 #include "platform/codec/Numbers.h"
+#include "platform/core/Image.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/TextureAtlas.h"
 #include "platform/scene/TouchEvent.h"
 #include "platform/tween/Part.h"
@@ -79,6 +81,30 @@ std::shared_ptr<FlipAnime> flipBook(const std::string& file, double x, double y,
                                     const std::string& textureName, bool useTexture = true, bool enlarged = false) {
     return FlipAnime::createStatic(file, x, y, true, repeated, false, GameScreen::textureRegions, textureName,
                                    useTexture, enlarged);
+}
+
+// A white copy of the picture, untouchable and invisible: raising its alpha brightens the
+// picture toward white, which a tint alone cannot.
+std::shared_ptr<scene::Image> whiteCopy(const scene::Image& picture) {
+    const auto& texture = picture.texture();
+    if (!texture || texture->disposed()) return nullptr;
+    const auto& src = texture->image();
+    const auto& r = texture->rootRegion();
+    platform::core::Image out;
+    out.width = platform::codec::toInt32(r.width);
+    out.height = platform::codec::toInt32(r.height);
+    if (out.empty()) return nullptr;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    const int left = platform::codec::toInt32(r.x), top = platform::codec::toInt32(r.y);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            if (src.contains(left + x, top + y)) out.at(x, y) = (src.at(left + x, top + y) & 0xFF000000u) | 0xFFFFFFu;
+    auto copy = std::make_shared<scene::Image>(scene::Texture::fromImage(std::move(out), texture->scale()));
+    copy->setX(picture.x());
+    copy->setY(picture.y());
+    copy->setAlpha(0);
+    copy->setTouchable(false);
+    return copy;
 }
 
 std::shared_ptr<scene::DisplayObjectContainer> gameLayer(bool forTitle) {
@@ -665,11 +691,19 @@ void DolvekPzlDisplay::bombButtonUsed(std::int32_t slot) {
     auto button = _bombButtons[i];
     button->setTouchable(false);
     std::weak_ptr<ComDolvekPuzzle> game = _game;
-    // A flash (the tint has no brighter than white, so a short fade stands in) and away.
-    auto t = tw::TweenManager::main().create(tw::sequence(
-        tw::to(button, alphaProp(), 0.6, 0.15), tw::to(button, alphaProp(), 0, 0.15), tw::call([game, slot] {
-            if (auto g = game.lock()) g->removeBombButton(slot);
-        })));
+    auto& flash = _bombFlashes[i];
+    if (!flash && !button->children().empty())
+        if (auto picture = std::dynamic_pointer_cast<scene::Image>(button->children().front())) flash = whiteCopy(*picture);
+    auto removal = tw::call([game, slot] {
+        if (auto g = game.lock()) g->removeBombButton(slot);
+    });
+    // A flash to full brightness, then dark and transparent together, and away.
+    auto t = flash ? tw::TweenManager::main().create(tw::sequence(
+                         tw::call([button, flash] { button->addChild(flash); }), tw::to(flash, alphaProp(), 1, 0.15),
+                         tw::parallel(tw::to(flash, alphaProp(), 0, 0.15), tw::to(button, alphaProp(), 0, 0.15)),
+                         std::move(removal)))
+                   : tw::TweenManager::main().create(
+                         tw::sequence(tw::wait(0.15), tw::to(button, alphaProp(), 0, 0.15), std::move(removal)));
     _tweens.push_back(t);
     t->play();
 }
@@ -680,6 +714,10 @@ void DolvekPzlDisplay::bombButtonRemoved(std::int32_t slot) {
     auto button = std::move(_bombButtons[i]);
     button->removeEventListeners(scene::SceneEvent::TOUCH);
     button->removeFromParent(true);
+    if (auto flash = std::move(_bombFlashes[i])) {
+        flash->removeFromParent(false);
+        if (flash->texture()) flash->texture()->dispose();  // made for this button alone
+    }
 }
 
 // ---------------------------------------------------------------- status bar

@@ -166,6 +166,8 @@ private:
     std::array<std::shared_ptr<GameSound>, 5> _sounds;
 
     std::array<std::shared_ptr<platform::scene::Sprite>, 5> _bombButtons;
+    // Per button, a white copy of its picture whose alpha is the button's brightness.
+    std::array<std::shared_ptr<platform::scene::Image>, 5> _bombFlashes;
 
     std::unique_ptr<particle::ParticleCache> _particles;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;

@@ -77,6 +77,51 @@ TEST_F(DisplayTest, ABombButtonArrivesWithBoxesAndSparkles) {
     EXPECT_EQ(countOf<ParticleLightImage>(*room), 0);
 }
 
+TEST_F(DisplayTest, AUsedBombButtonFlashesWhiteThenFadesAway) {
+    display().prepareTextures();
+    game->setStep(ComDolvekPuzzle::STEP_MAIN);
+    ASSERT_TRUE(game->addBombButton());
+    const auto room = GameScreen::roomViewer;
+    std::shared_ptr<platform::scene::Sprite> button;
+    for (const auto& child : room->children())
+        if (auto s = std::dynamic_pointer_cast<platform::scene::Sprite>(child); s && s->x() == 278) button = s;
+    ASSERT_NE(button, nullptr);
+    const auto picture = std::dynamic_pointer_cast<platform::scene::Image>(button->children().at(0));
+    ASSERT_NE(picture, nullptr);
+
+    game->onBombTouch(0, true);
+    game->onBombTouch(0, false);
+    EXPECT_EQ(game->step(), ComDolvekPuzzle::STEP_BOMB);
+    tweens.advance(0.15);
+    // At full brightness a white copy of the picture covers it; the button is still opaque.
+    ASSERT_EQ(button->children().size(), 2u);
+    const auto flash = std::dynamic_pointer_cast<platform::scene::Image>(button->children().at(1));
+    ASSERT_NE(flash, nullptr);
+    EXPECT_DOUBLE_EQ(flash->alpha(), 1);
+    EXPECT_DOUBLE_EQ(button->alpha(), 1);
+    EXPECT_FALSE(flash->touchable());
+    bool sawOpaque = false;
+    for (double y = 0; y < picture->height(); ++y) {
+        for (double x = 0; x < picture->width(); ++x) {
+            const auto p = picture->texture()->pixelAt(x, y), w = flash->texture()->pixelAt(x, y);
+            EXPECT_EQ(w >> 24, p >> 24);
+            if (w >> 24) {
+                EXPECT_EQ(w & 0xFFFFFFu, 0xFFFFFFu);
+                sawOpaque = true;
+            }
+        }
+    }
+    EXPECT_TRUE(sawOpaque);
+
+    tweens.advance(0.075);  // brightness and alpha go down together
+    EXPECT_NEAR(flash->alpha(), 0.5, 0.01);
+    EXPECT_NEAR(button->alpha(), 0.5, 0.01);
+    tweens.advance(0.1);
+    EXPECT_FALSE(game->hasBombButton(0));
+    EXPECT_EQ(button->parent(), nullptr);
+    EXPECT_TRUE(flash->texture()->disposed());
+}
+
 TEST_F(DisplayTest, TheBombsTargetIsFramedInYellow) {
     display().prepare();
     for (int i = 0; i < 10 && display().loading(); ++i) {  // the pictures' deferred loads
