@@ -153,10 +153,10 @@ void RoomViewer::onTouch(platform::core::Event& e) {
         case platform::scene::TouchPhase::MOVED:
             if (_pressed) {
                 _largestMove = std::max(_largestMove, std::max(std::abs(global.x - _pressPos.x), std::abs(global.y - _pressPos.y)));
-                _tipItem.reset();  // the view shows no tool tip of its own
+                hideTip();
+                _tipItem.reset();
             } else {
-                const auto under = itemsUnder(global, 64);
-                _tipItem = under.empty() ? nullptr : under.front();
+                hover(global);
             }
             break;
         case platform::scene::TouchPhase::ENDED: {
@@ -177,6 +177,26 @@ void RoomViewer::onTouch(platform::core::Event& e) {
             break;
         }
     }
+}
+
+void RoomViewer::hideTip() {
+    if (toolTip && toolTip->shown()) toolTip->delToolTips();
+}
+
+void RoomViewer::hover(platform::scene::Point global) {
+    const auto under = itemsUnder(global, 64);
+    const auto item = under.empty() ? nullptr : under.front();
+    if (item == _tipItem) return;
+    if (showItemTip) {
+        if (!item) {
+            hideTip();
+        } else if (toolTip) {
+            toolTip->setToolTips(platform::codec::formatText(
+                "<b>{0}</b><p align=\"right\">by <b>{1}</b></p><p align=\"left\">{2}</p>",
+                {item->itemName, item->authorName, item->itemNote}));
+        }
+    }
+    _tipItem = item;  // also with tips off
 }
 
 void RoomViewer::placeFrom(const general::KeyArray& section) {

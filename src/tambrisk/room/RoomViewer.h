@@ -12,6 +12,7 @@
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
 #include "tambrisk/general/KeyArray.h"
+#include "tambrisk/general/toolTips.h"
 #include "tambrisk/item/ItemBitmapList.h"
 #include "tambrisk/room/RoomItem.h"
 
@@ -49,6 +50,9 @@ public:
     std::shared_ptr<item::ItemBitmapList> itemBmps = std::make_shared<item::ItemBitmapList>();
     general::KeyArray itemUrls;
     bool showItemTip = true;
+    // The item tool tip; none unless one is given.
+    std::shared_ptr<general::toolTips> toolTip;
+    [[nodiscard]] const std::shared_ptr<RoomItem>& tipItem() const { return _tipItem; }
     bool showFromStart = true;
     bool scrollEnabled = true;
 
@@ -117,6 +121,8 @@ private:
     void placeFrom(const general::KeyArray& section);
     void attachPointer();
     void onTouch(platform::core::Event& e);
+    void hover(platform::scene::Point global);
+    void hideTip();
     // The placed items under a point of the stage: the first hit with threshold t decides, and the
     // list gathers hits up to the first fully opaque one.
     [[nodiscard]] std::vector<std::shared_ptr<RoomItem>> itemsUnder(platform::scene::Point global, int t) const;

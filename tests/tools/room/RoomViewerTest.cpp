@@ -10,6 +10,7 @@
 #include "ItemWriter.h"
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Xml.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/TouchEvent.h"
@@ -227,19 +228,36 @@ TEST_F(RoomStore, WebPathKeepsFiveFetchesAndEndsWithLoaded) {
     EXPECT_EQ(_view->itemUrls.count(), 1);
 }
 
-TEST_F(RoomStore, TapsReportItemsOrMiss) {
-    KeyArray k = section();
-    k.setValue("i0", "20287,10,20,0,0,0");
-    ASSERT_TRUE(_view->loadFrom(k));
-    // Give the placed item its picture read with pixels: an opaque 32 x 32 square at (10, 20).
-    tambrisk::general::IniArray ini;
-    ini.loadFrom(itemText(20287));
-    auto withPixels = std::make_shared<tambrisk::item::ItemBitmap>();
-    ASSERT_TRUE(withPixels->loadFrom(ini.findSection("item")->keys, false));
-    const auto placed = _view->getItem(0);
-    placed->forChara = false;
-    placed->loadFrom(withPixels);
-    ASSERT_NE(placed->curBitmap(), nullptr);
+// One placed item whose picture is read with pixels: an opaque 32 x 32 square at (10, 20).
+class PlacedRoom : public RoomStore {
+protected:
+    void SetUp() override {
+        RoomStore::SetUp();
+        KeyArray k = section();
+        k.setValue("i0", "20287,10,20,0,0,0");
+        ASSERT_TRUE(_view->loadFrom(k));
+        tambrisk::general::IniArray ini;
+        ini.loadFrom(itemText(20287));
+        auto withPixels = std::make_shared<tambrisk::item::ItemBitmap>();
+        ASSERT_TRUE(withPixels->loadFrom(ini.findSection("item")->keys, false));
+        placed = _view->getItem(0);
+        placed->forChara = false;
+        placed->loadFrom(withPixels);
+        ASSERT_NE(placed->curBitmap(), nullptr);
+    }
+    void touch(platform::scene::TouchPhase phase, double x, double y) {
+        platform::scene::Touch t;
+        t.phase = phase;
+        t.globalX = x;
+        t.globalY = y;
+        t.target = _view;
+        platform::scene::TouchEvent e({t});
+        _view->dispatchEvent(e);
+    }
+    std::shared_ptr<tambrisk::room::RoomItem> placed;
+};
+
+TEST_F(PlacedRoom, TapsReportItemsOrMiss) {
 
     std::vector<std::string> heard;
     double atX = 0;
@@ -250,15 +268,8 @@ TEST_F(RoomStore, TapsReportItemsOrMiss) {
         });
     auto tap = [&](double x, double y, double moveBy) {
         for (auto phase : {platform::scene::TouchPhase::BEGAN, platform::scene::TouchPhase::MOVED,
-                           platform::scene::TouchPhase::ENDED}) {
-            platform::scene::Touch t;
-            t.phase = phase;
-            t.globalX = x + (phase == platform::scene::TouchPhase::BEGAN ? 0 : moveBy);
-            t.globalY = y;
-            t.target = _view;
-            platform::scene::TouchEvent e({t});
-            _view->dispatchEvent(e);
-        }
+                           platform::scene::TouchPhase::ENDED})
+            touch(phase, x + (phase == platform::scene::TouchPhase::BEGAN ? 0 : moveBy), y);
     };
     tap(15, 25, 0);  // on the item, which is not clickable
     placed->clickable = true;
@@ -267,6 +278,41 @@ TEST_F(RoomStore, TapsReportItemsOrMiss) {
     tap(200, 200, 0);
     EXPECT_EQ(heard, (std::vector<std::string>{"miss", "getitem", "miss"}));
     EXPECT_EQ(atX, 200);
+}
+
+TEST_F(PlacedRoom, HoverShowsTheItemsToolTip) {
+    auto stage = platform::canvas::NativeStage::create(320, 430);
+    auto tips = std::make_shared<tambrisk::general::toolTips>(stage);
+    _view->toolTip = tips;
+    placed->itemName = "Lamp";
+    placed->authorName = "Ann";
+    placed->itemNote = "Bright";
+    using platform::scene::TouchPhase;
+
+    touch(TouchPhase::MOVED, 15, 25);  // hover over the item
+    ASSERT_TRUE(tips->shown());
+    EXPECT_NE(tips->field()->htmlText().find("<b>Lamp</b>"), std::string::npos);
+    EXPECT_NE(tips->field()->htmlText().find("by <b>Ann</b>"), std::string::npos);
+    EXPECT_NE(tips->field()->htmlText().find("Bright"), std::string::npos);
+    EXPECT_EQ(_view->tipItem(), placed);
+
+    touch(TouchPhase::MOVED, 200, 200);  // off the item
+    EXPECT_FALSE(tips->shown());
+    EXPECT_EQ(_view->tipItem(), nullptr);
+
+    touch(TouchPhase::MOVED, 15, 25);
+    ASSERT_TRUE(tips->shown());
+    touch(TouchPhase::BEGAN, 15, 25);  // a drag hides it and forgets the item
+    touch(TouchPhase::MOVED, 30, 25);
+    EXPECT_FALSE(tips->shown());
+    EXPECT_EQ(_view->tipItem(), nullptr);
+    touch(TouchPhase::ENDED, 30, 25);
+
+    // With tips off the item is still followed, but nothing is shown.
+    _view->showItemTip = false;
+    touch(TouchPhase::MOVED, 15, 25);
+    EXPECT_FALSE(tips->shown());
+    EXPECT_EQ(_view->tipItem(), placed);
 }
 
 TEST_F(RoomStore, SizeEventsAndBackground) {

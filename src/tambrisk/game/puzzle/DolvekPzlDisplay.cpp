@@ -6,10 +6,12 @@
 
 #include "platform/canvas/MouseEvent.h"
 #include "platform/codec/Numbers.h"
+#include "platform/core/Image.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/TextureAtlas.h"
 #include "platform/scene/TouchEvent.h"
 #include "platform/tween/Part.h"
@@ -26,10 +28,14 @@
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
 #include "tambrisk/game/TextureRegionList.h"
+#include "tambrisk/game/particle/ParticleBox.h"
 #include "tambrisk/game/particle/ParticleCache.h"
 #include "tambrisk/game/particle/ParticleFlipAnime.h"
+#include "tambrisk/game/particle/ParticleLight.h"
+#include "tambrisk/game/particle/ParticleLightImage.h"
 #include "tambrisk/game/particle/ParticleSmoke.h"
 #include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
+#include "tambrisk/general/CGUtil.h"
 #include "tambrisk/item/ItemBitmap.h"
 #include "tambrisk/item/ItemBitmapList.h"
 #include "tambrisk/room/RoomViewer.h"
@@ -75,6 +81,30 @@ std::shared_ptr<FlipAnime> flipBook(const std::string& file, double x, double y,
                                     const std::string& textureName, bool useTexture = true, bool enlarged = false) {
     return FlipAnime::createStatic(file, x, y, true, repeated, false, GameScreen::textureRegions, textureName,
                                    useTexture, enlarged);
+}
+
+// A white copy of the picture, untouchable and invisible: raising its alpha brightens the
+// picture toward white, which a tint alone cannot.
+std::shared_ptr<scene::Image> whiteCopy(const scene::Image& picture) {
+    const auto& texture = picture.texture();
+    if (!texture || texture->disposed()) return nullptr;
+    const auto& src = texture->image();
+    const auto& r = texture->rootRegion();
+    platform::core::Image out;
+    out.width = platform::codec::toInt32(r.width);
+    out.height = platform::codec::toInt32(r.height);
+    if (out.empty()) return nullptr;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    const int left = platform::codec::toInt32(r.x), top = platform::codec::toInt32(r.y);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            if (src.contains(left + x, top + y)) out.at(x, y) = (src.at(left + x, top + y) & 0xFF000000u) | 0xFFFFFFu;
+    auto copy = std::make_shared<scene::Image>(scene::Texture::fromImage(std::move(out), texture->scale()));
+    copy->setX(picture.x());
+    copy->setY(picture.y());
+    copy->setAlpha(0);
+    copy->setTouchable(false);
+    return copy;
 }
 
 std::shared_ptr<scene::DisplayObjectContainer> gameLayer(bool forTitle) {
@@ -138,6 +168,7 @@ void DolvekPzlDisplay::prepareTextures() {
     const auto regions = GameScreen::textureRegions;
     if (!regions) throw std::runtime_error("no texture list");
     particle::ParticleSmoke::setTextureRegion(regions);
+    particle::ParticleLightImage::setTextureRegion(regions);
     TambriskButton::setTextureRegions(regions);
     const auto room = GameScreen::roomViewer;
     for (const auto& row : ComDolvekPuzzle::UsableCharacters) {
@@ -305,6 +336,8 @@ void DolvekPzlDisplay::releaseField() {
     _moles.clear();
     for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
     _panelImages.clear();
+    for (auto& [panel, frame] : _panelFrames) frame->removeFromParent(true);
+    _panelFrames.clear();
     releaseLayers();
     if (_base) {
         _base->removeEventListener(_baseTouch);
@@ -376,11 +409,15 @@ void DolvekPzlDisplay::panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) 
     img->setY(panel->y);
     img->setAlpha(panel->alpha);
     _base->addChild(img);
+    auto frame = _panelFrames.find(panel.get());
+    if (frame != _panelFrames.end()) _base->addChild(frame->second);
 }
 
 void DolvekPzlDisplay::panelHidden(const std::shared_ptr<DolvekPzlPanel>& panel) {
     auto it = _panelImages.find(panel.get());
     if (it != _panelImages.end()) it->second->removeFromParent(false);
+    auto frame = _panelFrames.find(panel.get());
+    if (frame != _panelFrames.end()) frame->second->removeFromParent(false);
 }
 
 void DolvekPzlDisplay::panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel) {
@@ -390,8 +427,26 @@ void DolvekPzlDisplay::panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel
     img.setX(panel->x);
     img.setY(panel->y);
     img.setAlpha(panel->alpha);
-    // The bomb's target shows tinted (no bomb button is ever made in this game).
-    img.setColor(panel->selected() ? 0xFFFF80 : 0xFFFFFF);
+    auto frame = _panelFrames.find(panel.get());
+    if (!panel->selected()) {
+        if (frame != _panelFrames.end()) {
+            frame->second->removeFromParent(true);
+            _panelFrames.erase(frame);
+        }
+        return;
+    }
+    if (frame == _panelFrames.end()) {
+        auto outline = std::make_shared<scene::Sprite>();
+        outline->setTouchable(false);
+        general::CGUtil::createFrameRect(outline, 0, 0, ComDolvekPuzzle::PANELSIZE_CX, ComDolvekPuzzle::PANELSIZE_CY, 2,
+                                         0xFFFF00);
+        frame = _panelFrames.emplace(panel.get(), std::move(outline)).first;
+    }
+    auto& outline = *frame->second;
+    outline.setX(panel->x);
+    outline.setY(panel->y);
+    outline.setAlpha(panel->alpha);
+    if (auto parent = img.parent()) parent->addChild(frame->second);
 }
 
 void DolvekPzlDisplay::loadMole(Mole& mole) {
@@ -563,7 +618,39 @@ void DolvekPzlDisplay::pauseForResume() {
 
 // ---------------------------------------------------------------- bomb buttons
 
-void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
+void DolvekPzlDisplay::bombArrival(double cx, double cy) {
+    const auto room = GameScreen::roomViewer;
+    if (!room) return;
+    // Four outlines a tenth of a second apart; each shows its first box at once.
+    for (double delay : {0.3, 0.4, 0.5, 0.6}) {
+        auto box = std::make_shared<particle::ParticleBox>(room);
+        box->x = cx;
+        box->y = cy;
+        box->width = 32;
+        box->height = 32;
+        box->toscale = 1.5;
+        box->delay = delay;
+        const std::int32_t oneBox = platform::codec::toInt32(box->timeForOne);
+        box->generateTime = oneBox + 100;
+        _particles->run(box);
+        box->play();
+        box->update(oneBox);
+    }
+    auto light = std::make_shared<particle::ParticleLight>(room);
+    light->x = cx;
+    light->y = cy;
+    light->numberOfGenerate = 100;
+    light->generateRangeX = 48;
+    light->generateRangeY = 48;
+    light->generateTime = 1000;
+    light->speed = 0.3;
+    light->starRange = 0;
+    _particles->run(light);
+    light->play();
+    light->update(500);
+}
+
+void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool effect) {
     const auto room = GameScreen::roomViewer;
     const auto i = static_cast<std::size_t>(slot);
     if (!room || i >= _bombButtons.size()) return;
@@ -587,6 +674,7 @@ void DolvekPzlDisplay::bombButtonAdded(std::int32_t slot, bool /*effect*/) {
     });
     room->addChild(button);
     _bombButtons[i] = button;
+    if (effect) bombArrival(button->x() + 16, button->y() + 16);
 }
 
 void DolvekPzlDisplay::bombButtonPressed(std::int32_t slot, bool down) {
@@ -603,11 +691,19 @@ void DolvekPzlDisplay::bombButtonUsed(std::int32_t slot) {
     auto button = _bombButtons[i];
     button->setTouchable(false);
     std::weak_ptr<ComDolvekPuzzle> game = _game;
-    // A flash (the tint has no brighter than white, so a short fade stands in) and away.
-    auto t = tw::TweenManager::main().create(tw::sequence(
-        tw::to(button, alphaProp(), 0.6, 0.15), tw::to(button, alphaProp(), 0, 0.15), tw::call([game, slot] {
-            if (auto g = game.lock()) g->removeBombButton(slot);
-        })));
+    auto& flash = _bombFlashes[i];
+    if (!flash && !button->children().empty())
+        if (auto picture = std::dynamic_pointer_cast<scene::Image>(button->children().front())) flash = whiteCopy(*picture);
+    auto removal = tw::call([game, slot] {
+        if (auto g = game.lock()) g->removeBombButton(slot);
+    });
+    // A flash to full brightness, then dark and transparent together, and away.
+    auto t = flash ? tw::TweenManager::main().create(tw::sequence(
+                         tw::call([button, flash] { button->addChild(flash); }), tw::to(flash, alphaProp(), 1, 0.15),
+                         tw::parallel(tw::to(flash, alphaProp(), 0, 0.15), tw::to(button, alphaProp(), 0, 0.15)),
+                         std::move(removal)))
+                   : tw::TweenManager::main().create(
+                         tw::sequence(tw::wait(0.15), tw::to(button, alphaProp(), 0, 0.15), std::move(removal)));
     _tweens.push_back(t);
     t->play();
 }
@@ -618,6 +714,10 @@ void DolvekPzlDisplay::bombButtonRemoved(std::int32_t slot) {
     auto button = std::move(_bombButtons[i]);
     button->removeEventListeners(scene::SceneEvent::TOUCH);
     button->removeFromParent(true);
+    if (auto flash = std::move(_bombFlashes[i])) {
+        flash->removeFromParent(false);
+        if (flash->texture()) flash->texture()->dispose();  // made for this button alone
+    }
 }
 
 // ---------------------------------------------------------------- status bar

@@ -129,6 +129,8 @@ private:
     void setReading(std::shared_ptr<MapStringSprite>& reading, double x, const std::string& text);
     // The front of the named pool, or a new emitter when the pool is empty.
     std::shared_ptr<particle::Particle> takeEmitter(const std::string& cacheName);
+    // The boxes and sparkles around a bomb button that has just arrived, centred on (cx, cy).
+    void bombArrival(double cx, double cy);
     [[nodiscard]] std::shared_ptr<particle::Particle> makeEmitter(const std::string& cacheName) const;
     void releaseLayers();
     // The mole, the panel pictures, the layers and the field container.
@@ -152,6 +154,8 @@ private:
     std::array<std::pair<double, double>, 2> _bgTile{};
     std::array<std::shared_ptr<platform::scene::Texture>, 5> _panelTextures;
     std::unordered_map<const DolvekPzlPanel*, std::shared_ptr<platform::scene::Image>> _panelImages;
+    // The yellow outline of the bomb's target, above its panel.
+    std::unordered_map<const DolvekPzlPanel*, std::shared_ptr<platform::scene::Sprite>> _panelFrames;
     std::vector<Mole> _moles;
 
     std::shared_ptr<platform::scene::Sprite> _statusBar;
@@ -162,6 +166,8 @@ private:
     std::array<std::shared_ptr<GameSound>, 5> _sounds;
 
     std::array<std::shared_ptr<platform::scene::Sprite>, 5> _bombButtons;
+    // Per button, a white copy of its picture whose alpha is the button's brightness.
+    std::array<std::shared_ptr<platform::scene::Image>, 5> _bombFlashes;
 
     std::unique_ptr<particle::ParticleCache> _particles;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;

@@ -1,0 +1,181 @@
+// The digging game's display over the prebuilt atlas: the sparkles' atlas and the effect of a
+// bomb button that arrives.
+
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "tambrisk/game/particle/ParticleBoxImage.h"
+#include "tambrisk/game/particle/ParticleLightImage.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Quad.h"
+#include "tambrisk/game/puzzle/DolvekPzlDisplay.h"
+#include "tambrisk/game/puzzle/DolvekPzlPanel.h"
+
+namespace tambrisk::game::puzzle::test {
+namespace {
+
+using particle::ParticleBoxImage;
+using particle::ParticleLightImage;
+
+class DisplayTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(DOLVEK_SOURCE_DIR "/assets/pictures"))
+            if (entry.path().filename().string().rfind("sparkle_", 0) == 0)
+                std::filesystem::copy_file(entry.path(), data / "pictures" / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        game->finalize();
+        game = ComDolvekPuzzle::create(list);  // with its display
+        list->commandInTitle = list->commandInShop = list->commandInHelp = game;
+    }
+    DolvekPzlDisplay& display() { return *game->display(); }
+    template <class T>
+    static int countOf(const platform::scene::DisplayObjectContainer& room) {
+        int n = 0;
+        for (const auto& child : room.children())
+            if (dynamic_cast<T*>(child.get())) ++n;
+        return n;
+    }
+};
+
+TEST_F(DisplayTest, PreparedTexturesAreGivenToTheSparkles) {
+    const auto regions = GameScreen::textureRegions;
+    ParticleLightImage::setTextureRegion(nullptr);
+    display().prepareTextures();
+    EXPECT_EQ(ParticleLightImage::textureRegions(), regions);
+    ParticleLightImage::setTextureRegion(nullptr);
+}
+
+TEST_F(DisplayTest, ABombButtonArrivesWithBoxesAndSparkles) {
+    display().prepareTextures();
+    const auto room = GameScreen::roomViewer;
+    ASSERT_TRUE(game->addBombButton(false));  // no effect asked for
+    EXPECT_EQ(countOf<ParticleBoxImage>(*room), 0);
+    EXPECT_EQ(countOf<ParticleLightImage>(*room), 0);
+    EXPECT_FALSE(display().particlesAlive());
+
+    ASSERT_TRUE(game->addBombButton(true));
+    // Every box emitter shows its first box at once, centred on the button in slot 1.
+    EXPECT_EQ(countOf<ParticleBoxImage>(*room), 4);
+    for (const auto& child : room->children()) {
+        if (!dynamic_cast<ParticleBoxImage*>(child.get())) continue;
+        EXPECT_EQ(child->x(), 244 + 16);
+        EXPECT_EQ(child->y(), 4 + 16);
+    }
+    // Half a second of sparkles at 100 a second per 100 x 100 over 48 x 48: eleven of them.
+    EXPECT_EQ(countOf<ParticleLightImage>(*room), 11);
+    EXPECT_TRUE(display().particlesAlive());
+
+    // The boxes make no more after their window; the sparkles go on for their second.
+    display().updateParticles(300);
+    EXPECT_LE(countOf<ParticleBoxImage>(*room), 4);
+    EXPECT_GT(countOf<ParticleLightImage>(*room), 11);
+
+    display().finalize();
+    EXPECT_EQ(countOf<ParticleBoxImage>(*room), 0);
+    EXPECT_EQ(countOf<ParticleLightImage>(*room), 0);
+}
+
+TEST_F(DisplayTest, AUsedBombButtonFlashesWhiteThenFadesAway) {
+    display().prepareTextures();
+    game->setStep(ComDolvekPuzzle::STEP_MAIN);
+    ASSERT_TRUE(game->addBombButton());
+    const auto room = GameScreen::roomViewer;
+    std::shared_ptr<platform::scene::Sprite> button;
+    for (const auto& child : room->children())
+        if (auto s = std::dynamic_pointer_cast<platform::scene::Sprite>(child); s && s->x() == 278) button = s;
+    ASSERT_NE(button, nullptr);
+    const auto picture = std::dynamic_pointer_cast<platform::scene::Image>(button->children().at(0));
+    ASSERT_NE(picture, nullptr);
+
+    game->onBombTouch(0, true);
+    game->onBombTouch(0, false);
+    EXPECT_EQ(game->step(), ComDolvekPuzzle::STEP_BOMB);
+    tweens.advance(0.15);
+    // At full brightness a white copy of the picture covers it; the button is still opaque.
+    ASSERT_EQ(button->children().size(), 2u);
+    const auto flash = std::dynamic_pointer_cast<platform::scene::Image>(button->children().at(1));
+    ASSERT_NE(flash, nullptr);
+    EXPECT_DOUBLE_EQ(flash->alpha(), 1);
+    EXPECT_DOUBLE_EQ(button->alpha(), 1);
+    EXPECT_FALSE(flash->touchable());
+    bool sawOpaque = false;
+    for (double y = 0; y < picture->height(); ++y) {
+        for (double x = 0; x < picture->width(); ++x) {
+            const auto p = picture->texture()->pixelAt(x, y), w = flash->texture()->pixelAt(x, y);
+            EXPECT_EQ(w >> 24, p >> 24);
+            if (w >> 24) {
+                EXPECT_EQ(w & 0xFFFFFFu, 0xFFFFFFu);
+                sawOpaque = true;
+            }
+        }
+    }
+    EXPECT_TRUE(sawOpaque);
+
+    tweens.advance(0.075);  // brightness and alpha go down together
+    EXPECT_NEAR(flash->alpha(), 0.5, 0.01);
+    EXPECT_NEAR(button->alpha(), 0.5, 0.01);
+    tweens.advance(0.1);
+    EXPECT_FALSE(game->hasBombButton(0));
+    EXPECT_EQ(button->parent(), nullptr);
+    EXPECT_TRUE(flash->texture()->disposed());
+}
+
+TEST_F(DisplayTest, TheBombsTargetIsFramedInYellow) {
+    display().prepare();
+    for (int i = 0; i < 10 && display().loading(); ++i) {  // the pictures' deferred loads
+        clock->advance(20);
+        platform::core::TimerService::main().pump();
+    }
+    display().prepareTextures();
+    display().prepareControls(false);
+    const auto base = display().base();
+    ASSERT_NE(base, nullptr);
+    auto panel = std::make_shared<DolvekPzlPanel>();
+    panel->x = 64;
+    panel->y = 96;
+    display().panelShown(panel);
+    auto frames = [&] {
+        std::vector<std::shared_ptr<platform::scene::Sprite>> out;
+        for (const auto& child : base->children())
+            if (auto s = std::dynamic_pointer_cast<platform::scene::Sprite>(child)) out.push_back(s);
+        return out;
+    };
+    ASSERT_TRUE(frames().empty());
+
+    panel->setSelected(true);
+    display().panelChanged(panel);
+    auto shown = frames();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->x(), 64);
+    EXPECT_EQ(shown[0]->y(), 96);
+    EXPECT_FALSE(shown[0]->touchable());
+    ASSERT_EQ(shown[0]->children().size(), 4u);  // four quads 2 units thick inside the edges
+    for (const auto& q : shown[0]->children()) {
+        const auto quad = std::dynamic_pointer_cast<platform::scene::Quad>(q);
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(quad->color(), 0xFFFF00u);
+    }
+    // The picture itself keeps its colours.
+    for (const auto& child : base->children()) {
+        if (auto img = std::dynamic_pointer_cast<platform::scene::Image>(child)) {
+            EXPECT_EQ(img->color(), 0xFFFFFFu);
+        }
+    }
+
+    panel->y = 128;  // a drop moves the frame with the panel
+    display().panelChanged(panel);
+    EXPECT_EQ(frames().at(0)->y(), 128);
+    display().panelHidden(panel);
+    EXPECT_TRUE(frames().empty());
+    display().panelShown(panel);
+    EXPECT_EQ(frames().size(), 1u);
+
+    panel->setSelected(false);
+    display().panelChanged(panel);
+    EXPECT_TRUE(frames().empty());
+}
+
+}  // namespace
+}  // namespace tambrisk::game::puzzle::test
