@@ -1,9 +1,12 @@
 #include "platform/app/NativeStageBinding.h"
 
+#include <algorithm>
+
 #include "platform/app/Runtime.h"
 #include "platform/canvas/TextStyle.h"
 #include "platform/core/FrameHub.h"
 #include "platform/scene/TextField.h"
+#include "platform/web/WebView.h"
 
 namespace platform::app {
 
@@ -24,7 +27,20 @@ const char* alignName(scene::VAlign a) {
 NativeStageBinding::NativeStageBinding(Runtime& runtime)
     : _runtime(runtime),
       _stage(canvas::NativeStage::create(runtime.backend().windowWidth(), runtime.backend().windowHeight())) {
-    _preHandler = runtime.router().addPreHandler([this](const InputEvent& e) { return _stage->handleInput(e); });
+    _preHandler = runtime.router().addPreHandler([this](const InputEvent& e) {
+        // A shown web view lies over everything and keeps the touches that begin on it (and the
+        // rest of that touch); everything else goes to the native stage first.
+        if (const auto* down = std::get_if<PointerDown>(&e)) {
+            _touchOnWebView = web::WebView::anyCovers(down->x, down->y);
+            if (_touchOnWebView) return true;
+        } else if (std::holds_alternative<PointerMove>(e) || std::holds_alternative<PointerUp>(e)) {
+            if (_touchOnWebView) {
+                if (std::holds_alternative<PointerUp>(e)) _touchOnWebView = false;
+                return true;
+            }
+        }
+        return _stage->handleInput(e);
+    });
     _frame = core::FrameHub::main().subscribe([this](double ms) { _stage->enterFrame(ms); });
     _stage->onTextInputFocus = [this](bool on) { _runtime.backend().setTextInput(on); };
     _stage->onDisplayStateChange = [this](const std::string& state) {
@@ -33,12 +49,25 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
     runtime.backend().setTextHandler([this](const std::string& text) { _stage->handleTextInput(text); });
     runtime.setOverlay([this](int width, int height) -> OverlayFrame {
         // Drawn again each frame while it shows anything: the canvas keeps no change count.
-        if (!_stage->hasVisibleContent()) {
+        const auto views = web::WebView::shownRects();
+        if (!_stage->hasVisibleContent() && views.empty()) {
             _shown = false;
             return {};
         }
         if (_stage->stageWidth() != width || _stage->stageHeight() != height) _stage->setSize(width, height);
-        _stage->render(_picture);
+        if (_stage->hasVisibleContent())
+            _stage->render(_picture);
+        else
+            _picture = core::Image(width, height, 0);
+        // The desktop shows no page inside the window (it went to the browser): a shown web view
+        // is a blank, opaque rectangle, as the phone's view would hide what lies under it.
+        for (const auto& r : views) {
+            const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+            const int x1 = std::min(_picture.width, static_cast<int>(r.x + r.width));
+            const int y1 = std::min(_picture.height, static_cast<int>(r.y + r.height));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) _picture.at(x, y) = 0xFF000000u;
+        }
         _shown = true;
         return {&_picture, ++_version};
     });

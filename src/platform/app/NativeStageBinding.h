@@ -36,6 +36,7 @@ private:
     core::Image _picture;
     std::uint64_t _version = 0;
     bool _shown = false;
+    bool _touchOnWebView = false;
 };
 
 }  // namespace platform::app

@@ -1,10 +1,38 @@
 #include "platform/web/WebView.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/web/SystemBrowser.h"
 
 namespace platform::web {
+
+namespace {
+std::vector<std::weak_ptr<WebView>>& liveViews() {
+    // Never destroyed: views dropped during exit still look themselves up here.
+    static auto* views = new std::vector<std::weak_ptr<WebView>>;
+    return *views;
+}
+}  // namespace
+
+bool WebView::anyCovers(double x, double y) {
+    auto& views = liveViews();
+    std::erase_if(views, [](const std::weak_ptr<WebView>& w) { return w.expired(); });
+    for (const auto& w : views) {
+        auto v = w.lock();
+        if (!v || v->_disposed || !v->_onStage) continue;
+        const ViewRect& r = v->_viewPort;
+        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+    }
+    return false;
+}
+
+std::vector<ViewRect> WebView::shownRects() {
+    std::vector<ViewRect> rects;
+    for (const auto& w : liveViews())
+        if (auto v = w.lock(); v && !v->_disposed && v->_onStage) rects.push_back(v->_viewPort);
+    return rects;
+}
 
 WebView::WebView(Private, std::shared_ptr<WebBackend> backend) : _backend(std::move(backend)) {
     if (!_backend) throw std::invalid_argument("web view without a backend");
@@ -17,6 +45,7 @@ WebView::~WebView() {
 
 std::shared_ptr<WebView> WebView::create(std::shared_ptr<WebBackend> backend) {
     auto view = std::make_shared<WebView>(Private{}, std::move(backend));
+    liveViews().push_back(view);
     view->_backend->created(view);
     return view;
 }

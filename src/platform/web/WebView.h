@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/web/LocationChangeEvent.h"
@@ -42,6 +43,12 @@ public:
     // The page asks to go to url: listeners hear of it first, and unless one of them prevents it
     // the view goes there. Returns whether it went. Called by the backend.
     bool requestNavigation(const std::string& url);
+
+    // Whether a shown view covers the point (device pixels). A native view lies over the game
+    // view and takes the touches inside its rectangle, even where the desktop draws nothing.
+    static bool anyCovers(double x, double y);
+    // The rectangles of the shown views, oldest first.
+    static std::vector<ViewRect> shownRects();
 
 private:
     std::shared_ptr<WebBackend> _backend;

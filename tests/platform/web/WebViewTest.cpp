@@ -228,3 +228,22 @@ TEST(AdBanner, KeepsTheRectangleAndPlaceAskedFor) {
     EXPECT_EQ(banner.unitKey(), "pub-0000/0000");
     EXPECT_EQ(AdBanner::instance(), AdBanner::instance());
 }
+
+// A native view takes the touches inside its rectangle while it is shown, drawn or not.
+TEST(WebView, ShownViewCoversItsRectangle) {
+    ScopedRecorder rec;
+    auto view = WebView::create();
+    view->setViewPort({0, 50, 480, 600});
+    EXPECT_FALSE(WebView::anyCovers(240, 300)) << "not on the stage yet";
+    view->setOnStage(true);
+    EXPECT_TRUE(WebView::anyCovers(240, 300));
+    EXPECT_FALSE(WebView::anyCovers(240, 650)) << "right and bottom edges are outside";
+    EXPECT_FALSE(WebView::anyCovers(240, 49));
+    view->dispose();
+    EXPECT_FALSE(WebView::anyCovers(240, 300));
+    auto dropped = WebView::create();
+    dropped->setViewPort({0, 0, 10, 10});
+    dropped->setOnStage(true);
+    dropped.reset();
+    EXPECT_FALSE(WebView::anyCovers(5, 5));
+}
