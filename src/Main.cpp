@@ -6,11 +6,13 @@
 
 #include "platform/app/Device.h"
 #include "platform/app/Files.h"
+#include "platform/app/InputEvent.h"
 #include "platform/app/Paths.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Settings.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/BitmapData.h"
+#include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/Sprite.h"
@@ -96,6 +98,7 @@ Main::Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::Na
 
 Main::~Main() {
     if (_frameToken != platform::core::NO_LISTENER) platform::core::FrameHub::main().unsubscribe(_frameToken);
+    if (_nativeStage) _nativeStage->removeEventListener(_backToken);
     if (_rendererTimer) _rendererTimer->stop();
     tambrisk::game::RendererRootSprite::onStart = [] {};
     tambrisk::game::ScrBase::pauseLinks = {};
@@ -168,6 +171,21 @@ void Main::initApp() {
         if (std::holds_alternative<platform::app::Activate>(e)) onApplicationActive();
         if (std::holds_alternative<platform::app::Deactivate>(e)) onApplicationDeactive();
     });
+
+    // The phone's Back key, when no screen takes it, sends the application to the background,
+    // which here saves and ends the process; screens that take it prevent its default first.
+    if (_nativeStage) {
+        _backToken = _nativeStage->addEventListener(
+            platform::canvas::KeyboardEvent::KEY_DOWN,
+            [this](platform::core::Event& e) {
+                auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+                if (key && key->keyCode == platform::app::KEY_BACK && !e.isDefaultPrevented()) {
+                    e.preventDefault();
+                    onApplicationDeactive();
+                }
+            },
+            -1000000);
+    }
 
     resetScreenSize(FREE_SCREEN_SIZE, ORIENTATION_SWITCHING);
 

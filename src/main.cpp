@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dolvek: script %s: %s\n", cl.script->c_str(), error.c_str());
             return 2;
         }
+        if (script.hasShots() && cl.screenshotDir) {
+            std::error_code ec;
+            std::filesystem::create_directories(*cl.screenshotDir, ec);
+        }
         if (script.hasShots() && !cl.screenshotDir) {
             std::fprintf(stderr, "dolvek: the script takes screenshots: give --screenshot-dir\n");
             return 2;

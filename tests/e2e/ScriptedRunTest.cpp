@@ -82,3 +82,14 @@ TEST_F(ScriptedRun, DeactivateEndsTheRunEarly) {
               std::string::npos)
         << r.out;
 }
+
+// A Back key that no screen takes does what the phone's Back does: save, then end.
+TEST_F(ScriptedRun, UntakenBackKeySavesAndEnds) {
+    std::ofstream(dir / "back.txt") << "at 100 key back\n";
+    std::ofstream(dir / "options.txt") << "at 100 tap 240 300\nat 130 key back\n";
+    const std::string user = " --user-dir " + (dir / "user").string();
+    const Result title = run("--headless --frames 300" + user + " --script " + (dir / "back.txt").string());
+    EXPECT_EQ(title.out.rfind("frames=101 ", 0), 0u) << title.out;
+    const Result options = run("--headless --frames 300" + user + " --script " + (dir / "options.txt").string());
+    EXPECT_EQ(options.out.rfind("frames=300 ", 0), 0u) << "the options panel takes the key" << options.out;
+}
