@@ -37,7 +37,7 @@ inline std::uint32_t crc32(const Bytes& data) { return crc32(data.data(), data.s
 std::string md5Hex(std::string_view text);
 std::string md5Hex(const Bytes& data);
 
-// The specification's "Shift-JIS" is CP932 (Windows/mobile Japanese with NEC and IBM extensions).
+// The game's "Shift-JIS" texts are CP932 (Windows/mobile Japanese with NEC and IBM extensions).
 // Decoding replaces a bad or truncated sequence by U+FFFD and goes on; encoding replaces a
 // character CP932 lacks by "?".
 std::string cp932ToUtf8(const std::uint8_t* data, std::size_t size);
