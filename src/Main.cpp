@@ -99,6 +99,8 @@ Main::Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::Na
 Main::~Main() {
     if (_frameToken != platform::core::NO_LISTENER) platform::core::FrameHub::main().unsubscribe(_frameToken);
     if (_nativeStage) _nativeStage->removeEventListener(_backToken);
+    _runtime.layer().stage()->removeEventListener(_resizeToken);
+    _runtime.setLifecycleHandler(nullptr);
     if (_rendererTimer) _rendererTimer->stop();
     tambrisk::game::RendererRootSprite::onStart = [] {};
     tambrisk::game::ScrBase::pauseLinks = {};
