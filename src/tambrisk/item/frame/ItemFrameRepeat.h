@@ -1,27 +1,16 @@
 #pragma once
 
-#include <string>
-
-#include "tambrisk/item/frame/ItemFrame.h"
+#include "tambrisk/item/frame/ItemFrameNamed.h"
 
 namespace tambrisk::item::frame {
 
 // Closes or loops the repeated section of its name.
-class ItemFrameRepeat : public ItemFrame {
+class ItemFrameRepeat : public ItemFrameNamed {
 public:
-    using ItemFrame::ItemFrame;
-    std::string fName;
+    using ItemFrameNamed::ItemFrameNamed;
 
     void loadFrom(platform::core::ByteArray& bytes, int frameVersion) override;
     [[nodiscard]] int frameType() const override { return 8; }
-    [[nodiscard]] std::string name() const override { return fName; }
-    [[nodiscard]] bool equals(const ItemFrame& other) const override {
-        return ItemFrame::equals(other) && name() == other.name();
-    }
-    void assign(const ItemFrame& other) override {
-        ItemFrame::assign(other);
-        fName = other.name();
-    }
 };
 
 }  // namespace tambrisk::item::frame
