@@ -2,9 +2,10 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build/release
 ASAN      ?= build/asan
+RELTESTS  ?= build/release-tests
 ARGS      ?=
 
-.PHONY: all deps run build test asan-build bench assets atlas sounds clean
+.PHONY: all deps run build test test-release asan-build bench assets atlas sounds clean
 
 all: build
 
@@ -34,6 +35,14 @@ asan-build: deps $(ASAN)/CMakeCache.txt
 test: asan-build
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The whole suite once more in the optimised build: faults that only optimisation shows.
+$(RELTESTS)/CMakeCache.txt: | deps
+	cmake -S . -B $(RELTESTS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=ON
+
+test-release: deps $(RELTESTS)/CMakeCache.txt
+	cmake --build $(RELTESTS) -j $(JOBS)
+	cd $(RELTESTS) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON

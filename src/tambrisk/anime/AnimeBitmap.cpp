@@ -352,7 +352,11 @@ void AnimeBitmap::frameSteps(std::int32_t t, double now) {
         } else {
             _index = script->skipDisabled(_index + 1, false);
         }
-        if (_index < 0 || _index >= n) continue;
+        if (_index < 0 || _index >= n) {
+            // No frame reached: its remainder is already in t and must not be taken off again.
+            _delay = 0;
+            continue;
+        }
         const std::shared_ptr<ItemFrame> f = script->items[static_cast<std::size_t>(_index)];
         _delay = f->delay();
         switch (f->frameType()) {

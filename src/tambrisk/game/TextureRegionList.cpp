@@ -51,10 +51,10 @@ std::shared_ptr<TextureRegion> TextureRegionList::addBitmapData(std::shared_ptr<
     const int gutters = enlarged ? 4 : 2;
     for (;;) {
         const int size = _curSize;
-        // The fit test takes the picture's own size, not the candidate's: a region may reach past
-        // the sheet's right or bottom edge by its gutters.
-        for (int y = 0; y + h <= size; y += kRowStep) {
-            for (int x = 0; x + w <= size;) {
+        // The whole region, gutters included, lies on the sheet: a region past the edge would lose
+        // the picture's last columns or rows.
+        for (int y = 0; y + h + gutters <= size; y += kRowStep) {
+            for (int x = 0; x + w + gutters <= size;) {
                 const Rectangle candidate{static_cast<double>(x), static_cast<double>(y),
                                           static_cast<double>(w + gutters), static_cast<double>(h + gutters)};
                 const auto hits = getIntersectRegions(candidate);

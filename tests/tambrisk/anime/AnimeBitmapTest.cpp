@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Clock.h"
 #include "tambrisk/anime/AnimeBitmap.h"
 #include "tambrisk/game/GameScreen.h"
@@ -127,6 +129,33 @@ TEST(AnimeBitmap, CarriedTimeAndExactEnds) {
     r.player->update(250);
     EXPECT_EQ(r.shown(), 3);
     EXPECT_EQ(r.player->frameDelay(), 50);
+}
+
+TEST(AnimeBitmap, TimeCarriedPastDisabledLastFramesCountsOnce) {
+    {
+        Script s;
+        Script::image(s.at(0), 0, 100);
+        Script::image(s.at(0), 1, 100).enabled = false;
+        Script::image(s.at(0), 2, 100).enabled = false;
+        s.at(0).repeated = true;
+        Playing r(s.item);
+        r.player->update(148);  // 150 ms in all: A's second pass is 50 ms old
+        EXPECT_EQ(r.shown(), 0);
+        EXPECT_EQ(r.player->playCount(), 1);
+        EXPECT_EQ(r.player->frameDelay(), 50);
+    }
+    // 60 s of a 200 ms pass, whatever the tick: 300 passes.
+    for (int tick : {1, 7, 16, 33, 50, 70, 99}) {
+        SCOPED_TRACE(tick);
+        Script s;
+        Script::image(s.at(0), 0, 100);
+        Script::image(s.at(0), 1, 100);
+        Script::image(s.at(0), 2, 100).enabled = false;
+        s.at(0).repeated = true;
+        Playing r(s.item);
+        for (int elapsed = 2; elapsed < 60000; elapsed += tick) r.player->update(std::min(tick, 60000 - elapsed));
+        EXPECT_EQ(r.player->playCount(), 300);
+    }
 }
 
 TEST(AnimeBitmap, ExitThenRestart) {

@@ -140,13 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"EnlargedGetsTwoPixelsMorePerSide", {{10, 10, true, {0, 0, 14, 14}, 512}, {10, 10, false, {14, 0, 12, 12}, 512}}},
         // The second picture does not fit beside the first; row 8 still overlaps it, row 16 does not.
         PackCase{"RowsStepByEight", {{500, 10, false, {0, 0, 502, 12}, 512}, {20, 10, false, {0, 16, 22, 12}, 512}}},
-        PackCase{"FitTestUsesThePictureNotTheGutters", {{512, 10, false, {0, 0, 514, 12}, 512}, {512, 10, false, {0, 16, 514, 12}, 512}}},
+        // A region lies on the sheet with its gutters: one pixel more grows the sheet.
+        PackCase{"RegionFitsWithItsGutters", {{510, 10, false, {0, 0, 512, 12}, 512}, {511, 10, false, {0, 16, 513, 12}, 1024}}},
+        PackCase{"EnlargedFitsWithItsBorderAndGutters", {{508, 508, true, {0, 0, 512, 512}, 512}, {509, 1, true, {0, 512, 513, 5}, 1024}}},
+        PackCase{"RegionFitsWithItsGuttersDownwards", {{10, 510, false, {0, 0, 12, 512}, 512}, {10, 511, false, {12, 0, 12, 513}, 1024}}},
         PackCase{"WideFirstPictureGrowsTheSheet", {{600, 10, false, {0, 0, 602, 12}, 1024}}},
         PackCase{"GrowthKeepsEarlierPlaces", {{500, 500, false, {0, 0, 502, 502}, 512}, {100, 100, false, {502, 0, 102, 102}, 1024}}},
         PackCase{"GrowsTwiceToTheLargestSheet", {{1500, 4, false, {0, 0, 1502, 6}, 2048}}},
         PackCase{"WiderThanTheLargestSheet", {{2049, 1, false, kNone, 2048}, {10, 10, false, {0, 0, 12, 12}, 2048}}},
-        PackCase{"TallerThanTheLargestSheet", {{1, 2049, false, kNone, 2048}}},
-        PackCase{"FullLargestSheet", {{2048, 2048, false, {0, 0, 2050, 2050}, 2048}, {1, 1, false, kNone, 2048}}}),
+        PackCase{"GuttersWiderThanTheLargestSheet", {{2047, 1, false, kNone, 2048}, {2045, 1, true, kNone, 2048}}},
+        PackCase{"TallerThanTheLargestSheet", {{1, 2047, false, kNone, 2048}}},
+        PackCase{"FullLargestSheet", {{2046, 2046, false, {0, 0, 2048, 2048}, 2048}, {1, 1, false, kNone, 2048}}}),
     [](const testing::TestParamInfo<PackCase>& info) { return std::string(info.param.what); });
 
 TEST(TextureRegionList, NameAlreadyHeldReturnsTheFirstRegion) {
@@ -260,14 +264,16 @@ TEST(TextureRegionList, AtlasHoldsEveryPictureInsideItsGutters) {
     EXPECT_EQ(list.findRegionFromTexture(ta), nullptr);
 }
 
-TEST(TextureRegionList, PicturesPastTheSheetEdgeAreCut) {
+TEST(TextureRegionList, WidestPictureKeepsItsLastColumnAndGutter) {
     TextureRegionList list;
-    list.addBitmapData(picture(512, 2, 0xFF00FF00), "Wide");  // region (0, 0, 514, 4): picture at x 1..512
+    list.addBitmapData(picture(510, 2, 0xFF00FF00), "Wide");  // region (0, 0, 512, 4): picture at x 1..510
     auto atlas = list.createTextureAtlas();
     const auto& sheet = atlas->texture()->image();
     EXPECT_EQ(sheet.width, 512);
-    EXPECT_EQ(sheet.at(511, 1), 0xFF00FF00u);
+    EXPECT_EQ(sheet.at(510, 1), 0xFF00FF00u);
+    EXPECT_EQ(sheet.at(511, 1), 0u);
     EXPECT_EQ(sheet.at(0, 1), 0u);
+    EXPECT_EQ(atlas->getTexture("Wide")->pixelAt(509, 1), 0xFF00FF00u);
 }
 
 TEST(TextureRegionList, RegionQueries) {

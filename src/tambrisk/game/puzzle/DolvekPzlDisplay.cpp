@@ -456,8 +456,6 @@ void DolvekPzlDisplay::loadMole(Mole& mole) {
     if (!item) throw std::runtime_error("キャラクター画像がありません");
     mole.sprite->setColor(mole.chara->color);
     mole.sprite->loadFrom(item);
-    const auto row = ComDolvekPuzzle::indexOfChara(mole.chara->itemId(), mole.chara->color);
-    mole.offsety = row >= 0 ? ComDolvekPuzzle::UsableCharacters[static_cast<std::size_t>(row)].offsety : 0;
     mole.itemId = mole.chara->itemId();
     mole.color = mole.chara->color;
     mole.sprite->play();
@@ -476,23 +474,23 @@ void DolvekPzlDisplay::charaShown(const std::shared_ptr<DolvekPzlChara>& chara) 
         // The rules' walk and fall ride on the picture's frames, by the same elapsed time.
         std::weak_ptr<DolvekPzlChara> weakChara = chara;
         std::weak_ptr<anime::AnimeBitmap> weakSprite = mole.sprite;
-        const std::int32_t offsety = mole.offsety;
         mole.frameToken = mole.sprite->addEventListener(
-            scene::SceneEvent::ENTER_FRAME, [weakChara, weakSprite, offsety](platform::core::Event&) {
+            scene::SceneEvent::ENTER_FRAME, [weakChara, weakSprite](platform::core::Event&) {
                 auto c = weakChara.lock();
                 auto s = weakSprite.lock();
                 if (!c || !s) return;
                 // The frame time is 0 while the overlay is paused; a hidden title's mole walks on.
                 c->update(GameScreen::curTime);
                 s->setX(std::floor(c->x));
-                s->setY(std::floor(c->y) + offsety);
+                s->setY(std::floor(c->y));
             });
         it = _moles.insert(_moles.end(), std::move(mole));
     } else if (it->itemId != chara->itemId() || it->color != chara->color) {
         loadMole(*it);
     }
+    // The picture's anchor is the feet; the character table's vertical offset is the shop tiles' alone.
     it->sprite->setX(std::floor(chara->x));
-    it->sprite->setY(std::floor(chara->y) + it->offsety);
+    it->sprite->setY(std::floor(chara->y));
     if (it->sprite->parentPtr() != _base.get()) _base->addChild(it->sprite);
 }
 

@@ -117,7 +117,6 @@ private:
         std::shared_ptr<DolvekPzlChara> chara;
         std::shared_ptr<anime::AnimeBitmap> sprite;
         platform::core::ListenerToken frameToken = platform::core::NO_LISTENER;
-        std::int32_t offsety = 0;
         double itemId = 0;
         std::int32_t color = 0;
     };

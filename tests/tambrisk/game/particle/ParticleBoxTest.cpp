@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
 #include "EffectFixture.h"
@@ -20,13 +19,16 @@ TEST_F(ParticleBoxTest, DefaultEmitterSendsSevenBoxesInItsWindow) {
     e->y = 60;
     e->play();
     std::vector<int> madeAt;
-    std::set<const void*> seen;
     int t = 0;
     while (!e->finished && t < 3000) {
         t += 16;
         frame(*e, 16);
+        // A box is marked by its own name when first seen: a freed box's address may come back.
         for (const auto& child : room->children())
-            if (seen.insert(child.get()).second) madeAt.push_back(t);
+            if (child->name().empty()) {
+                child->setName("seen");
+                madeAt.push_back(t);
+            }
     }
     // Each at the first step after another full 200 ms of summed time.
     EXPECT_EQ(madeAt, (std::vector<int>{208, 400, 608, 800, 1008, 1200, 1408}));

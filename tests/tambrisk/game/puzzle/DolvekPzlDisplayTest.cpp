@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "platform/app/Files.h"
+#include "platform/codec/Numbers.h"
+#include "platform/scene/SceneEvent.h"
+#include "tambrisk/anime/AnimeBitmap.h"
+#include "tambrisk/general/IniArray.h"
+#include "tambrisk/item/ItemBitmapList.h"
+#include "tambrisk/room/RoomViewer.h"
 #include "tambrisk/game/particle/ParticleBoxImage.h"
 #include "tambrisk/game/particle/ParticleLightImage.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
+#include "tambrisk/game/puzzle/DolvekPzlChara.h"
 #include "tambrisk/game/puzzle/DolvekPzlDisplay.h"
 #include "tambrisk/game/puzzle/DolvekPzlPanel.h"
 
@@ -175,6 +183,60 @@ TEST_F(DisplayTest, TheBombsTargetIsFramedInYellow) {
     panel->setSelected(false);
     display().panelChanged(panel);
     EXPECT_TRUE(frames().empty());
+}
+
+// Every character stands with its feet on the mole's y and its anchor on its x, when shown and on
+// every frame after: the character table's vertical offset is the shop tiles' alone.
+TEST_F(DisplayTest, EveryCharacterStandsWithItsFeetOnTheMolesLine) {
+    const auto room = GameScreen::roomViewer;
+    for (const auto& row : ComDolvekPuzzle::UsableCharacters) {
+        const std::string id = platform::codec::numberToString(row.id);
+        if (room->itemBmps->findItem(id)) continue;
+        const auto text =
+            platform::app::Files::readText(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/items") / (id + ".txt"));
+        ASSERT_TRUE(text.has_value()) << id;
+        general::IniArray ini;
+        ini.loadFrom(*text);
+        const auto* section = ini.findSection("item");
+        ASSERT_NE(section, nullptr) << id;
+        ASSERT_TRUE(room->itemBmps->addItem(id)->loadFrom(section->keys, true)) << id;  // as the room view reads it
+    }
+    display().prepare();
+    for (int i = 0; i < 10 && display().loading(); ++i) {
+        clock->advance(20);
+        platform::core::TimerService::main().pump();
+    }
+    display().prepareTextures();
+    display().prepareControls(false);
+    for (std::size_t r = 0; r < ComDolvekPuzzle::UsableCharacters.size(); ++r) {
+        const auto& row = ComDolvekPuzzle::UsableCharacters[r];
+        SCOPED_TRACE("row " + std::to_string(r));
+        auto chara = std::make_shared<DolvekPzlChara>(game);
+        chara->color = row.color;
+        chara->setItemId(row.id);
+        chara->enabled = false;  // stands still on its frames
+        chara->x = 144.75;
+        chara->y = 34 * 32;
+        display().charaShown(chara);
+        const auto sprite = display().charaSprite();
+        ASSERT_NE(sprite, nullptr);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(sprite->x(), 144);
+            EXPECT_EQ(sprite->y(), 34 * 32);
+            const auto& picture = sprite->curBitmap();
+            ASSERT_NE(picture, nullptr);
+            // The lowest row with an opaque pixel lies just above the feet line.
+            const auto& tex = picture->texture();
+            int lowest = -1;
+            for (int y = 0; y < static_cast<int>(tex->height()); ++y)
+                for (int x = 0; x < static_cast<int>(tex->width()); ++x)
+                    if ((tex->pixelAt(x, y) >> 24) > 128) lowest = y;
+            EXPECT_EQ(sprite->y() + picture->y() + lowest + 1, chara->y);
+            platform::scene::EnterFrameEvent e(16);
+            sprite->dispatchEvent(e);
+        }
+        display().charaHidden(chara);
+    }
 }
 
 }  // namespace
