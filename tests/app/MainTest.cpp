@@ -166,6 +166,18 @@ TEST(MainStart, ShowsPleaseWaitThenLoadsTheGame) {
     EXPECT_EQ(GameScreen::scrHeight, 430);
 }
 
+// The window bears the game's title in the player's language and an icon from the shipped art.
+TEST(MainStart, WindowTitleAndIcon) {
+    for (const char* lang : {"en", ""}) {
+        SCOPED_TRACE(lang);
+        App app(480, 720);
+        EXPECT_TRUE(app.runtime->backend().hasIcon());
+        GameScreen::lang = lang;
+        app.frames(3);
+        EXPECT_EQ(app.runtime->backend().title(), *lang ? "QUORRIMAX" : "クォリマックス");
+    }
+}
+
 TEST(MainRecords, SettingRecordRoundTripsAnyName) {
     const fs::path folder = fs::temp_directory_path() / ("dolvek-main-records-" + std::to_string(::getpid()));
     fs::remove_all(folder);
