@@ -278,12 +278,12 @@ TEST(MainLoop, ResizeSkipsOneFrameThenRelaysOut) {
     app.frames(3);
     ASSERT_TRUE(app.main->mainLoopRunning());
     ASSERT_TRUE(stepped(app));
-    app.binding->stage()->setSize(480, 854);
-    app.runtime->stage().dispatchResize(480, 854);
+    app.binding->stage()->setSize(640, 1136);
+    app.runtime->stage().dispatchResize(640, 1136);
     EXPECT_FALSE(stepped(app)) << "the first frame after a resize is skipped";
     EXPECT_TRUE(stepped(app));
     EXPECT_TRUE(app.main->bottomBannerFlag());
-    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 860);
     EXPECT_TRUE(stepped(app));
 }
 
@@ -297,13 +297,13 @@ TEST(MainLoop, EarlyResizeIsRetriedTwoFramesLater) {
         kids.push_back(root->getChildAt(0));
         root->removeChildAt(0);
     }
-    app.binding->stage()->setSize(480, 854);
+    app.binding->stage()->setSize(640, 1136);
     app.main->onStageResize();
     for (auto& k : kids) root->addChild(k);
     EXPECT_TRUE(stepped(app));   // retry 2 -> 1
     EXPECT_FALSE(stepped(app));  // retry 1 -> 0: the resize runs, and this frame is skipped
     EXPECT_TRUE(stepped(app));   // re-laid out
-    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 860);
 }
 
 TEST(MainRecords, SettingRecordBytes) {
