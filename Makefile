@@ -4,8 +4,10 @@ BUILD     ?= build/release
 ASAN      ?= build/asan
 RELTESTS  ?= build/release-tests
 ARGS      ?=
+PREFIX    ?= /usr/local
+DESTDIR   ?=
 
-.PHONY: all deps run build test test-release asan-build bench assets atlas sounds clean
+.PHONY: all deps run build install test test-release asan-build bench assets atlas sounds clean
 
 all: build
 
@@ -20,6 +22,11 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	./$(BUILD)/dolvek $(ARGS)
+
+# The program, its data (share/dolvek), a desktop entry and the icon under PREFIX; DESTDIR is
+# put before every path, for packaging.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The game's sounds, synthesised and encoded by tools/make_sounds into assets/sound (committed).
 sounds: deps $(BUILD)/CMakeCache.txt

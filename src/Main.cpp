@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/Backend.h"
 #include "platform/app/Device.h"
 #include "platform/app/Files.h"
 #include "platform/app/InputEvent.h"
@@ -153,9 +154,25 @@ void Main::readRecords() {
     if (auto bytes = _store->getItem("game")) _commands->gameStatus = textOf(*bytes);
 }
 
+Main::DeviceScreen Main::deviceScreen(int windowWidth, int windowHeight) {
+    const long long w = std::max(1, windowWidth);
+    const long long h = std::max(1, windowHeight);
+    // Wider than 320 x 480: a centred column; taller than 320 x 568: a centred band.
+    if (3 * w > 2 * h) {
+        const int cw = static_cast<int>(std::max(1LL, (2 * h + 1) / 3));
+        return {static_cast<int>((w - cw) / 2), 0, cw, static_cast<int>(h)};
+    }
+    if (320 * h > 568 * w) {
+        const int ch = static_cast<int>((568 * w + 160) / 320);
+        return {0, static_cast<int>((h - ch) / 2), static_cast<int>(w), ch};
+    }
+    return {0, 0, static_cast<int>(w), static_cast<int>(h)};
+}
+
 std::pair<double, double> Main::fullScreenSize() const {
-    if (_nativeStage) return {static_cast<double>(_nativeStage->stageWidth()), static_cast<double>(_nativeStage->stageHeight())};
-    return {AdManager::screenSize.x, AdManager::screenSize.y};
+    if (!_nativeStage) return {AdManager::screenSize.x, AdManager::screenSize.y};
+    const DeviceScreen d = deviceScreen(_nativeStage->stageWidth(), _nativeStage->stageHeight());
+    return {static_cast<double>(d.width), static_cast<double>(d.height)};
 }
 
 bool Main::isDevicePortrait() const { return GameScreen::isPortrait; }
@@ -203,6 +220,9 @@ void Main::initApp() {
     AdManager::curManager()->setAutoReloading(true);
 
     if (_bottomBannerFlag) createBottomBanner();
+    platform::core::Image icon;
+    if (platform::core::readPng((platform::app::Paths::dataDir() / WINDOW_ICON_PICTURE).string(), icon))
+        _runtime.backend().setIcon(icon);
     layer.start(tambrisk::game::RendererRootSprite::create());
 }
 
@@ -212,6 +232,12 @@ void Main::resetScreenSize(bool freeScreenSize, bool /*orientationSwitching*/) {
     const double longSide = std::max(fw, fh);
     _screenW = isDevicePortrait() ? shortSide : longSide;
     _screenH = isDevicePortrait() ? longSide : shortSide;
+    if (_nativeStage) {
+        const DeviceScreen d = deviceScreen(_nativeStage->stageWidth(), _nativeStage->stageHeight());
+        _screenX = d.x;
+        _screenY = d.y;
+    }
+    AdManager::screenOrigin = {_screenX, _screenY};
 
     auto manager = AdManager::curManager();
     if (!freeScreenSize) {
@@ -234,12 +260,13 @@ void Main::resetScreenSize(bool freeScreenSize, bool /*orientationSwitching*/) {
         _sy = _screenH / (DEVICE_CY + bottom);
         _bottomBannerFlag = true;
     }
-    GameScreen::screenRect = tambrisk::general::Rect(0, 0, roundHalfUp(320 * _sx), roundHalfUp(480 * _sy));
+    GameScreen::screenRect = tambrisk::general::Rect(_screenX, _screenY, _screenX + roundHalfUp(320 * _sx),
+                                                     _screenY + roundHalfUp(480 * _sy));
     manager->scale = {_sx, _sy};
 }
 
 platform::scene::Rectangle Main::getViewPort() const {
-    platform::scene::Rectangle r{0, 0, static_cast<double>(roundHalfUp(GAMESCR_CX * _sx)),
+    platform::scene::Rectangle r{_screenX, _screenY, static_cast<double>(roundHalfUp(GAMESCR_CX * _sx)),
                                  static_cast<double>(roundHalfUp(GAMESCR_CY * _sy))};
     auto manager = AdManager::curManager();
     if (isDevicePortrait()) {
@@ -358,6 +385,7 @@ void Main::loadGameFromWeb(const std::string& text) {
         _startFailed = true;
         return;
     }
+    if (!_commands->gameSetting.title.empty()) _runtime.backend().setTitle(_commands->gameSetting.title);
     _commands->listupItemUrls(room->itemUrls);
     _commands->prepare();
     const auto* items = result.ini.findSection("Item");

@@ -52,6 +52,8 @@ public:
     // The game text inside the application.
     static constexpr const char* GAME_TEXT = "game.ini";
     static constexpr const char* BOTTOM_BANNER_PICTURE = "pictures/bottom_banner.png";
+    // The window's icon: the default character's shop picture.
+    static constexpr const char* WINDOW_ICON_PICTURE = "art/ShopChara_20287_0.png";
 
     using LaunchParams = std::vector<std::pair<std::string, std::string>>;
     Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::NativeStage> nativeStage,
@@ -85,7 +87,15 @@ public:
     [[nodiscard]] bool mainLoopRunning() const { return _frameToken != platform::core::NO_LISTENER; }
     [[nodiscard]] bool startFailed() const { return _startFailed; }
 
-    // The full-screen size in pixels, as the native stage reports it.
+    // The device's screen on a window of any shape: the largest centred rectangle of a shape the
+    // geometry is made for (height between 480/320 and 568/320 of the width), black beside it.
+    struct DeviceScreen {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const DeviceScreen&) const = default;
+    };
+    static DeviceScreen deviceScreen(int windowWidth, int windowHeight);
+
+    // The device's full-screen size in pixels: the device screen on the native stage.
     [[nodiscard]] std::pair<double, double> fullScreenSize() const;
 
     // Reads the game text (INI) and the game data; ends the start-up silently at the first failure.
@@ -109,6 +119,8 @@ private:
     std::shared_ptr<platform::store::EncryptedStore> _store;
     std::shared_ptr<tambrisk::game::CommandList> _commands;
 
+    double _screenX = 0;  // the device screen's place on the window
+    double _screenY = 0;
     double _screenW = 0;
     double _screenH = 0;
     double _sx = 1;

@@ -70,34 +70,69 @@ public:
     std::unique_ptr<Main> main;
 };
 
+// The geometry is worked out on the device screen: the whole window when it has a phone's shape
+// (height 480/320 to 568/320 of the width), else the largest centred rectangle of such a shape.
 TEST(MainGeometry, ScreensTable) {
     struct Case {
         int w, h;
-        int rectRight, rectBottom;
+        Main::DeviceScreen device;
+        tambrisk::general::Rect rect;  // GameScreen.screenRect
         platform::scene::Rectangle viewPort;
         bool banner;
     };
+    using R = tambrisk::general::Rect;
     const Case cases[] = {
-        {320, 480, 320, 480, {0, 50, 320, 430}, false},
-        {320, 568, 320, 480, {0, 50, 320, 430}, true},
-        {480, 800, 480, 800, {0, 50, 480, 717}, false},
-        {480, 854, 480, 722, {0, 50, 480, 647}, true},
-        {240, 320, 240, 320, {0, 0, 240, 287}, false},
+        // Phone shapes: as on the phone.
+        {320, 480, {0, 0, 320, 480}, R(0, 0, 320, 480), {0, 50, 320, 430}, false},
+        {320, 568, {0, 0, 320, 568}, R(0, 0, 320, 480), {0, 50, 320, 430}, true},
+        {480, 800, {0, 0, 480, 800}, R(0, 0, 480, 800), {0, 50, 480, 717}, false},
+        {640, 960, {0, 0, 640, 960}, R(0, 0, 640, 960), {0, 100, 640, 860}, false},
+        {640, 1136, {0, 0, 640, 1136}, R(0, 0, 640, 960), {0, 100, 640, 860}, true},
+        // Wider than 320 x 480: a centred column of the window's height.
+        {960, 480, {320, 0, 320, 480}, R(320, 0, 640, 480), {320, 50, 320, 430}, false},
+        {800, 600, {200, 0, 400, 600}, R(200, 0, 600, 600), {200, 50, 400, 538}, false},
+        {240, 320, {13, 0, 213, 320}, R(13, 0, 226, 320), {13, 0, 213, 287}, false},
+        {1920, 1080, {600, 0, 720, 1080}, R(600, 0, 1320, 1080), {600, 100, 720, 968}, false},
+        // Taller than 320 x 568: a centred band of the window's width, with the bottom banner.
+        {480, 854, {0, 1, 480, 852}, R(0, 1, 480, 721), {0, 51, 480, 645}, true},
+        {320, 1000, {0, 216, 320, 568}, R(0, 216, 320, 696), {0, 266, 320, 430}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(Main::deviceScreen(c.w, c.h), c.device);
         App app(c.w, c.h);
-        EXPECT_EQ(GameScreen::screenRect.left, 0);
-        EXPECT_EQ(GameScreen::screenRect.right, c.rectRight);
-        EXPECT_EQ(GameScreen::screenRect.bottom, c.rectBottom);
+        EXPECT_EQ(GameScreen::screenRect.left, c.rect.left);
+        EXPECT_EQ(GameScreen::screenRect.top, c.rect.top);
+        EXPECT_EQ(GameScreen::screenRect.right, c.rect.right);
+        EXPECT_EQ(GameScreen::screenRect.bottom, c.rect.bottom);
+        EXPECT_TRUE(GameScreen::isPortrait);
         const auto vp = app.main->getViewPort();
         EXPECT_EQ(vp.x, c.viewPort.x);
         EXPECT_EQ(vp.y, c.viewPort.y);
         EXPECT_EQ(vp.width, c.viewPort.width);
         EXPECT_EQ(vp.height, c.viewPort.height);
+        EXPECT_EQ(app.runtime->stage().viewPort().x, c.viewPort.x);
         EXPECT_EQ(app.runtime->stage().viewPort().height, c.viewPort.height);
         EXPECT_EQ(app.main->bottomBannerShown(), c.banner);
+        // The advertising band lies centred at the top of the device screen.
+        const auto ad = tambrisk::general::AdManager::curManager()->adRect();
+        EXPECT_EQ(ad.y, c.rect.top);
+        EXPECT_EQ(ad.x, c.rect.left + (c.device.width - ad.width) / 2);
     }
+}
+
+// A window resized to another shape moves the game into its new column, and back.
+TEST(MainGeometry, ResizeKeepsTheShape) {
+    App app(480, 720);
+    app.frames(3);
+    auto& backend = static_cast<platform::app::HeadlessBackend&>(app.runtime->backend());
+    backend.resize(1200, 600);
+    app.frames(4);
+    EXPECT_EQ(app.runtime->stage().viewPort(), (platform::scene::Rectangle{400, 50, 400, 538}));
+    EXPECT_EQ(GameScreen::screenRect.left, 400);
+    backend.resize(480, 720);
+    app.frames(4);
+    EXPECT_EQ(app.runtime->stage().viewPort(), (platform::scene::Rectangle{0, 50, 480, 645}));
 }
 
 TEST(MainGeometry, BottomBannerTapArea) {
@@ -129,6 +164,18 @@ TEST(MainStart, ShowsPleaseWaitThenLoadsTheGame) {
     EXPECT_TRUE(app.main->mainLoopRunning());
     EXPECT_EQ(GameScreen::scrWidth, 320);
     EXPECT_EQ(GameScreen::scrHeight, 430);
+}
+
+// The window bears the game's title in the player's language and an icon from the shipped art.
+TEST(MainStart, WindowTitleAndIcon) {
+    for (const char* lang : {"en", ""}) {
+        SCOPED_TRACE(lang);
+        App app(480, 720);
+        EXPECT_TRUE(app.runtime->backend().hasIcon());
+        GameScreen::lang = lang;
+        app.frames(3);
+        EXPECT_EQ(app.runtime->backend().title(), *lang ? "QUORRIMAX" : "クォリマックス");
+    }
 }
 
 TEST(MainRecords, SettingRecordRoundTripsAnyName) {
@@ -231,12 +278,12 @@ TEST(MainLoop, ResizeSkipsOneFrameThenRelaysOut) {
     app.frames(3);
     ASSERT_TRUE(app.main->mainLoopRunning());
     ASSERT_TRUE(stepped(app));
-    app.binding->stage()->setSize(480, 854);
-    app.runtime->stage().dispatchResize(480, 854);
+    app.binding->stage()->setSize(640, 1136);
+    app.runtime->stage().dispatchResize(640, 1136);
     EXPECT_FALSE(stepped(app)) << "the first frame after a resize is skipped";
     EXPECT_TRUE(stepped(app));
     EXPECT_TRUE(app.main->bottomBannerFlag());
-    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 860);
     EXPECT_TRUE(stepped(app));
 }
 
@@ -250,13 +297,13 @@ TEST(MainLoop, EarlyResizeIsRetriedTwoFramesLater) {
         kids.push_back(root->getChildAt(0));
         root->removeChildAt(0);
     }
-    app.binding->stage()->setSize(480, 854);
+    app.binding->stage()->setSize(640, 1136);
     app.main->onStageResize();
     for (auto& k : kids) root->addChild(k);
     EXPECT_TRUE(stepped(app));   // retry 2 -> 1
     EXPECT_FALSE(stepped(app));  // retry 1 -> 0: the resize runs, and this frame is skipped
     EXPECT_TRUE(stepped(app));   // re-laid out
-    EXPECT_EQ(app.runtime->stage().viewPort().height, 647);
+    EXPECT_EQ(app.runtime->stage().viewPort().height, 860);
 }
 
 TEST(MainRecords, SettingRecordBytes) {

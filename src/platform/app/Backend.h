@@ -50,6 +50,11 @@ public:
     // The window covers the screen (the native stage's full-screen display states).
     virtual void setFullScreen(bool on) { _fullScreen = on; }
     [[nodiscard]] bool fullScreen() const { return _fullScreen; }
+    // The window's title (UTF-8) and icon (straight alpha).
+    virtual void setTitle(const std::string& title) { _title = title; }
+    [[nodiscard]] const std::string& title() const { return _title; }
+    virtual void setIcon(const core::Image& icon) { _hasIcon = !icon.empty(); }
+    [[nodiscard]] bool hasIcon() const { return _hasIcon; }
 
 protected:
     void deliverText(const std::string& utf8) {
@@ -59,6 +64,8 @@ protected:
 private:
     bool _textInput = false;
     bool _fullScreen = false;
+    bool _hasIcon = false;
+    std::string _title;
     std::function<void(const std::string&)> _textHandler;
 };
 

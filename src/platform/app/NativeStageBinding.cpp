@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/Runtime.h"
+#include "platform/app/WebViewNotices.h"
 #include "platform/canvas/TextStyle.h"
 #include "platform/core/FrameHub.h"
 #include "platform/scene/TextField.h"
@@ -26,10 +27,11 @@ const char* alignName(scene::VAlign a) {
 
 NativeStageBinding::NativeStageBinding(Runtime& runtime)
     : _runtime(runtime),
-      _stage(canvas::NativeStage::create(runtime.backend().windowWidth(), runtime.backend().windowHeight())) {
+      _stage(canvas::NativeStage::create(runtime.backend().windowWidth(), runtime.backend().windowHeight())),
+      _notices(std::make_unique<WebViewNotices>(_stage)) {
     _preHandler = runtime.router().addPreHandler([this](const InputEvent& e) {
-        // A shown web view lies over everything and keeps the touches that begin on it (and the
-        // rest of that touch); everything else goes to the native stage first.
+        // A shown web view with a notice lies over everything and keeps the touches that begin on
+        // it (and the rest of that touch); everything else goes to the native stage first.
         if (const auto* down = std::get_if<PointerDown>(&e)) {
             _touchOnWebView = web::WebView::anyCovers(down->x, down->y);
             if (_touchOnWebView) return true;
@@ -49,25 +51,14 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
     runtime.backend().setTextHandler([this](const std::string& text) { _stage->handleTextInput(text); });
     runtime.setOverlay([this](int width, int height) -> OverlayFrame {
         // Drawn again each frame while it shows anything: the canvas keeps no change count.
-        const auto views = web::WebView::shownRects();
-        if (!_stage->hasVisibleContent() && views.empty()) {
+        // The desktop shows no page inside the window; the web views' notices are native objects.
+        _notices->update();
+        if (!_stage->hasVisibleContent()) {
             _shown = false;
             return {};
         }
         if (_stage->stageWidth() != width || _stage->stageHeight() != height) _stage->setSize(width, height);
-        if (_stage->hasVisibleContent())
-            _stage->render(_picture);
-        else
-            _picture = core::Image(width, height, 0);
-        // The desktop shows no page inside the window (it went to the browser): a shown web view
-        // is a blank, opaque rectangle, as the phone's view would hide what lies under it.
-        for (const auto& r : views) {
-            const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-            const int x1 = std::min(_picture.width, static_cast<int>(r.x + r.width));
-            const int y1 = std::min(_picture.height, static_cast<int>(r.y + r.height));
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) _picture.at(x, y) = 0xFF000000u;
-        }
+        _stage->render(_picture);
         _shown = true;
         return {&_picture, ++_version};
     });
@@ -80,6 +71,7 @@ NativeStageBinding::~NativeStageBinding() {
     _runtime.router().removePreHandler(_preHandler);
     core::FrameHub::main().unsubscribe(_frame);
     _runtime.setOverlay(nullptr);
+    _notices.reset();
     _runtime.backend().setTextHandler(nullptr);
     _stage->onTextInputFocus = nullptr;
     _stage->onDisplayStateChange = nullptr;

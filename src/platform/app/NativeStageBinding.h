@@ -9,6 +9,7 @@
 namespace platform::app {
 
 class Runtime;
+class WebViewNotices;
 
 // Puts the native stage over the GPU view of a runtime: it hears every input first, steps on the
 // frame hub, is drawn over the stage each frame while it shows anything, takes typed text, and
@@ -31,6 +32,7 @@ public:
 private:
     Runtime& _runtime;
     std::shared_ptr<canvas::NativeStage> _stage;
+    std::unique_ptr<WebViewNotices> _notices;
     core::ListenerToken _preHandler = core::NO_LISTENER;
     core::ListenerToken _frame = core::NO_LISTENER;
     core::Image _picture;

@@ -38,6 +38,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
         error = SDL_GetError();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(b->_window, MIN_WIDTH, MIN_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (allowAccelerated)
         b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -203,6 +204,22 @@ void SdlWindowBackend::setTextInput(bool on) {
 void SdlWindowBackend::setFullScreen(bool on) {
     Backend::setFullScreen(on);
     SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindowBackend::setTitle(const std::string& title) {
+    Backend::setTitle(title);
+    SDL_SetWindowTitle(_window, title.c_str());
+}
+
+void SdlWindowBackend::setIcon(const core::Image& icon) {
+    Backend::setIcon(icon);
+    if (icon.empty() || icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height) return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
+                                                        icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(_window, s);
+    SDL_FreeSurface(s);
 }
 
 void SdlWindowBackend::pace() {

@@ -15,6 +15,10 @@ namespace platform::app {
 // renderer at its logical size and scaled once onto the window.
 class SdlWindowBackend final : public Backend {
 public:
+    // The smallest window the player can make; below it the game's pictures become unreadable.
+    static constexpr int MIN_WIDTH = 240;
+    static constexpr int MIN_HEIGHT = 320;
+
     // nullptr with the reason in error when no window can be opened (no display).
     static std::unique_ptr<SdlWindowBackend> open(int width, int height, std::string& error,
                                                   bool allowAccelerated = true);
@@ -30,6 +34,8 @@ public:
     void pace() override;
     void setTextInput(bool on) override;
     void setFullScreen(bool on) override;
+    void setTitle(const std::string& title) override;
+    void setIcon(const core::Image& icon) override;
 
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }

@@ -11,7 +11,8 @@ namespace platform::web {
 
 // The desktop stand-in: draws no page; the addresses web views load go to the system browser
 // (xdg-open, started with an argument list, never through a shell), each once per view, so a
-// reload or a re-layout that loads the same page again opens nothing new.
+// reload or a re-layout that loads the same page again opens nothing new. Each view is told what
+// its rectangle shows instead: a notice naming the address, or nothing for a page kept here.
 class DesktopWebBackend : public WebBackend {
 public:
     // Starts a program with the given arguments (argv[0] is the program); true when started.
@@ -37,7 +38,7 @@ public:
     bool openInBrowser(const std::string& url) override;
 
     // Starts argv detached from this process (double fork, execvp, output to /dev/null); the
-    // program does not wait for it and leaves no zombie.
+    // program does not wait for it and leaves no zombie. False when the program could not be run.
     static bool spawn(const std::vector<std::string>& argv);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/web/RecordingWebBackend.h"
 
+#include "platform/codec/Codec.h"
 #include "platform/web/WebView.h"
 
 namespace platform::web {
@@ -19,6 +20,12 @@ void RecordingWebBackend::created(const std::shared_ptr<WebView>& view) {
 }
 
 void RecordingWebBackend::load(WebView& view, const std::string& url) {
+    // As the desktop: web addresses are shown by a browser, local pages nowhere.
+    const std::string scheme = codec::asciiLower(url.substr(0, url.find(':')));
+    if (scheme == "http" || scheme == "https")
+        view.setStandIn(_browserStarts ? WebView::StandIn::OpenedInBrowser : WebView::StandIn::BrowserFailed, url);
+    else
+        view.setStandIn(WebView::StandIn::None);
     record(Kind::Load, &view, url);
 }
 
@@ -37,7 +44,7 @@ void RecordingWebBackend::disposed(WebView& view) {
 
 bool RecordingWebBackend::openInBrowser(const std::string& url) {
     record(Kind::Browser, nullptr, url);
-    return true;
+    return _browserStarts;
 }
 
 bool RecordingWebBackend::navigate(WebView& view, const std::string& url) {

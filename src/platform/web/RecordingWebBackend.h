@@ -40,12 +40,15 @@ public:
     // Views made and not yet disposed, oldest first.
     [[nodiscard]] std::vector<std::shared_ptr<WebView>> liveViews() const;
     void clear() { _records.clear(); }
+    // Whether the system browser starts (it does unless a test says otherwise).
+    void setBrowserStarts(bool starts) { _browserStarts = starts; }
 
 private:
     void record(Kind kind, const WebView* view, const std::string& url);
 
     std::vector<Record> _records;
     std::vector<std::weak_ptr<WebView>> _views;
+    bool _browserStarts = true;
 };
 
 }  // namespace platform::web

@@ -20,18 +20,21 @@ bool WebView::anyCovers(double x, double y) {
     std::erase_if(views, [](const std::weak_ptr<WebView>& w) { return w.expired(); });
     for (const auto& w : views) {
         auto v = w.lock();
-        if (!v || v->_disposed || !v->_onStage) continue;
+        if (!v || v->_disposed || !v->_onStage || v->_standIn == StandIn::None) continue;
         const ViewRect& r = v->_viewPort;
         if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
     }
     return false;
 }
 
-std::vector<ViewRect> WebView::shownRects() {
-    std::vector<ViewRect> rects;
-    for (const auto& w : liveViews())
-        if (auto v = w.lock(); v && !v->_disposed && v->_onStage) rects.push_back(v->_viewPort);
-    return rects;
+std::vector<WebView::Notice> WebView::shownNotices() {
+    std::vector<Notice> notices;
+    for (const auto& w : liveViews()) {
+        auto v = w.lock();
+        if (!v || v->_disposed || !v->_onStage || v->_standIn == StandIn::None) continue;
+        notices.push_back({v->_viewPort, v->_standInUrl, v->_standIn == StandIn::OpenedInBrowser, v->_noticeInJapanese});
+    }
+    return notices;
 }
 
 WebView::WebView(Private, std::shared_ptr<WebBackend> backend) : _backend(std::move(backend)) {
@@ -63,6 +66,12 @@ void WebView::loadFile(const std::filesystem::path& file) {
 void WebView::reload() {
     if (_disposed || _location.empty()) return;
     _backend->reload(*this);
+}
+
+void WebView::setStandIn(StandIn standIn, const std::string& url) {
+    if (_disposed) return;
+    _standIn = standIn;
+    _standInUrl = standIn == StandIn::None ? std::string() : url;
 }
 
 void WebView::setViewPort(const ViewRect& rect) {

@@ -499,10 +499,18 @@ void ComGameClear::finalize() {
     _rankDaily = _rankWeekly = _rankTotal = 0;
 }
 
+double ComGameClear::fitToView(scene::Image& image) {
+    image.setScale(1);
+    const double width = image.width();
+    // A line longer than the view (English ranks in bold) would start left of its edge.
+    if (width > GameScreen::scrWidth && width > 0) image.setScale(GameScreen::scrWidth / width);
+    return (GameScreen::scrWidth - image.width()) / 2;
+}
+
 void ComGameClear::scrSizeChanged() {
     if (GameScreen::roomViewer) GameScreen::roomViewer->scrollToCenter();
     if (!_textRank) return;
-    const double x = (GameScreen::scrWidth - _textRank->width()) / 2;
+    const double x = fitToView(*_textRank);
     const double y = GameScreen::scrHeight - 20 - _textRank->height();
     startTween(tween::TweenManager::main().create(tween::parallel(
         tween::to(std::weak_ptr<scene::Image>(_textRank), xProp(), x, 0.3, tween::Ease::BackInOut),
@@ -675,7 +683,7 @@ void ComGameClear::showResultText() {
     _textRank->setTouchable(false);
     layer->addChild(_textRank);
     layer->addStayTopControl(_textRank);
-    _textRank->setX((GameScreen::scrWidth - _textRank->width()) / 2);
+    _textRank->setX(fitToView(*_textRank));
     _textRank->setY(GameScreen::scrHeight);
     const std::weak_ptr<scene::Image> target = _textRank;
     startTween(tween::TweenManager::main().create(tween::sequence(
@@ -715,13 +723,14 @@ void ComGameClear::buildStaffRoll() {
     field->selectable = false;
     field->setAutoSize(canvas::TextFieldAutoSize::LEFT);
     field->setHtmlText(join(entries, "<br><br>"));
-    _staffHeight = field->height();
     _bitmapStaff = general::CGUtil::createBitmapDataFrom(*field);
     _textStaff = std::make_shared<scene::Image>(scene::Texture::fromImage(_bitmapStaff->image()));
     _textStaff->setTouchable(false);
     layer->addChild(_textStaff);
     layer->addStayTopControl(_textStaff);
-    _textStaff->setX((GameScreen::scrWidth - _textStaff->width()) / 2);
+    _textStaff->setX(fitToView(*_textStaff));
+    // A roll scaled to fit is that much shorter on its way out of the view.
+    _staffHeight = field->height() * _textStaff->scaleY();
     _textStaff->setY(GameScreen::scrHeight);
 }
 

@@ -168,6 +168,8 @@ private:
     void dropRequest();
     void showResultText();
     void buildStaffRoll();
+    // A text picture wider than the view is scaled down to its width; the x that centres it.
+    static double fitToView(platform::scene::Image& image);
     void removeImage(std::shared_ptr<platform::scene::Image>& image,
                      std::shared_ptr<platform::canvas::BitmapData>& bitmap);
     void stopTweens();

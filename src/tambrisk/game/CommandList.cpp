@@ -574,8 +574,10 @@ void CommandList::update(int frameTime) {
                                                nullptr, true, titleBtnScale);
                 btnShop = createImageButton(Style::TAMBTN_STYLE_SHOP, 0, bound(&CommandList::onShopClick), nullptr,
                                             true, titleBtnScale);
-                btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 0,
-                                               bound(&CommandList::onHiscoreClick), nullptr, true, titleBtnScale);
+                // Without the online ranking there is no ranking page to open.
+                if (!GameSetting::serverURL.empty())
+                    btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 0,
+                                                   bound(&CommandList::onHiscoreClick), nullptr, true, titleBtnScale);
                 btnHelp = createImageButton(Style::TAMBTN_STYLE_HELP, 0, bound(&CommandList::onHelpClick), nullptr,
                                             true, titleBtnScale);
                 if (commandInTitleButtonPos) {
@@ -724,8 +726,10 @@ void CommandList::stepReplayOrMenu(bool replay) {
 void CommandList::createReplayButton(double /*ignored*/) {
     if (_btnReplay) return;
     _btnReplay = createImageButton(Style::TAMBTN_STYLE_REPLAY, 80, bound(&CommandList::onReplayClick));
-    btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
-    btnMenu = createImageButton(Style::TAMBTN_STYLE_MENU, 180, bound(&CommandList::onMenuClick));
+    // Without the online ranking there is no ranking page: Menu takes the ranking button's place.
+    const bool ranking = !GameSetting::serverURL.empty();
+    if (ranking) btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
+    btnMenu = createImageButton(Style::TAMBTN_STYLE_MENU, ranking ? 180 : 130, bound(&CommandList::onMenuClick));
 }
 
 void CommandList::leaveGameOver(bool replay) {
@@ -1084,6 +1088,7 @@ CommandList::WebViewRecord CommandList::createWebViewRect(const platform::web::V
     record.webView = platform::web::WebView::create();
     record.webView->setViewPort(rect);
     record.webView->setOnStage(true);
+    record.webView->setNoticeInJapanese(GameScreen::lang != "en");
     const double shortSide =
         std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
     record.dpi = platform::app::Device::screenDPI() / std::max(1.0, shortSide / 310);

@@ -7,7 +7,6 @@
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/app/Settings.h"
-#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Timer.h"
@@ -25,6 +24,7 @@ std::optional<AdManager::Point> AdManager::portraitSize;
 std::optional<AdManager::Point> AdManager::landscapeSize;
 std::optional<AdManager::Point> AdManager::bottomSize;
 AdManager::Point AdManager::screenSize{320, 480};
+AdManager::Point AdManager::screenOrigin{0, 0};
 
 namespace {
 std::shared_ptr<AdManager>& slot() {
@@ -108,6 +108,7 @@ void AdManager::resetForTests() {
     landscapeSize.reset();
     bottomSize.reset();
     screenSize = {320, 480};
+    screenOrigin = {0, 0};
 }
 
 AdManager::AdManager() {
@@ -148,8 +149,7 @@ void AdManager::resetAdSize() {
 }
 
 AdManager::Point AdManager::fullScreen() const {
-    if (auto stage = game::GameScreen::nativeStage())
-        return Point{static_cast<double>(stage->stageWidth()), static_cast<double>(stage->stageHeight())};
+    // The device's screen as the shell laid it on the native stage (the whole stage on a phone).
     return screenSize;
 }
 
@@ -177,6 +177,8 @@ void AdManager::rebuildAd() {
     } else {
         r.x = (full.x - size.x) / 2;
     }
+    r.x += screenOrigin.x;
+    r.y += screenOrigin.y;
     _adRect = r;
 
     if (_nativeBanner) {

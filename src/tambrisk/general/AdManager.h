@@ -43,6 +43,9 @@ public:
     static std::optional<Point> landscapeSize;
     static std::optional<Point> bottomSize;
     static Point screenSize;
+    // Where the device's screen lies on the native stage: a window of another shape shows it
+    // centred, and the banner is placed on it.
+    static Point screenOrigin;
 
     std::int32_t adType = CMTYPE_320x50;
     std::string adPosPortrait = "top";

@@ -182,6 +182,35 @@ TEST(DesktopWebBackend, OpensEachAddressOncePerViewWithAnArgumentList) {
         {"xdg-open", "http://shop.example/?a=1;b=$(x)"},
     };
     EXPECT_EQ(launched, expected);
+    EXPECT_EQ(view->standIn(), WebView::StandIn::None) << "its last page was not a web address";
+    EXPECT_EQ(second->standIn(), WebView::StandIn::OpenedInBrowser);
+    EXPECT_EQ(second->standInUrl(), "https://rank.example/gamerank.php?game=7");
+}
+
+// What a view shows in place of its page follows what became of it: a browser that cannot be
+// started is told as such (and tried again by the next load), a local page shows nothing.
+TEST(DesktopWebBackend, StandInSaysWhetherTheBrowserStarted) {
+    bool starts = false;
+    int launches = 0;
+    DesktopWebBackend::Options options;
+    options.launcher = [&](const std::vector<std::string>&) {
+        ++launches;
+        return starts;
+    };
+    auto backend = std::make_shared<DesktopWebBackend>(options);
+    auto view = WebView::create(backend);
+    view->loadURL("https://site.example/smartphone/more.php?from=quorrimax");
+    EXPECT_EQ(view->standIn(), WebView::StandIn::BrowserFailed);
+    starts = true;
+    view->loadURL("https://site.example/smartphone/more.php?from=quorrimax");
+    EXPECT_EQ(view->standIn(), WebView::StandIn::OpenedInBrowser);
+    EXPECT_EQ(launches, 2);
+    view->loadFile("/tmp/asta.html");
+    EXPECT_EQ(view->standIn(), WebView::StandIn::None);
+    EXPECT_EQ(view->standInUrl(), "");
+
+    // The real spawn of a program that does not exist fails instead of reporting success.
+    EXPECT_FALSE(DesktopWebBackend::spawn({"/nonexistent/dolvek-no-such-opener", "https://x.example/"}));
 }
 
 // The real spawn: the address reaches the opener as one argument, untouched by any shell.
@@ -229,21 +258,38 @@ TEST(AdBanner, KeepsTheRectangleAndPlaceAskedFor) {
     EXPECT_EQ(AdBanner::instance(), AdBanner::instance());
 }
 
-// A native view takes the touches inside its rectangle while it is shown, drawn or not.
-TEST(WebView, ShownViewCoversItsRectangle) {
+// A shown view whose page went to the browser has a notice and takes the touches inside its
+// rectangle; one whose page cannot be shown here (a local ad page, nothing loaded) takes none.
+TEST(WebView, OnlyAViewWithANoticeCoversItsRectangle) {
     ScopedRecorder rec;
     auto view = WebView::create();
     view->setViewPort({0, 50, 480, 600});
+    view->loadURL("https://rank.example/gamerank.php");
     EXPECT_FALSE(WebView::anyCovers(240, 300)) << "not on the stage yet";
     view->setOnStage(true);
     EXPECT_TRUE(WebView::anyCovers(240, 300));
     EXPECT_FALSE(WebView::anyCovers(240, 650)) << "right and bottom edges are outside";
     EXPECT_FALSE(WebView::anyCovers(240, 49));
+    ASSERT_EQ(WebView::shownNotices().size(), 1u);
+    EXPECT_EQ(WebView::shownNotices()[0].url, "https://rank.example/gamerank.php");
+    EXPECT_TRUE(WebView::shownNotices()[0].opened);
+    view->loadFile("/tmp/gmcm.html");
+    EXPECT_FALSE(WebView::anyCovers(240, 300)) << "a local page shows nothing and takes no touch";
+    EXPECT_TRUE(WebView::shownNotices().empty());
     view->dispose();
     EXPECT_FALSE(WebView::anyCovers(240, 300));
-    auto dropped = WebView::create();
-    dropped->setViewPort({0, 0, 10, 10});
-    dropped->setOnStage(true);
-    dropped.reset();
-    EXPECT_FALSE(WebView::anyCovers(5, 5));
+
+    auto blank = WebView::create();
+    blank->setViewPort({0, 0, 10, 10});
+    blank->setOnStage(true);
+    EXPECT_FALSE(WebView::anyCovers(5, 5)) << "nothing loaded";
+    rec.backend->setBrowserStarts(false);
+    auto failed = WebView::create();
+    failed->setViewPort({0, 0, 10, 10});
+    failed->setOnStage(true);
+    failed->loadURL("http://more.example/");
+    ASSERT_EQ(WebView::shownNotices().size(), 1u);
+    EXPECT_FALSE(WebView::shownNotices()[0].opened);
+    failed.reset();
+    EXPECT_FALSE(WebView::anyCovers(5, 5)) << "a dropped view is gone";
 }

@@ -575,8 +575,16 @@ TEST_F(ComGameClearTest, CaptionStaysFiveSecondsAfterTheDarkeningWithoutJingle) 
     EXPECT_FALSE(clear->textStaff());
 }
 
-TEST_F(ComGameClearTest, ResultTextRecentresAfterResize) {
+// The English rank lines in bold are wider than the 320-unit view: the text is scaled down to
+// the view's width and centred, never cut at the left edge; a wider view shows it at full size.
+TEST_F(ComGameClearTest, ResultTextFitsTheViewAndRecentresAfterResize) {
     GameSetting::serverURL = server.url("/rank/");
+    GameScreen::lang = "en";
+    {
+        std::lock_guard lock(mutex);
+        clearReply = "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly>"
+                     "<rank_total>22</rank_total></result>";
+    }
     clear->nameAnswers = {{Answer::Cancel, ""}};
     for (int i = 0; i < 4000 && !clear->textRank(); ++i) tick();
     ASSERT_TRUE(clear->textRank());
@@ -584,10 +592,17 @@ TEST_F(ComGameClearTest, ResultTextRecentresAfterResize) {
     EXPECT_TRUE(text->parent());
     for (int i = 0; i < 60; ++i) tick();
     EXPECT_NEAR(text->y(), 430 - 20 - text->height(), 0.01);
+    EXPECT_LT(text->scaleX(), 1) << "the lines are wider than the view";
+    EXPECT_DOUBLE_EQ(text->scaleX(), text->scaleY());
+    EXPECT_GE(text->x(), 0);
+    EXPECT_NEAR(text->x() + text->width(), 320, 0.01);
+    const double natural = text->width() / text->scaleX();
+    ASSERT_LT(natural, 480);
     GameScreen::scrWidth = 480;
     GameScreen::scrHeight = 300;
     clear->scrSizeChanged();
     for (int i = 0; i < 30; ++i) tick();
+    EXPECT_DOUBLE_EQ(text->scaleX(), 1);
     EXPECT_NEAR(text->x(), (480 - text->width()) / 2, 0.01);
     EXPECT_NEAR(text->y(), 300 - 20 - text->height(), 0.01);
     clear->finalize();

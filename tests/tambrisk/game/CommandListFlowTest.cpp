@@ -112,6 +112,25 @@ TEST_F(CommandListFlowTest, FailedGameShowsTheGameOverScreenWithJingleAndButtons
     EXPECT_EQ(list->btnReplay(), replay);  // a second call adds nothing
 }
 
+// With the online ranking off there is no ranking page: neither the title nor the game-over
+// screen offers a button that would open an empty one.
+TEST_F(CommandListFlowTest, NoRankingButtonsWithoutTheService) {
+    tambrisk::game::GameSetting::serverURL.clear();
+    auto g = addGame();
+    toTitle();
+    EXPECT_FALSE(list->btnHiscore);
+    ASSERT_TRUE(list->btnHelp);
+    EXPECT_EQ(list->btnHelp->y(), 100 + 50.0 * 3) << "the buttons below close up";
+    toGame();
+    g->pendingResult = CommandList::GAMERESULT_FAIL;
+    until(CommandList::STEP_GAMEOVER2);
+    frame();
+    ASSERT_TRUE(list->btnReplay());
+    EXPECT_FALSE(list->btnHiscore);
+    ASSERT_TRUE(list->btnMenu);
+    EXPECT_EQ(list->btnMenu->y(), 130);
+}
+
 TEST_F(CommandListFlowTest, GameOverAtTheDarkLevelAlreadyGoesOnWithinTheCall) {
     auto g = addGame();
     toTitle();

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/CommandList.h"
+#include "tambrisk/game/GameSetting.h"
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/TambriskButton.h"
@@ -199,8 +200,11 @@ protected:
         list->gameSetting.jingleMiss = 5;
         list->gameSetting.captionMiss = "GAME OVER";
         list->notStartBGM = true;
+        // The online ranking on, as the shipped settings have it.
+        tambrisk::game::GameSetting::serverURL = "https://rank.example/";
     }
     void TearDown() override {
+        tambrisk::game::GameSetting::serverURL.clear();
         list.reset();
         CommandList::unregisterCommandType(CommandList::COMMANDTYPE_DOLVEKPZL);
         CommandList::unregisterCommandType(CommandList::COMMANDTYPE_GAMECLEAR);
