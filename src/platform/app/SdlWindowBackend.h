@@ -30,6 +30,8 @@ public:
     void pace() override;
     void setTextInput(bool on) override;
     void setFullScreen(bool on) override;
+    [[nodiscard]] std::string clipboardText() const override;
+    void setClipboardText(const std::string& utf8) override;
 
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
