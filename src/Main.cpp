@@ -189,6 +189,10 @@ void Main::initApp() {
     _runtime.setLifecycleHandler([this](const platform::app::InputEvent& e) {
         if (std::holds_alternative<platform::app::Activate>(e)) onApplicationActive();
         if (std::holds_alternative<platform::app::Deactivate>(e)) onApplicationDeactive();
+        // Leaving the window pauses a running game; nothing runs on unseen.
+        const auto* shown = std::get_if<platform::app::WindowShown>(&e);
+        const auto* focus = std::get_if<platform::app::WindowFocus>(&e);
+        if ((shown && !shown->shown) || (focus && !focus->focused)) _commands->appLeave();
     });
 
     // The phone's Back key, when no screen takes it, sends the application to the background,

@@ -78,9 +78,13 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
             if (!validName(w[3])) return fail("bad shot name '" + w[3] + "' (letters, digits, '_', '-', '.')");
             c.kind = Kind::Shot;
             c.name = w[3];
-        } else if (cmd == "deactivate") {
-            if (w.size() != 3) return fail("deactivate takes nothing");
-            c.kind = Kind::Deactivate;
+        } else if (cmd == "deactivate" || cmd == "hide" || cmd == "show" || cmd == "focus-out" || cmd == "focus-in") {
+            if (w.size() != 3) return fail(cmd + " takes nothing");
+            c.kind = cmd == "deactivate" ? Kind::Deactivate
+                     : cmd == "hide"     ? Kind::Hide
+                     : cmd == "show"     ? Kind::Show
+                     : cmd == "focus-out" ? Kind::FocusOut
+                                          : Kind::FocusIn;
         } else {
             return fail("unknown command '" + cmd + "'");
         }
@@ -121,6 +125,10 @@ void RunScript::eventsFor(long frame, std::vector<InputEvent>& out) {
             break;
         case Kind::Key: out.emplace_back(KeyDown{c.keyCode}); break;
         case Kind::Deactivate: out.emplace_back(Deactivate{}); break;
+        case Kind::Hide: out.emplace_back(WindowShown{false}); break;
+        case Kind::Show: out.emplace_back(WindowShown{true}); break;
+        case Kind::FocusOut: out.emplace_back(WindowFocus{false}); break;
+        case Kind::FocusIn: out.emplace_back(WindowFocus{true}); break;
         case Kind::Shot: break;
         }
     }

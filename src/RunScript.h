@@ -9,10 +9,11 @@
 namespace dolvek {
 
 // A scripted run's input: one command per line, "at F tap|press|move|release X Y" (window
-// pixels), "at F key back|space|escape", "at F shot NAME", "at F deactivate"; "#" starts a
-// comment. Frames count from 0.
+// pixels), "at F key back|space|escape", "at F shot NAME", "at F deactivate", "at F hide|show"
+// (the window minimised or hidden, then shown), "at F focus-out|focus-in"; "#" starts a comment.
+// Frames count from 0.
 struct RunScript {
-    enum class Kind { Tap, Press, Move, Release, Key, Shot, Deactivate };
+    enum class Kind { Tap, Press, Move, Release, Key, Shot, Deactivate, Hide, Show, FocusOut, FocusIn };
     struct Command {
         long frame = 0;
         Kind kind = Kind::Tap;

@@ -19,12 +19,16 @@ TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
         "at 3 key escape\n"
         "at 3 key space\n"
         "at 4 shot title_1\n"
-        "at 5 deactivate\n",
+        "at 5 deactivate\n"
+        "at 6 hide\n"
+        "at 6 show\n"
+        "at 7 focus-out\n"
+        "at 7 focus-in\n",
         error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(s.commands.size(), 10u);
+    ASSERT_EQ(s.commands.size(), 14u);
     EXPECT_EQ(s.commands[0].line, 3);
-    EXPECT_EQ(s.lastFrame(), 5);
+    EXPECT_EQ(s.lastFrame(), 7);
     EXPECT_TRUE(s.hasShots());
     EXPECT_EQ(s.shotsFor(4), std::vector<std::string>{"title_1"});
 
@@ -51,6 +55,14 @@ TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
     s.eventsFor(5, ev);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<Deactivate>(ev[0]));
+    ev.clear();
+    s.eventsFor(6, ev);
+    s.eventsFor(7, ev);
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_FALSE(std::get<WindowShown>(ev[0]).shown);
+    EXPECT_TRUE(std::get<WindowShown>(ev[1]).shown);
+    EXPECT_FALSE(std::get<WindowFocus>(ev[2]).focused);
+    EXPECT_TRUE(std::get<WindowFocus>(ev[3]).focused);
 }
 
 TEST(RunScript, MalformedLinesAreReportedWithTheirNumber) {
@@ -72,6 +84,9 @@ TEST(RunScript, MalformedLinesAreReportedWithTheirNumber) {
         {"at 1 shot ../x", "line 1: bad shot name '../x' (letters, digits, '_', '-', '.')"},
         {"at 1 shot .hidden", "line 1: bad shot name '.hidden' (letters, digits, '_', '-', '.')"},
         {"at 1 deactivate now", "line 1: deactivate takes nothing"},
+        {"at 1 hide 3", "line 1: hide takes nothing"},
+        {"at 1 focus-out x", "line 1: focus-out takes nothing"},
+        {"at 1 focus", "line 1: unknown command 'focus'"},
         {"at 1 jump", "line 1: unknown command 'jump'"},
         {"at 0 tap 1 2\nat 1 fly", "line 2: unknown command 'fly'"},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RunDolvek.h"
+#include "platform/core/Image.h"
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,21 @@ struct DiggingGame : testing::Test {
         s << "at " << frame << " shot dug\n";
     }
     void TearDown() override { fs::remove_all(dir); }
+
+    // The dig script's input before a frame, without its shots, then more lines.
+    fs::path scriptBefore(int frame, const std::string& more, const std::string& name) {
+        std::string script;
+        std::ifstream in(dir / "dig.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (std::stoi(line.substr(3)) < frame && line.find(" shot ") == std::string::npos) script += line + "\n";
+        std::ofstream(dir / name) << script << more;
+        return dir / name;
+    }
+    Outcome playScript(const fs::path& script, int frames, const std::string& user, const std::string& extra = "") {
+        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + script.string() +
+                   " --user-dir " + (dir / user).string() + extra);
+    }
 
     Outcome play(int frames, const std::string& user) {
         return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + (dir / "dig.txt").string() +
@@ -132,4 +148,75 @@ TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
     EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
     EXPECT_EQ(resumed.number("depth"), left.number("depth"));
     EXPECT_EQ(resumed.state.at("mole"), left.state.at("mole"));
+    EXPECT_EQ(resumed.state.at("paused"), "1") << resumed.out;
+}
+
+TEST_F(DiggingGame, AResumedGameShowsItsBoardUnderThePauseScreen) {
+    const auto user = (dir / "u").string();
+    const Outcome left = playScript(scriptBefore(900, "at 900 deactivate\n", "leave.txt"), 1000, "u");
+    ASSERT_EQ(left.status, 0) << left.out;
+    std::ofstream(dir / "look.txt") << "at 10 shot resumed\n";
+    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + user + " --script " +
+                                (dir / "look.txt").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    EXPECT_EQ(resumed.state.at("paused"), "1") << resumed.out;
+    platform::core::Image shot;
+    ASSERT_TRUE(platform::core::readPng((dir / "shots" / "resumed.png").string(), shot));
+    // The field between the status bar and the Resume button, dimmed but not black.
+    int lit = 0, all = 0;
+    for (int y = 50 + 30 * 3 / 2; y < 50 + 170 * 3 / 2; y += 3)
+        for (int x = 0; x < shot.width; x += 3, ++all) {
+            const std::uint32_t p = shot.at(x, y);
+            if (((p >> 16) & 0xFF) > 12 || ((p >> 8) & 0xFF) > 12 || (p & 0xFF) > 12) ++lit;
+        }
+    EXPECT_GT(lit, all / 2) << lit << " of " << all;
+}
+
+TEST_F(DiggingGame, EscapeInARunningGamePausesAndASecondEscapeResumes) {
+    const Outcome paused = playScript(scriptBefore(600, "at 600 key escape\n", "esc1.txt"), 700, "u1");
+    ASSERT_EQ(paused.status, 0) << paused.out;
+    EXPECT_EQ(paused.out.rfind("frames=700 ", 0), 0u) << paused.out;  // still running
+    EXPECT_EQ(paused.state.at("paused"), "1") << paused.out;
+    EXPECT_EQ(paused.state.at("step"), "STEP_MAIN") << paused.out;
+    // Later frames of a paused game change nothing.
+    const Outcome longer = playScript(scriptBefore(600, "at 600 key escape\n", "esc1.txt"), 900, "u2");
+    EXPECT_EQ(longer.state.at("gameScore"), paused.state.at("gameScore"));
+    EXPECT_EQ(longer.state.at("mole"), paused.state.at("mole"));
+
+    const Outcome resumed =
+        playScript(scriptBefore(600, "at 600 key escape\nat 650 key escape\n", "esc2.txt"), 700, "u3");
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    EXPECT_EQ(resumed.out.rfind("frames=700 ", 0), 0u) << resumed.out;
+    EXPECT_EQ(resumed.state.at("paused"), "0") << resumed.out;
+}
+
+TEST_F(DiggingGame, LeavingTheWindowPausesTheGameAndNothingRunsOnUntilResumed) {
+    struct Case {
+        const char* leave;
+        const char* back;
+    };
+    for (const auto& c : {Case{"hide", "show"}, Case{"focus-out", "focus-in"}}) {
+        SCOPED_TRACE(c.leave);
+        const std::string leave = std::string("at 900 ") + c.leave + "\n";
+        const Outcome left = playScript(scriptBefore(900, leave, "l1.txt"), 901, "a");
+        ASSERT_EQ(left.status, 0) << left.out;
+        EXPECT_EQ(left.state.at("paused"), "1") << left.out;
+        ASSERT_GT(left.number("gameScore"), 0) << left.out;
+        // 3000 frames away, and back: the game waits behind its pause screen.
+        const Outcome later = playScript(
+            scriptBefore(900, leave + "at 3890 " + c.back + "\n", "l2.txt"), 3901, "b");
+        ASSERT_EQ(later.status, 0) << later.out;
+        EXPECT_EQ(later.out.rfind("frames=3901 ", 0), 0u) << later.out;
+        EXPECT_EQ(later.state.at("paused"), "1") << later.out;
+        EXPECT_EQ(later.number("gameScore"), left.number("gameScore"));
+        EXPECT_EQ(later.number("depth"), left.number("depth"));
+        EXPECT_EQ(later.state.at("mole"), left.state.at("mole"));
+        EXPECT_EQ(later.number("lastResult"), 0);
+    }
+    // At the title there is no game to pause: it goes on.
+    std::ofstream(dir / "title.txt") << "at 100 hide\nat 101 focus-out\n";
+    const Outcome title = playScript(dir / "title.txt", 110, "c");
+    ASSERT_EQ(title.status, 0) << title.out;
+    EXPECT_EQ(title.state.at("paused"), "0") << title.out;
+    EXPECT_EQ(title.out.rfind("frames=110 ", 0), 0u) << title.out;
 }

@@ -47,6 +47,9 @@ public:
     virtual void setTextInput(bool on) { _textInput = on; }
     [[nodiscard]] bool textInput() const { return _textInput; }
     void setTextHandler(std::function<void(const std::string&)> h) { _textHandler = std::move(h); }
+    // The clipboard's text; a backend without a system clipboard keeps its own.
+    [[nodiscard]] virtual std::string clipboardText() const { return _clipboard; }
+    virtual void setClipboardText(const std::string& utf8) { _clipboard = utf8; }
     // The window covers the screen (the native stage's full-screen display states).
     virtual void setFullScreen(bool on) { _fullScreen = on; }
     [[nodiscard]] bool fullScreen() const { return _fullScreen; }
@@ -66,6 +69,7 @@ private:
     bool _fullScreen = false;
     bool _hasIcon = false;
     std::string _title;
+    std::string _clipboard;
     std::function<void(const std::string&)> _textHandler;
 };
 

@@ -21,6 +21,7 @@ struct PointerUp {
 // Key codes are the runtime's: 27 Escape, 32 Space, 0x01000016 the platform's Back key.
 struct KeyDown {
     std::uint32_t keyCode;
+    bool ctrl = false;  // Control (or Command) held
 };
 struct WindowResized {
     int width, height;
@@ -28,11 +29,25 @@ struct WindowResized {
 // Closing the window, SIGINT, SIGTERM, a script's "deactivate": the application saves and exits.
 struct Deactivate {};
 struct Activate {};
+// The window was hidden or minimised (shown false), or shown again.
+struct WindowShown {
+    bool shown;
+};
+// The window lost or regained the keyboard focus.
+struct WindowFocus {
+    bool focused;
+};
 
-using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, KeyDown, WindowResized, Deactivate, Activate>;
+using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, KeyDown, WindowResized, Deactivate, Activate,
+                                WindowShown, WindowFocus>;
 
 constexpr std::uint32_t KEY_ESCAPE = 27;
 constexpr std::uint32_t KEY_SPACE = 32;
+constexpr std::uint32_t KEY_END = 35;
+constexpr std::uint32_t KEY_HOME = 36;
+constexpr std::uint32_t KEY_LEFT = 37;
+constexpr std::uint32_t KEY_RIGHT = 39;
+constexpr std::uint32_t KEY_DELETE = 46;
 constexpr std::uint32_t KEY_BACK = 0x01000016;
 
 }  // namespace platform::app

@@ -53,6 +53,8 @@ bool InputRouter::route(const InputEvent& event, scene::Stage& stage) {
                        [&](const WindowResized& e) { stage.dispatchResize(e.width, e.height); },
                        [&](const Deactivate&) {},
                        [&](const Activate&) {},
+                       [&](const WindowShown&) {},
+                       [&](const WindowFocus&) {},
                    },
                    event);
     });

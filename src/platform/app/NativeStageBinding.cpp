@@ -49,6 +49,8 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
         _runtime.backend().setFullScreen(state != canvas::StageDisplayState::NORMAL);
     };
     runtime.backend().setTextHandler([this](const std::string& text) { _stage->handleTextInput(text); });
+    _stage->clipboardRead = [this] { return _runtime.backend().clipboardText(); };
+    _stage->clipboardWrite = [this](const std::string& text) { _runtime.backend().setClipboardText(text); };
     runtime.setOverlay([this](int width, int height) -> OverlayFrame {
         // Drawn again each frame while it shows anything: the canvas keeps no change count.
         // The desktop shows no page inside the window; the web views' notices are native objects.
@@ -75,6 +77,8 @@ NativeStageBinding::~NativeStageBinding() {
     _runtime.backend().setTextHandler(nullptr);
     _stage->onTextInputFocus = nullptr;
     _stage->onDisplayStateChange = nullptr;
+    _stage->clipboardRead = nullptr;
+    _stage->clipboardWrite = nullptr;
     _stage->removeChildren();
     _stage->removeEventListeners();
 }

@@ -64,7 +64,8 @@ void Runtime::runFrame() {
     tween::TweenManager::main().advance(std::min(passed, 1000.0) / 1000.0);
     core::FrameHub::main().dispatch(passed);
     for (const InputEvent& e : _events) {
-        const bool lifecycle = std::holds_alternative<Deactivate>(e) || std::holds_alternative<Activate>(e);
+        const bool lifecycle = std::holds_alternative<Deactivate>(e) || std::holds_alternative<Activate>(e) ||
+                               std::holds_alternative<WindowShown>(e) || std::holds_alternative<WindowFocus>(e);
         // Lifecycle events are facts, not requests: a pre-handler sees them but cannot stop them.
         _router.route(e, stage());
         if (!lifecycle) continue;

@@ -31,8 +31,8 @@ public:
 
     using FrameCallback = std::function<void(double passedMs)>;
     void setFrameCallback(FrameCallback cb) { _frameCallback = std::move(cb); }
-    // Activate and Deactivate go here (after the pre-handlers saw them); a Deactivate then ends
-    // the loop after its frame, as the platform ends the process.
+    // Activate, Deactivate, WindowShown and WindowFocus go here (after the pre-handlers saw
+    // them); a Deactivate then ends the loop after its frame, as the platform ends the process.
     using LifecycleHandler = std::function<void(const InputEvent&)>;
     void setLifecycleHandler(LifecycleHandler h) { _lifecycle = std::move(h); }
     void setOverlay(OverlayProvider overlay) { _overlay = std::move(overlay); }

@@ -88,6 +88,8 @@ std::uint32_t SdlWindowBackend::keyCode(SDL_Keycode key) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
     case SDLK_DELETE: return 46;
+    case SDLK_END: return KEY_END;
+    case SDLK_HOME: return KEY_HOME;
     case SDLK_LEFT: return 37;
     case SDLK_UP: return 38;
     case SDLK_RIGHT: return 39;
@@ -115,14 +117,28 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
             out.emplace_back(PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
                                          (e.motion.state & SDL_BUTTON_LMASK) != 0});
             break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat == 0)
-                if (const std::uint32_t code = keyCode(e.key.keysym.sym)) out.emplace_back(KeyDown{code});
+        case SDL_KEYDOWN: {
+            const std::uint32_t code = keyCode(e.key.keysym.sym);
+            // A held editing key repeats; a held Escape or Space does not.
+            const bool editing = code == 8 || code == KEY_DELETE || code == KEY_LEFT || code == KEY_RIGHT ||
+                                 code == KEY_HOME || code == KEY_END;
+            if (code && (e.key.repeat == 0 || editing))
+                out.emplace_back(KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0});
             break;
+        }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 updateSize();
                 out.emplace_back(WindowResized{_width, _height});
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(WindowShown{false}); break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: out.emplace_back(WindowShown{true}); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(WindowFocus{false}); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(WindowFocus{true}); break;
+            default: break;
             }
             break;
         case SDL_TEXTINPUT:
@@ -221,6 +237,15 @@ void SdlWindowBackend::setIcon(const core::Image& icon) {
     SDL_SetWindowIcon(_window, s);
     SDL_FreeSurface(s);
 }
+
+std::string SdlWindowBackend::clipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlWindowBackend::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
 void SdlWindowBackend::pace() {
     // A renderer that waits for the display leaves nothing to wait here; others would spin.

@@ -36,6 +36,8 @@ public:
     void setFullScreen(bool on) override;
     void setTitle(const std::string& title) override;
     void setIcon(const core::Image& icon) override;
+    [[nodiscard]] std::string clipboardText() const override;
+    void setClipboardText(const std::string& utf8) override;
 
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }

@@ -17,6 +17,7 @@ public:
 
     std::uint32_t keyCode;
     std::uint32_t charCode;
+    bool ctrlKey = false;
 };
 
 }  // namespace platform::canvas

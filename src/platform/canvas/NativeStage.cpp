@@ -142,8 +142,12 @@ bool NativeStage::pointer(const char* type, double x, double y) {
     if (t == MouseEvent::MOUSE_DOWN) {
         _buttonDown = true;
         _downTarget = target;
-        if (!target || !inputField(target)) setFocus(nullptr);
-        else setFocus(target);
+        if (TextField* field = target ? inputField(target) : nullptr) {
+            setFocus(target);
+            field->placeCaretAt(local.x);
+        } else {
+            setFocus(nullptr);
+        }
     }
     if (t == MouseEvent::MOUSE_MOVE) updateHover(target);
     MouseEvent e(t, true, x, y, local.x, local.y, _buttonDown);
@@ -160,19 +164,57 @@ bool NativeStage::pointer(const char* type, double x, double y) {
     return target != nullptr;
 }
 
-bool NativeStage::key(std::uint32_t keyCode) {
+bool NativeStage::key(std::uint32_t keyCode, bool ctrl) {
     if (keyCode == app::KEY_ESCAPE) keyCode = app::KEY_BACK;
     std::shared_ptr<core::EventDispatcher> self = shared_from_this();
     std::shared_ptr<DisplayObject> target = focus();
     if (target && target->stage() != this) target.reset();
     KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode, charCodeOf(keyCode));
+    e.ctrlKey = ctrl;
     const bool allowed = target ? target->dispatchEvent(e) : dispatchEvent(e);
     if (!allowed) return true;
-    if (TextField* field = inputField(target); field && keyCode == KEY_BACKSPACE) {
-        if (field->deleteBackward()) target->dispatchEventWith(CHANGE, true);
-        return true;
-    }
+    if (TextField* field = inputField(target)) return editField(*field, keyCode, ctrl);
     return false;
+}
+
+bool NativeStage::editField(TextField& field, std::uint32_t keyCode, bool ctrl) {
+    const int begin = field.selectionBeginIndex(), end = field.selectionEndIndex();
+    const bool selection = begin != end;
+    bool changed = false;
+    if (ctrl) {
+        if (keyCode == 'A') {
+            field.setSelection(0, field.length());
+        } else if (keyCode == 'C') {
+            if (selection) {
+                if (clipboardWrite) clipboardWrite(field.selectedText());
+                else _clipboard = field.selectedText();
+            }
+        } else if (keyCode == 'V') {
+            changed = field.typeText(clipboardRead ? clipboardRead() : _clipboard);
+        } else {
+            return false;
+        }
+    } else {
+        switch (keyCode) {
+            case KEY_BACKSPACE: changed = field.deleteBackward(); break;
+            case app::KEY_DELETE: changed = field.deleteForward(); break;
+            case app::KEY_LEFT: {
+                const int to = selection ? begin : field.caretIndex() - 1;
+                field.setSelection(to, to);
+                break;
+            }
+            case app::KEY_RIGHT: {
+                const int to = selection ? end : field.caretIndex() + 1;
+                field.setSelection(to, to);
+                break;
+            }
+            case app::KEY_HOME: field.setSelection(0, 0); break;
+            case app::KEY_END: field.setSelection(field.length(), field.length()); break;
+            default: return false;
+        }
+    }
+    if (changed) field.dispatchEventWith(CHANGE, true);
+    return true;
 }
 
 bool NativeStage::handleInput(const app::InputEvent& input) {
@@ -184,16 +226,18 @@ bool NativeStage::handleInput(const app::InputEvent& input) {
                 _buttonDown = ev.pressed;
                 return pointer(MouseEvent::MOUSE_MOVE, ev.x, ev.y);
             } else if constexpr (std::is_same_v<T, app::PointerUp>) return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
-            else if constexpr (std::is_same_v<T, app::KeyDown>) return key(ev.keyCode);
+            else if constexpr (std::is_same_v<T, app::KeyDown>) return key(ev.keyCode, ev.ctrl);
             else if constexpr (std::is_same_v<T, app::WindowResized>) {
                 setSize(ev.width, ev.height);
                 return false;
             } else if constexpr (std::is_same_v<T, app::Deactivate>) {
                 dispatchEventWith(DEACTIVATE);
                 return false;
-            } else {
+            } else if constexpr (std::is_same_v<T, app::Activate>) {
                 dispatchEventWith(ACTIVATE);
                 return false;
+            } else {
+                return false;  // the window's visibility and focus are the application's
             }
         },
         input);

@@ -11,6 +11,8 @@
 
 namespace platform::canvas {
 
+class TextField;
+
 struct StageDisplayState {
     static constexpr const char* NORMAL = "normal";
     static constexpr const char* FULL_SCREEN = "fullScreen";
@@ -58,6 +60,10 @@ public:
     bool handleInput(const app::InputEvent& input);
     // Typed text for the focused input field; true when it took it.
     bool handleTextInput(const std::string& utf8);
+    // The clipboard that Ctrl+C and Ctrl+V in an input field use (the window's); without them
+    // the stage keeps a clipboard of its own.
+    std::function<std::string()> clipboardRead;
+    std::function<void(const std::string&)> clipboardWrite;
 
     // The per-frame event: a core::FrameEvent sent on the stage.
     void enterFrame(double passedMs);
@@ -79,7 +85,9 @@ private:
     static Hit hitTest(const std::shared_ptr<DisplayObject>& object, const Matrix& parentToStage, double x, double y);
     bool pointer(const char* type, double x, double y);
     void updateHover(const std::shared_ptr<DisplayObject>& target);
-    bool key(std::uint32_t keyCode);
+    bool key(std::uint32_t keyCode, bool ctrl);
+    // The editing keys of a focused input field; true when the key was one.
+    bool editField(TextField& field, std::uint32_t keyCode, bool ctrl);
 
     int _stageWidth = 0, _stageHeight = 0;
     double _mouseX = 0, _mouseY = 0;
@@ -88,6 +96,7 @@ private:
     std::weak_ptr<DisplayObject> _focus;
     std::weak_ptr<DisplayObject> _downTarget;
     std::vector<std::weak_ptr<DisplayObject>> _hover;
+    std::string _clipboard;
 };
 
 }  // namespace platform::canvas

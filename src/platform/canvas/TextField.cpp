@@ -26,6 +26,18 @@ std::string headOf(const std::string& s, std::size_t n) {
     return s.substr(0, i);
 }
 
+// The byte offset of code point n of s (its size past the end).
+std::size_t byteOffset(const std::string& s, int n) {
+    std::size_t i = 0;
+    for (int seen = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (seen == n) return i;
+            ++seen;
+        }
+    }
+    return s.size();
+}
+
 }  // namespace
 
 TextField::TextField() = default;
@@ -37,6 +49,8 @@ void TextField::setText(const std::string& text) {
     _runs = HtmlText::plain(text, _defaultFormat);
     _html = HtmlText::escape(text);
     relayout();
+    _caret = _anchor = length();
+    keepCaretInView();
 }
 
 void TextField::appendText(const std::string& text) {
@@ -108,6 +122,9 @@ int TextField::numLines() const { return layout().numLines(); }
 
 void TextField::relayout() {
     _layout.reset();
+    const int n = length();
+    _caret = std::clamp(_caret, 0, n);
+    _anchor = std::clamp(_anchor, 0, n);
     if (_autoSize == TextFieldAutoSize::NONE) return;
     const TextLayout& l = layout();
     _boxHeight = l.textHeight() + 2 * GUTTER;
@@ -119,31 +136,87 @@ void TextField::relayout() {
     _boxWidth = w;
 }
 
+void TextField::setSelection(int begin, int end) {
+    const int n = length();
+    _anchor = std::clamp(begin, 0, n);
+    _caret = std::clamp(end, 0, n);
+    keepCaretInView();
+}
+
+std::string TextField::selectedText() const {
+    const std::string t = text();
+    const std::size_t b = byteOffset(t, selectionBeginIndex());
+    return t.substr(b, byteOffset(t, selectionEndIndex()) - b);
+}
+
+void TextField::replaceSelection(const std::string& utf8) {
+    const std::string t = text();
+    const int begin = selectionBeginIndex();
+    const std::size_t b = byteOffset(t, begin), e = byteOffset(t, selectionEndIndex());
+    const std::string next = t.substr(0, b) + utf8 + t.substr(e);
+    // An edited field is plain text in the format it had.
+    const TextFormat format = _runs.empty() ? _defaultFormat : _runs.front().format;
+    if (next.empty()) _runs.clear();
+    else _runs = HtmlText::plain(next, format);
+    _html = HtmlText::escape(next);
+    _caret = _anchor = begin + static_cast<int>(codePoints(utf8));
+    relayout();
+    keepCaretInView();
+}
+
 bool TextField::typeText(const std::string& utf8) {
     std::string add;
     for (char c : utf8)
         if (c != '\r' && c != '\n') add += c;
     if (maxChars > 0) {
-        const std::size_t have = static_cast<std::size_t>(length());
-        const std::size_t room = have >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - have;
+        const std::size_t kept = static_cast<std::size_t>(length() - (selectionEndIndex() - selectionBeginIndex()));
+        const std::size_t room = kept >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - kept;
         add = headOf(add, room);
     }
     if (add.empty()) return false;
-    appendText(add);
+    replaceSelection(add);
     return true;
 }
 
 bool TextField::deleteBackward() {
-    while (!_runs.empty() && _runs.back().text.empty()) _runs.pop_back();
-    if (_runs.empty()) return false;
-    std::string& t = _runs.back().text;
-    std::size_t i = t.size();
-    while (i > 0 && (static_cast<unsigned char>(t[i - 1]) & 0xC0) == 0x80) --i;
-    t.erase(i > 0 ? i - 1 : 0);
-    if (t.empty()) _runs.pop_back();
-    _html = HtmlText::escape(text());
-    relayout();
+    if (_anchor == _caret) {
+        if (_caret == 0) return false;
+        _anchor = _caret - 1;
+    }
+    replaceSelection("");
     return true;
+}
+
+bool TextField::deleteForward() {
+    if (_anchor == _caret) {
+        if (_caret >= length()) return false;
+        _anchor = _caret + 1;
+    }
+    replaceSelection("");
+    return true;
+}
+
+void TextField::placeCaretAt(double localX) {
+    const std::string t = text();
+    const std::size_t byte = layout().indexAtX(localX - GUTTER + _scrollH);
+    const int index = static_cast<int>(codePoints(t.substr(0, std::min(byte, t.size()))));
+    setSelection(index, index);
+}
+
+bool TextField::scrolls() const { return _type == TextFieldType::INPUT && !_multiline && !_wordWrap; }
+
+void TextField::keepCaretInView() {
+    if (!scrolls()) {
+        _scrollH = 0;
+        return;
+    }
+    // The caret stands one unit right of its boundary and is one unit wide.
+    const double room = std::max(1.0, _boxWidth - 2 * GUTTER - 2);
+    const double x = layout().caretX(byteOffset(text(), _caret));
+    if (x - _scrollH > room) _scrollH = x - room;
+    if (x < _scrollH) _scrollH = x;
+    // No empty room right of the text while it is scrolled.
+    _scrollH = std::clamp(_scrollH, 0.0, std::max(0.0, layout().textWidth() - room));
 }
 
 bool TextField::hasFocus() const {
@@ -171,8 +244,24 @@ void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);
     cairo_clip(cr);
-    layout().render(cr, GUTTER, GUTTER, std::max(0.0, _boxWidth - 2 * GUTTER), ct);
-    if (hasFocus()) {
+    const bool focused = hasFocus();
+    if (focused && scrolls() && _anchor != _caret) {
+        const std::string t = text();
+        const double x0 = layout().caretX(byteOffset(t, selectionBeginIndex()));
+        const double x1 = layout().caretX(byteOffset(t, selectionEndIndex()));
+        paint(0xB4D5FE);
+        cairo_rectangle(cr, GUTTER + x0 - _scrollH, GUTTER, x1 - x0, std::max(1.0, layout().textHeight()));
+        cairo_fill(cr);
+    }
+    layout().render(cr, GUTTER - _scrollH, GUTTER, std::max(0.0, _boxWidth - 2 * GUTTER), ct);
+    if (focused && scrolls()) {
+        const TextFormat f = _runs.empty() ? _defaultFormat.resolved() : _runs.front().format;
+        paint(f.color.value_or(0));
+        const double lineHeight = layout().textHeight() > 0 ? layout().textHeight() : f.size.value_or(12);
+        const double cx = GUTTER + layout().caretX(byteOffset(text(), _caret)) - _scrollH + 1;
+        cairo_rectangle(cr, cx, GUTTER, 1, lineHeight);
+        cairo_fill(cr);
+    } else if (focused) {
         // The caret after the text: input fields are typed into at their end.
         const TextFormat f = _runs.empty() ? _defaultFormat.resolved() : _runs.back().format;
         paint(f.color.value_or(0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,9 +78,23 @@ public:
     void setWidth(double v) override;
     void setHeight(double v) override;
 
-    // Typing into an input field: respects maxChars; returns whether anything changed.
+    // Editing an input field. Positions count characters (code points); the selection runs from
+    // its anchor to the caret. Setting the text puts the caret after it.
+    [[nodiscard]] int caretIndex() const { return _caret; }
+    [[nodiscard]] int selectionBeginIndex() const { return std::min(_anchor, _caret); }
+    [[nodiscard]] int selectionEndIndex() const { return std::max(_anchor, _caret); }
+    // Anchor at begin, caret at end, both kept inside the text.
+    void setSelection(int begin, int end);
+    [[nodiscard]] std::string selectedText() const;
+    // Typing (or pasting) replaces the selection and respects maxChars; line breaks are dropped.
+    // Each returns whether the text changed.
     bool typeText(const std::string& utf8);
     bool deleteBackward();
+    bool deleteForward();
+    // The caret to the character boundary nearest to an x of the field's own space.
+    void placeCaretAt(double localX);
+    // How far a one-line field's text is scrolled left to keep the caret in view, in units.
+    [[nodiscard]] double scrollH() const { return _scrollH; }
 
     [[nodiscard]] bool hitTestContent(double x, double y) const override;
     [[nodiscard]] bool interactive() const override { return true; }
@@ -90,6 +105,9 @@ protected:
 
 private:
     void relayout();
+    void replaceSelection(const std::string& utf8);
+    void keepCaretInView();
+    [[nodiscard]] bool scrolls() const;
     [[nodiscard]] bool hasFocus() const;
     [[nodiscard]] const TextLayout& layout() const;
 
@@ -101,6 +119,8 @@ private:
     bool _wordWrap = false;
     bool _multiline = false;
     double _boxWidth = 100, _boxHeight = 100;
+    int _caret = 0, _anchor = 0;
+    double _scrollH = 0;
     mutable std::unique_ptr<TextLayout> _layout;
 };
 

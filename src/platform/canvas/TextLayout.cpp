@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/canvas/CanvasResources.h"
 #include "platform/canvas/FontMapper.h"
@@ -81,6 +82,26 @@ double TextLayout::lastLineWidth() const {
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
     return p.leftMargin + static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+}
+
+double TextLayout::caretX(std::size_t byteIndex) const {
+    const Paragraph& p = _paragraphs.front();
+    const char* text = pango_layout_get_text(p.layout);
+    const std::size_t size = text ? std::strlen(text) : 0;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(p.layout, static_cast<int>(std::min(byteIndex, size)), &pos);
+    return p.leftMargin + static_cast<double>(pos.x) / PANGO_SCALE;
+}
+
+std::size_t TextLayout::indexAtX(double x) const {
+    const Paragraph& p = _paragraphs.front();
+    const char* text = pango_layout_get_text(p.layout);
+    if (!text || !*text) return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(p.layout, pangoUnits(x - p.leftMargin), 0, &index, &trailing);
+    const char* at = text + index;
+    for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
+    return static_cast<std::size_t>(at - text);
 }
 
 TextLayout::~TextLayout() {

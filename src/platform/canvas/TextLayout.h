@@ -28,6 +28,11 @@ public:
     [[nodiscard]] int numLines() const { return _lines; }
     // Width of the last line of the last paragraph.
     [[nodiscard]] double lastLineWidth() const;
+    // One-line text (the first paragraph): the x of a caret before the character at a byte
+    // index (the text's length: after the last), and the byte index of the character boundary
+    // nearest to an x.
+    [[nodiscard]] double caretX(std::size_t byteIndex) const;
+    [[nodiscard]] std::size_t indexAtX(double x) const;
     // Draws with the top-left of the text block at (x, y); paragraphs are aligned in boxWidth.
     void render(cairo_t* cr, double x, double y, double boxWidth, const ColorTransform& ct) const;
 

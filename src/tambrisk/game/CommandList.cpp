@@ -279,6 +279,11 @@ void CommandList::appDeactive() {
     _eventDispatcher->dispatchEvent(e);
 }
 
+void CommandList::appLeave() {
+    TambriskEvent e(shared_from_this(), TambriskEvent::APPLEAVE);
+    _eventDispatcher->dispatchEvent(e);
+}
+
 void CommandList::resetWindowPosition() {
     TambriskEvent e(shared_from_this(), TambriskEvent::RESETWINPOS);
     _eventDispatcher->dispatchEvent(e);
@@ -1248,6 +1253,7 @@ void CommandList::registerState() {
         auto list = self.lock();
         return list ? std::to_string(list->score) : std::string("none");
     });
+    registry.add("paused", [] { return std::string(GameScreen::scrBase && GameScreen::scrBase->paused() ? "1" : "0"); });
 }
 
 }  // namespace tambrisk::game

@@ -159,6 +159,8 @@ public:
     }
     void appActive();
     void appDeactive();
+    // Sends "tambrisk_appleave": the window was left while the process goes on.
+    void appLeave();
     void resetWindowPosition();
     void refreshRankingFrame() {}
     // Asks for recommended games and shows them; the game-over buttons come once the panel has

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/InputEvent.h"
 #include "platform/canvas/FocusEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
@@ -133,6 +134,16 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());
     placeNativeField();
 
+    if (auto stage = GameScreen::nativeStage()) {
+        _stageKeyToken = stage->EventDispatcher::addEventListener(canvas::KeyboardEvent::KEY_DOWN,
+                                                                  [self](platform::core::Event& e) {
+                                                                      if (auto dlg = self.lock()) dlg->onStageKeyDown(e);
+                                                                  });
+        _stageKeySource = stage;
+        // A desktop player types at once: the field has the keyboard from the start.
+        if (_textField->stage() == stage.get()) stage->setFocus(_textField);
+    }
+
     _viewSize = canvas::Point{static_cast<double>(GameScreen::scrWidth), static_cast<double>(GameScreen::scrHeight)};
     _frameToken = addEventListener(scene::SceneEvent::ENTER_FRAME, [self](platform::core::Event&) {
         if (auto dlg = self.lock()) dlg->onEnterFrame();
@@ -189,8 +200,29 @@ void InputText::onKeyDown(platform::core::Event& e) {
     decide(RESULT_OK);
 }
 
+void InputText::onStageKeyDown(platform::core::Event& e) {
+    auto* key = dynamic_cast<canvas::KeyboardEvent*>(&e);
+    if (!key || e.isDefaultPrevented() || result != RESULT_NONE || !visible()) return;
+    if (key->keyCode == platform::app::KEY_BACK) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        decide(RESULT_CANCEL);
+    } else if (key->charCode == 10 || key->charCode == 13) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        if (_notNull && text().empty()) return;
+        decide(RESULT_OK);
+    }
+}
+
 void InputText::decide(int decision) {
     auto keep = std::static_pointer_cast<InputText>(shared_from_this());
+    if (auto src = _stageKeySource.lock()) src->removeEventListener(_stageKeyToken);
+    _stageKeySource.reset();
+    _stageKeyToken = platform::core::NO_LISTENER;
+    // The input method goes off with the field.
+    if (auto stage = GameScreen::nativeStage(); stage && _textField && stage->focus() == _textField)
+        stage->setFocus(nullptr);
     removeFromParent();
     if (_textField) _textField->removeEventListener(_focusToken);
     _focusToken = platform::core::NO_LISTENER;
@@ -210,6 +242,9 @@ void InputText::finalize() {
         _textField->removeEventListener(_keyToken);
     }
     _focusToken = _keyToken = platform::core::NO_LISTENER;
+    if (auto src = _stageKeySource.lock()) src->removeEventListener(_stageKeyToken);
+    _stageKeySource.reset();
+    _stageKeyToken = platform::core::NO_LISTENER;
     for (const auto& b : {_btnOk, _btnCancel}) {
         if (b) b->removeEventListener(canvas::MouseEvent::CLICK, platform::core::NO_LISTENER);
     }

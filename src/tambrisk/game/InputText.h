@@ -16,8 +16,8 @@ namespace tambrisk::game {
 class TambriskButton;
 
 // Asks for one line of text: a drawn window with caption and prompt, a native input field laid
-// over the GPU layer on GameScreen::spriteBase, and OK and Cancel. Sends no event: the owner polls
-// result once per frame and then reads text. Laid out for a 320 x 480 portrait (480 x 320
+// over the GPU layer on GameScreen::spriteBase (focused when the dialog opens), and OK and Cancel.
+// Sends no event: the owner polls result once per frame and then reads text. Laid out for a 320 x 480 portrait (480 x 320
 // landscape) design and scaled to the game view and the device. Not modal.
 class InputText : public CustomWindow {
 public:
@@ -58,6 +58,8 @@ private:
     void placeNativeField();
     void onEnterFrame();
     void onKeyDown(platform::core::Event& e);
+    // The keyboard wherever the focus is: the Back key (Escape) cancels, Enter confirms.
+    void onStageKeyDown(platform::core::Event& e);
     void onFocusIn();
     // Leaves the screen with the decision; the field goes with the window.
     void decide(int decision);
@@ -72,6 +74,8 @@ private:
     platform::core::ListenerToken _frameToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _focusToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
+    std::weak_ptr<platform::core::EventDispatcher> _stageKeySource;
+    platform::core::ListenerToken _stageKeyToken = platform::core::NO_LISTENER;
 };
 
 }  // namespace tambrisk::game

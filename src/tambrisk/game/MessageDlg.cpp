@@ -3,6 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/app/InputEvent.h"
+#include "platform/canvas/KeyboardEvent.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextField.h"
 #include "platform/canvas/TextFormat.h"
 #include "tambrisk/game/GameScreen.h"
@@ -101,7 +104,38 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
     setX((GameScreen::scrWidth - width()) / 2);
     setY((GameScreen::scrHeight - height()) / 2);
     if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());
+    // Listening from now on: a screen below that already takes the Back key keeps it.
+    if (const auto stage = GameScreen::nativeStage(); stage && _keyToken == platform::core::NO_LISTENER) {
+        _keyToken = stage->EventDispatcher::addEventListener(canvas::KeyboardEvent::KEY_DOWN,
+                                                             [self](platform::core::Event& e) {
+                                                                 if (auto dlg = self.lock()) dlg->onKeyDown(e);
+                                                             });
+        _keySource = stage;
+    }
     setVisible(true);
+}
+
+void MessageDlg::onKeyDown(platform::core::Event& e) {
+    auto* key = dynamic_cast<canvas::KeyboardEvent*>(&e);
+    if (!key || e.isDefaultPrevented() || !visible() || !parent()) return;
+    auto first = [this](std::initializer_list<int> ids) {
+        for (int id : ids)
+            if (const auto& b = _buttons[static_cast<std::size_t>(id)]) return b;
+        return std::shared_ptr<TambriskButton>();
+    };
+    std::shared_ptr<TambriskButton> pressed;
+    if (key->keyCode == platform::app::KEY_BACK) pressed = first({BTN_CANCEL, BTN_NO, BTN_OK});
+    else if (key->charCode == 13 || key->charCode == 10) pressed = first({BTN_OK, BTN_YES});
+    if (!pressed) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    onButtonClick(pressed);
+}
+
+void MessageDlg::stopKeys() {
+    if (auto src = _keySource.lock()) src->removeEventListener(_keyToken);
+    _keySource.reset();
+    _keyToken = platform::core::NO_LISTENER;
 }
 
 void MessageDlg::onButtonClick(const std::shared_ptr<TambriskButton>& pressed) {
@@ -111,6 +145,7 @@ void MessageDlg::onButtonClick(const std::shared_ptr<TambriskButton>& pressed) {
         if (_buttons[static_cast<std::size_t>(i)] == pressed) id = i;
     }
     if (id == BTN_NONE) return;
+    stopKeys();
     removeFromParent();
     result = id;
     setVisible(false);
@@ -130,6 +165,7 @@ bool MessageDlg::removeEventListener(const std::string& type, platform::core::Li
 }
 
 void MessageDlg::finalize() {
+    stopKeys();
     for (auto& b : _buttons) {
         if (!b) continue;
         removeChild(b);

@@ -58,10 +58,15 @@ public:
 
 private:
     void onButtonClick(const std::shared_ptr<TambriskButton>& pressed);
+    // The keyboard while shown: Enter presses OK (or Yes), the Back key (Escape) Cancel (or No).
+    void onKeyDown(platform::core::Event& e);
+    void stopKeys();
 
     std::shared_ptr<platform::scene::Image> _textPicture;
     std::array<std::shared_ptr<TambriskButton>, BUTTON_KINDS> _buttons;
     std::shared_ptr<platform::core::EventDispatcher> _closedDispatcher;
+    std::weak_ptr<platform::core::EventDispatcher> _keySource;
+    platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
 };
 
 }  // namespace tambrisk::game

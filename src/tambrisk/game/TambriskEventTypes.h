@@ -41,6 +41,8 @@ public:
     static constexpr const char* SAVECONFIG = "tambrisk_saveconfig";
     static constexpr const char* APPACTIVE = "tambrisk_appactive";
     static constexpr const char* APPDEACTIVE = "tambrisk_appdeactive";
+    // The player left the window (focus lost, minimised, hidden); the process goes on.
+    static constexpr const char* APPLEAVE = "tambrisk_appleave";
     static constexpr const char* PICTURECREATED = "tambrisk_picturecreated";
     static constexpr const char* RESUME = "tambrisk_resume";
     static constexpr const char* REBUILD = "tambrisk_rebuild";

@@ -47,3 +47,49 @@ TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     EXPECT_EQ(shot.at(60, 50) & 0xFFFFFF, 0x00FF00u);
     runtime.stage().removeEventListeners();
 }
+
+TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
+    std::string error;
+    auto w = SdlWindowBackend::open(120, 90, error);
+    ASSERT_NE(w, nullptr) << error;
+    std::vector<InputEvent> drain;
+    w->pollEvents(drain);  // the window's own start-up events
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+    };
+    auto keyEvent = [](SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_HIDDEN);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    keyEvent(SDLK_v, KMOD_LCTRL, 0);
+    keyEvent(SDLK_LEFT, KMOD_NONE, 1);    // a held editing key repeats
+    keyEvent(SDLK_ESCAPE, KMOD_NONE, 1);  // a held Escape does not
+    keyEvent(SDLK_HOME, KMOD_NONE, 0);
+    std::vector<InputEvent> got;
+    w->pollEvents(got);
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_FALSE(std::get<WindowShown>(got[0]).shown);
+    EXPECT_FALSE(std::get<WindowShown>(got[1]).shown);
+    EXPECT_TRUE(std::get<WindowShown>(got[2]).shown);
+    EXPECT_FALSE(std::get<WindowFocus>(got[3]).focused);
+    EXPECT_TRUE(std::get<WindowFocus>(got[4]).focused);
+    EXPECT_EQ(std::get<KeyDown>(got[5]).keyCode, static_cast<std::uint32_t>('V'));
+    EXPECT_TRUE(std::get<KeyDown>(got[5]).ctrl);
+    EXPECT_EQ(std::get<KeyDown>(got[6]).keyCode, KEY_LEFT);
+    EXPECT_FALSE(std::get<KeyDown>(got[6]).ctrl);
+    EXPECT_EQ(std::get<KeyDown>(got[7]).keyCode, KEY_HOME);
+    w->setClipboardText("もぐら");
+    EXPECT_EQ(w->clipboardText(), "もぐら");
+}

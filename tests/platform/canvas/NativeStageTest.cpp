@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,136 @@ TEST(NativeStageTest, RendersItsDisplayListOverTransparency) {
     stage->render(out, 2);
     EXPECT_EQ(out.at(20, 20), 0xFFFFFFFFu);
     EXPECT_EQ(out.at(5, 5), 0u);
+}
+
+namespace {
+
+// A focused input field on a stage, driven as the window drives it: "<Left>", "<Right>",
+// "<Home>", "<End>", "<BS>", "<Del>", "^A", "^C", "^V" are keys, anything else is typed text.
+struct EditCase {
+    const char* name;
+    std::string initial;
+    int maxChars;
+    std::string clipboard;
+    std::vector<std::string> steps;
+    std::string text;
+    int caret;
+};
+
+void drive(NativeStage& stage, const std::vector<std::string>& steps) {
+    static const std::vector<std::pair<std::string, app::KeyDown>> keys = {
+        {"<Left>", {app::KEY_LEFT}}, {"<Right>", {app::KEY_RIGHT}}, {"<Home>", {app::KEY_HOME}},
+        {"<End>", {app::KEY_END}},   {"<BS>", {8}},                 {"<Del>", {app::KEY_DELETE}},
+        {"^A", {'A', true}},         {"^C", {'C', true}},           {"^V", {'V', true}},
+    };
+    for (const auto& s : steps) {
+        auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == s; });
+        if (it != keys.end()) EXPECT_TRUE(stage.handleInput(it->second)) << s;
+        else EXPECT_TRUE(stage.handleTextInput(s)) << s;
+    }
+}
+
+}  // namespace
+
+TEST(NativeStageTest, InputFieldEditingKeys) {
+    const std::vector<EditCase> cases = {
+        {"typing at the end", "", 0, "", {"Mole"}, "Mole", 4},
+        {"home and end", "Mole", 0, "", {"<Home>", "A", "<End>", "!"}, "AMole!", 6},
+        {"left stops at the start, right at the end", "ab", 0, "", {"<Left>", "<Left>", "<Left>", "x", "<Right>", "<Right>", "<Right>", "y"}, "xaby", 4},
+        {"backspace at the start and delete at the end do nothing", "ab", 0, "", {"<End>", "<Del>", "<Home>", "<BS>"}, "ab", 0},
+        {"backspace and delete around the caret", "abcd", 0, "", {"<Left>", "<Left>", "<BS>", "<Del>"}, "ad", 1},
+        {"select all, then typing replaces it", "Unknown User", 0, "", {"^A", "Bob"}, "Bob", 3},
+        {"select all, then backspace empties", "Unknown User", 0, "", {"^A", "<BS>"}, "", 0},
+        {"select all, then left collapses to the start", "abc", 0, "", {"^A", "<Left>", "x"}, "xabc", 1},
+        {"select all, then delete", "abc", 0, "", {"^A", "<Del>"}, "", 0},
+        {"copy and paste", "ab", 0, "", {"^A", "^C", "<End>", "^V"}, "abab", 4},
+        {"copy without a selection keeps the clipboard", "ab", 0, "zz", {"^C", "^V"}, "abzz", 4},
+        {"paste is cut at the length limit", "ab", 5, "0123456789", {"<Home>", "^V"}, "012ab", 3},
+        {"paste over a selection at the limit", "abcd", 4, "wxyz12", {"^A", "^V"}, "wxyz", 4},
+        {"paste drops line breaks", "", 0, "a\r\nb\n", {"^V"}, "ab", 2},
+        {"Japanese text", "", 0, "", {"もぐら", "<Left>", "<BS>", "ロ", "<Del>"}, "もロ", 2},
+        {"Japanese at the limit", "もぐら", 4, "", {"たたき"}, "もぐらた", 4},
+        {"Japanese paste", "", 5, "日本語の名前です", {"^V", "<Home>", "<Del>"}, "本語の名", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = NativeStage::create(320, 480);
+        std::string clipboard = c.clipboard;
+        stage->clipboardRead = [&] { return clipboard; };
+        stage->clipboardWrite = [&](const std::string& t) { clipboard = t; };
+        auto field = std::make_shared<TextField>();
+        field->setType(TextFieldType::INPUT);
+        field->maxChars = c.maxChars;
+        field->setText(c.initial);
+        stage->addChild(field);
+        stage->setFocus(field);
+        int changes = 0;
+        field->addEventListener(NativeStage::CHANGE, [&](platform::core::Event&) { ++changes; });
+        drive(*stage, c.steps);
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(field->caretIndex(), c.caret);
+        EXPECT_EQ(field->selectionBeginIndex(), field->selectionEndIndex());
+        EXPECT_EQ(changes > 0, c.text != c.initial);
+    }
+}
+
+TEST(NativeStageTest, CopyWritesTheSelectionAndKeysWithoutFocusPassThrough) {
+    auto stage = NativeStage::create(320, 480);
+    std::string clipboard;
+    stage->clipboardWrite = [&](const std::string& t) { clipboard = t; };
+    auto field = std::make_shared<TextField>();
+    field->setType(TextFieldType::INPUT);
+    field->setText("もぐら");
+    stage->addChild(field);
+    // Not focused: the editing keys are not the field's.
+    EXPECT_FALSE(stage->handleInput(app::KeyDown{'A', true}));
+    EXPECT_FALSE(stage->handleInput(app::KeyDown{8}));
+    EXPECT_EQ(field->text(), "もぐら");
+    stage->setFocus(field);
+    drive(*stage, {"^A", "^C"});
+    EXPECT_EQ(clipboard, "もぐら");
+    // A listener that prevents a key's default keeps it from the field.
+    field->addEventListener(KeyboardEvent::KEY_DOWN, [](platform::core::Event& e) { e.preventDefault(); });
+    EXPECT_TRUE(stage->handleInput(app::KeyDown{8}));
+    EXPECT_EQ(field->text(), "もぐら");
+}
+
+TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
+    auto stage = NativeStage::create(320, 480);
+    auto field = std::make_shared<TextField>();
+    field->setType(TextFieldType::INPUT);
+    field->setWidth(60);
+    field->setHeight(20);
+    field->setX(10);
+    field->setY(10);
+    stage->addChild(field);
+    EXPECT_TRUE(stage->handleInput(app::PointerDown{20, 15}));
+    stage->handleInput(app::PointerUp{20, 15});
+    ASSERT_EQ(stage->focus(), field);
+    stage->handleTextInput("A very long name that does not fit");
+    const double room = 60 - 2 * TextField::GUTTER;
+    ASSERT_GT(field->textWidth(), room);
+    EXPECT_GT(field->scrollH(), 0);
+    EXPECT_NEAR(field->scrollH(), field->textWidth() - (room - 2), 1.0);  // the end in view
+    stage->handleInput(app::KeyDown{app::KEY_HOME});
+    EXPECT_EQ(field->scrollH(), 0);
+    stage->handleInput(app::KeyDown{app::KEY_END});
+    const double atEnd = field->scrollH();
+    EXPECT_GT(atEnd, 0);
+    // The caret shows inside the box, at its right edge.
+    platform::core::Image out;
+    stage->render(out);
+    int ink = 0;
+    for (int x = 10 + 60 - 6; x < 10 + 60 - 1; ++x) ink += out.at(x, 20) >> 24 ? 1 : 0;
+    EXPECT_GT(ink, 0);
+    // A click at the field's left edge puts the caret before the first visible character.
+    stage->handleInput(app::KeyDown{app::KEY_HOME});
+    stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
+    EXPECT_EQ(field->caretIndex(), 0);
+    // Right of the text: after its last character.
+    field->setText("ab");
+    stage->handleInput(app::PointerDown{65, 15});
+    EXPECT_EQ(field->caretIndex(), 2);
+    stage->handleInput(app::PointerDown{10 + TextField::GUTTER + field->textWidth() / 2 - 1, 15});
+    EXPECT_EQ(field->caretIndex(), 1);
 }

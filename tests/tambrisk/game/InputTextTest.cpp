@@ -120,7 +120,7 @@ TEST_F(InputTextTest, PortraitLayoutScaledToTheGameView) {
     const auto corner = expectedFieldCorner();
     EXPECT_DOUBLE_EQ(f->x(), corner.x);
     EXPECT_DOUBLE_EQ(f->y(), corner.y);
-    EXPECT_FALSE(GameScreen::nativeStage()->focus());  // no focus until the player taps it
+    EXPECT_EQ(GameScreen::nativeStage()->focus(), f);  // typed into at once
     EXPECT_EQ(d->result, InputText::RESULT_NONE);
 }
 
@@ -265,3 +265,45 @@ TEST_F(InputTextTest, FinalizeReleasesEverything) {
 }
 
 }  // namespace
+
+TEST_F(InputTextTest, FocusedAtOnceEscapeCancelsAndEnterConfirmsWhereverTheFocusIs) {
+    struct Case {
+        const char* what;
+        bool focusElsewhere;
+        std::uint32_t key;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"Escape in the field", false, app::KEY_ESCAPE, InputText::RESULT_CANCEL},
+        {"Escape with the focus elsewhere", true, app::KEY_ESCAPE, InputText::RESULT_CANCEL},
+        {"Back key in the field", false, app::KEY_BACK, InputText::RESULT_CANCEL},
+        {"Enter with the focus elsewhere", true, 13, InputText::RESULT_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (dialog) dialog->finalize();
+        auto& d = open("Unknown User", true, 20);
+        ASSERT_EQ(GameScreen::nativeStage()->focus(), d->nativeField());
+        EXPECT_EQ(imeCalls.back(), true);
+        // Typed text goes in at once; Ctrl+A and typing replace the initial name.
+        key('A');
+        GameScreen::nativeStage()->handleInput(app::KeyDown{'A', true});
+        GameScreen::nativeStage()->handleTextInput("もぐら");
+        EXPECT_EQ(d->text(), "もぐら");
+        if (c.focusElsewhere) GameScreen::nativeStage()->setFocus(nullptr);
+        EXPECT_TRUE(key(c.key));  // taken: it goes no further
+        EXPECT_EQ(d->result, c.result);
+        EXPECT_FALSE(d->parent());
+        EXPECT_FALSE(d->nativeField()->parent());
+        EXPECT_FALSE(GameScreen::nativeStage()->focus());
+        EXPECT_EQ(imeCalls.back(), false);
+        // Decided: the next Escape is no longer the dialog's.
+        EXPECT_FALSE(key(app::KEY_ESCAPE));
+    }
+    // Enter on an empty field under the rule stays refused with the focus elsewhere too.
+    dialog->finalize();
+    auto& d = open("", true);
+    GameScreen::nativeStage()->setFocus(nullptr);
+    key(13);
+    EXPECT_EQ(d->result, InputText::RESULT_NONE);
+}

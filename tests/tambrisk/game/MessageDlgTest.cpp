@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "GameScreenFixture.h"
+#include "platform/app/InputEvent.h"
+#include "platform/canvas/KeyboardEvent.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextField.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Image.h"
@@ -268,3 +271,58 @@ TEST_F(MessageDlgTest, FinalizeReleasesOwnTexturesAndLeavesTheSheet) {
 }
 
 }  // namespace
+
+TEST_F(MessageDlgTest, EscapeIsCancelAndEnterIsOkWhileShown) {
+    struct Case {
+        const char* what;
+        std::vector<int> buttons;
+        std::uint32_t key;
+        int result;  // -1: the key went on
+    };
+    const std::vector<Case> cases = {
+        {"Escape on Yes/No is No", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, platform::app::KEY_ESCAPE, MessageDlg::BTN_NO},
+        {"Enter on Yes/No is Yes", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 13, MessageDlg::BTN_YES},
+        {"Escape on OK/Cancel is Cancel", {MessageDlg::BTN_OK, MessageDlg::BTN_CANCEL}, platform::app::KEY_BACK, MessageDlg::BTN_CANCEL},
+        {"Enter on OK/Cancel is OK", {MessageDlg::BTN_CANCEL, MessageDlg::BTN_OK}, 13, MessageDlg::BTN_OK},
+        {"Escape on OK alone is OK", {MessageDlg::BTN_OK}, platform::app::KEY_BACK, MessageDlg::BTN_OK},
+        {"other keys are not the dialog's", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 'A', -1},
+    };
+    const auto stage = GameScreen::nativeStage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = make();
+        int closed = 0;
+        d->addEventListener(TambriskEvent::CLOSED, [&](platform::core::Event&) { ++closed; });
+        d->show("Buy", "Sure?", c.buttons);
+        const bool consumed = stage->handleInput(platform::app::KeyDown{c.key});
+        EXPECT_EQ(consumed, c.result != -1);
+        EXPECT_EQ(d->result, c.result);
+        EXPECT_EQ(closed, c.result != -1 ? 1 : 0);
+        // Once answered, the dialog hears no more keys.
+        if (c.result != -1) {
+            EXPECT_FALSE(stage->handleInput(platform::app::KeyDown{c.key}));
+            EXPECT_EQ(closed, 1);
+        }
+    }
+}
+
+TEST_F(MessageDlgTest, AScreenBelowThatTakesTheBackKeyKeepsIt) {
+    // The shop listens first and closes the whole shop on Back, dialog and all.
+    const auto stage = GameScreen::nativeStage();
+    int shopBacks = 0;
+    stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN, [&](platform::core::Event& e) {
+        if (dynamic_cast<platform::canvas::KeyboardEvent&>(e).keyCode != platform::app::KEY_BACK) return;
+        ++shopBacks;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+    });
+    auto d = make();
+    d->show("Buy", "Sure?", {MessageDlg::BTN_YES, MessageDlg::BTN_NO});
+    EXPECT_TRUE(stage->handleInput(platform::app::KeyDown{platform::app::KEY_BACK}));
+    EXPECT_EQ(shopBacks, 1);
+    EXPECT_EQ(d->result, MessageDlg::BTN_NONE);
+    // A finalized dialog is no longer listening.
+    d->finalize();
+    dialogs.clear();
+    EXPECT_FALSE(stage->handleInput(platform::app::KeyDown{13}));
+}

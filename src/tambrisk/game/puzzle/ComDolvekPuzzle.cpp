@@ -1070,7 +1070,11 @@ void ComDolvekPuzzle::startGame() {
     GameScreen::setCaption("");
     if (GameScreen::BGM_ON) playBGM(BGM_GAME);
     scrollMap(1);
-    _fadePending = true;
+    // A resumed game waits behind the pause screen: its board is shown there, not a start fade
+    // frozen at black.
+    const bool resumed = GameScreen::scrBase && GameScreen::scrBase->paused();
+    if (resumed) GameScreen::scrBase->setBlackLevel(0);
+    _fadePending = !resumed;
     if (GameScreen::scrBase) {
         changeBlackLevel(0, 1, STEP_STARTCAPTION);
     } else {

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/app/InputEvent.h"
+#include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
+#include "platform/canvas/NativeStage.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Image.h"
@@ -27,6 +30,7 @@
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
 #include "tambrisk/game/TambriskButtonDisplayState.h"
+#include "tambrisk/game/TambriskEventTypes.h"
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/game/particle/ParticleBox.h"
 #include "tambrisk/game/particle/ParticleCache.h"
@@ -348,6 +352,7 @@ void DolvekPzlDisplay::releaseField() {
 }
 
 void DolvekPzlDisplay::releaseStatusBar() {
+    stopListeningForPause();
     if (_btnPause) {
         _btnPause->removeEventListener(platform::canvas::MouseEvent::CLICK, platform::core::NO_LISTENER);
         _btnPause->finalize();
@@ -744,6 +749,51 @@ void DolvekPzlDisplay::pickaxeChanged(std::int32_t v) { setReading(_pickaxeReadi
 
 void DolvekPzlDisplay::setPauseTouchable(bool touchable) {
     if (_btnPause) _btnPause->setTouchable(touchable);
+    if (touchable && _btnPause) listenForPause();
+    else stopListeningForPause();
+}
+
+bool DolvekPzlDisplay::pauseAsButton() {
+    const auto layer = GameScreen::scrBase;
+    if (!_btnPause || !_btnPause->touchable() || !layer || layer->paused()) return false;
+    layer->setPaused(true);
+    return true;
+}
+
+void DolvekPzlDisplay::listenForPause() {
+    if (_pauseKeyToken == platform::core::NO_LISTENER) {
+        if (const auto stage = GameScreen::nativeStage()) {
+            // Below the screens that take the Back key (the pause screen's resume among them), so
+            // it only acts when none of them did.
+            _pauseKeyToken = stage->EventDispatcher::addEventListener(
+                platform::canvas::KeyboardEvent::KEY_DOWN,
+                [this](platform::core::Event& e) {
+                    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+                    if (!key || key->keyCode != platform::app::KEY_BACK || e.isDefaultPrevented()) return;
+                    if (!pauseAsButton()) return;
+                    e.preventDefault();
+                    e.stopImmediatePropagation();
+                },
+                -1);
+            _pauseKeySource = stage;
+        }
+    }
+    if (_leaveToken == platform::core::NO_LISTENER) {
+        if (const auto list = GameScreen::commands) {
+            const auto& events = list->eventDispatcher();
+            _leaveToken = events->addEventListener(TambriskEventTypes::APPLEAVE,
+                                                   [this](platform::core::Event&) { pauseAsButton(); });
+            _leaveSource = events;
+        }
+    }
+}
+
+void DolvekPzlDisplay::stopListeningForPause() {
+    if (auto src = _pauseKeySource.lock()) src->removeEventListener(_pauseKeyToken);
+    if (auto src = _leaveSource.lock()) src->removeEventListener(_leaveToken);
+    _pauseKeySource.reset();
+    _leaveSource.reset();
+    _pauseKeyToken = _leaveToken = platform::core::NO_LISTENER;
 }
 
 // ---------------------------------------------------------------- title and high scores

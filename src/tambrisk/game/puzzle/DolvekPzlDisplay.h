@@ -72,7 +72,11 @@ public:
     [[nodiscard]] bool particlesAlive() const;
 
     // --- status bar
+    // While the pause button takes touches, the Back key (Escape) and leaving the window do what
+    // it does.
     void setPauseTouchable(bool touchable);
+    // The pause button's action, when it would take a touch now; true when it paused.
+    bool pauseAsButton();
 
     // --- title and high-score overlay
     void beginTitle();
@@ -113,6 +117,9 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& base() const { return _base; }
 
 private:
+    void listenForPause();
+    void stopListeningForPause();
+
     struct Mole {
         std::shared_ptr<DolvekPzlChara> chara;
         std::shared_ptr<anime::AnimeBitmap> sprite;
@@ -159,6 +166,10 @@ private:
 
     std::shared_ptr<platform::scene::Sprite> _statusBar;
     std::shared_ptr<TambriskButton> _btnPause;
+    std::weak_ptr<platform::core::EventDispatcher> _pauseKeySource;
+    platform::core::ListenerToken _pauseKeyToken = platform::core::NO_LISTENER;
+    std::weak_ptr<platform::core::EventDispatcher> _leaveSource;
+    platform::core::ListenerToken _leaveToken = platform::core::NO_LISTENER;
     std::shared_ptr<MapStringSprite> _scoreReading;
     std::shared_ptr<MapStringSprite> _meterReading;
     std::shared_ptr<MapStringSprite> _pickaxeReading;
