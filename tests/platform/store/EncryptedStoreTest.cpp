@@ -3,6 +3,7 @@
 #include "platform/app/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -245,15 +246,42 @@ TEST(EncryptedStore, FolderUnderARegularFileIsNotSupported) {
     EXPECT_THROW(store.reset(), StoreError);
 }
 
+// Root writes a read-only folder all the same, so then the store is opened by a child that has
+// given up root for an ordinary user's id.
 TEST(EncryptedStore, ReadOnlyFolderIsNotSupported) {
     TempDir dir;
     fs::path folder = dir.path() / "user";
     fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write a read-only folder";
-    EncryptedStore store(folder);
-    EXPECT_FALSE(store.isSupported());
-    EXPECT_THROW(store.setItem("setting", bytes("x")), StoreError);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    auto check = [&] {
+        EncryptedStore store(folder);
+        if (store.isSupported()) return 1;
+        try {
+            store.setItem("setting", bytes("x"));
+            return 2;
+        } catch (const StoreError&) {
+        }
+        return store.failure().find(folder.string()) == std::string::npos ? 3 : 0;
+    };
+    if (::geteuid() != 0) {
+        ASSERT_NE(::access(folder.c_str(), W_OK), 0);
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        ::_exit(::access(folder.c_str(), W_OK) == 0 ? 11 : check());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: written, 3: failure names no folder, 10: no ordinary id, "
+                                         "11: the folder is writable";
 }
 
 // A child process writes generation after generation of every key and is killed at a random
