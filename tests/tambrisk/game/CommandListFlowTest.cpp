@@ -280,7 +280,7 @@ TEST_F(CommandListFlowTest, CommandsCalledAfterFinishingKeepGettingUpdates) {
     auto first = std::make_shared<TestCommand>(list);
     first->afterFinishing = true;
     first->onUpdate = [](TestCommand& c) {
-        if (c.updates == 1) c.owner().comIndex += 1;  // finishes once, then keeps running
+        if (c.updates == 1) c.owner()->comIndex += 1;  // finishes once, then keeps running
     };
     auto second = std::make_shared<TestCommand>(list);
     second->onUpdate = [](TestCommand&) {};
