@@ -1117,6 +1117,8 @@ void ComDolvekPuzzle::terminate() {
     _fadePending = false;
     _reported = false;
     Command::step = STEP_TERMINATE;
+    // Left by the pause screen's Menu: a resumed game is not offered again.
+    onGameEnded();
 }
 
 void ComDolvekPuzzle::scrSizeChanged() {
