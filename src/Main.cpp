@@ -506,13 +506,7 @@ void Main::saveStatus() {
     if (play == "none") {
         // left as it is
     } else if (play.empty()) {
-        if (_store && _store->isSupported()) {
-            try {
-                _store->removeItem("save");
-            } catch (const std::exception&) {
-                // A store that fails now keeps its old record; nothing else can be done.
-            }
-        }
+        if (_store && _store->isSupported()) _store->write("save", std::nullopt);
     } else {
         saveToStorage("save", record(play));
         _commands->playStatus.clear();
@@ -523,11 +517,7 @@ void Main::saveStatus() {
 
 void Main::saveToStorage(const std::string& name, const std::string& text) {
     if (!_store || !_store->isSupported()) return;
-    try {
-        _store->setItem(name, platform::codec::Bytes(text.begin(), text.end()));
-    } catch (const std::exception&) {
-        // The record keeps its previous value.
-    }
+    _store->write(name, platform::codec::Bytes(text.begin(), text.end()));
 }
 
 }  // namespace dolvek

@@ -1,11 +1,13 @@
 #include "platform/store/EncryptedStore.h"
 
 #include "platform/app/TempDir.h"
+#include "platform/core/ErrorBarrier.h"
 
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -352,4 +354,57 @@ TEST(EncryptedStore, KilledWriterLeavesEveryRecordOldOrNew) {
         }
         expectedBase = newest;
     }
+}
+
+// The records' one write: every failure says which record and folder, and gives false.
+TEST(EncryptedStore, AFailedWriteIsReportedThroughTheBarrier) {
+    using platform::core::ErrorBarrier;
+    TempDir dir;
+    { std::ofstream(dir.path() / "plain-file") << "x"; }
+    EncryptedStore unsupported(dir.path() / "plain-file" / "dolvek");
+    EncryptedStore store(dir.path() / "user");
+    ASSERT_TRUE(store.isSupported()) << store.failure();
+    ASSERT_TRUE(store.write("score", bytes("old")));
+    struct Case {
+        const char* what;
+        EncryptedStore& store;
+        std::optional<Bytes> data;
+    };
+    const Case cases[] = {
+        {"write into a store that is not supported", unsupported, bytes("x")},
+        {"removal from a store that is not supported", unsupported, std::nullopt},
+        {"record above the bound", store, Bytes(EncryptedStore::MAX_RECORD_BYTES + 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ErrorBarrier::resetCount();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.store.write("score", c.data));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ErrorBarrier::caughtCount(), 1);
+        EXPECT_NE(ErrorBarrier::lastError().find("\"score\" in " + c.store.folder().string()), std::string::npos)
+            << ErrorBarrier::lastError();
+        EXPECT_NE(err.find(ErrorBarrier::lastError()), std::string::npos) << "said on stderr: " << err;
+    }
+    EXPECT_EQ(store.getItem("score"), bytes("old"));
+
+    // A full disk, played by a file size limit (which binds root too), in a child.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        std::error_code ec;
+        std::uintmax_t largest = 0;
+        for (const auto& e : fs::directory_iterator(dir.path() / "user", ec))
+            largest = std::max(largest, fs::file_size(e.path(), ec));
+        const rlimit limit{static_cast<rlim_t>(largest), static_cast<rlim_t>(largest)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        ErrorBarrier::resetCount();
+        const bool written = store.write("score", Bytes(512 * 1024, 7));
+        ::_exit(written ? 1 : ErrorBarrier::caughtCount() != 1 ? 2 : store.getItem("score") != bytes("old") ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: not reported, 3: old value lost, 10: no limit";
 }

@@ -845,11 +845,8 @@ void ComDolvekPuzzle::onGameEnded() {
     _resumedGame = false;
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
-    try {
-        store->removeItem("save");
-    } catch (const std::exception&) {
-        // The item stays; the next deactivation decides about it.
-    }
+    // On failure the item stays; the next deactivation decides about it.
+    store->write("save", std::nullopt);
 }
 
 // ---------------------------------------------------------------- score record
@@ -922,11 +919,8 @@ void ComDolvekPuzzle::saveScoreFile() const {
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
     const std::string text = scoreRecordText();
-    try {
-        store->setItem("score", platform::store::EncryptedStore::Bytes(text.begin(), text.end()));
-    } catch (const std::exception&) {
-        // Not reported; the state in memory stays valid.
-    }
+    // On failure the state in memory stays valid.
+    store->write("score", platform::store::EncryptedStore::Bytes(text.begin(), text.end()));
 }
 
 void ComDolvekPuzzle::updateBestScore() {
