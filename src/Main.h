@@ -100,7 +100,8 @@ public:
     // The device's full-screen size in pixels: the device screen on the native stage.
     [[nodiscard]] std::pair<double, double> fullScreenSize() const;
 
-    // Reads the game text (INI) and the game data; ends the start-up silently at the first failure.
+    // Reads the game text (INI) and the game data; ends the start-up at the first failure, with
+    // the failure's text in startError().
     void loadGameFromWeb(const std::string& text);
     // Throws with the game data's error texts.
     void loadGameData(const std::string& gamedata);
