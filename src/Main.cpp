@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/app/Backend.h"
 #include "platform/app/Device.h"
@@ -109,6 +111,22 @@ Main::~Main() {
 }
 
 void Main::init() {
+    const auto data = platform::app::Paths::dataDir();
+    if (std::error_code ec; data.empty() || !std::filesystem::is_directory(data, ec)) {
+        std::string searched;
+        for (const auto& dir : platform::app::Paths::dataDirsSearched())
+            searched += (searched.empty() ? "" : ", ") + dir.string();
+        failStart("no data folder (looked in " + (searched.empty() ? std::string("no folder") : searched) + ")");
+        return;
+    }
+    if (!_store) {
+        failStart("no folder for the player's records: set HOME or XDG_DATA_HOME, or give --user-dir");
+        return;
+    }
+    if (!_store->isSupported()) {
+        failStart(_store->folder().string() + ": the player's records cannot be kept there (" + _store->failure() + ")");
+        return;
+    }
     tambrisk::game::GameSetting::loadServerSettings();
     // The command types this program can make, also for a Scene in the game data.
     tambrisk::game::ComGameClear::registerType();
@@ -349,9 +367,19 @@ void Main::onRendererTimer() {
     _rendererTimer->stop();
     _rendererTimer->removeEventListeners();
     GameScreen::scrBase->setVisible(true);
-    GameScreen::textureRegions->loadFromCache();
-    const auto text = platform::app::Files::readText(platform::app::Paths::dataDir() / GAME_TEXT);
-    loadGameFromWeb(text.value_or(""));
+    const auto path = platform::app::Paths::dataDir() / GAME_TEXT;
+    // Every way this start-up fails ends the process with its reason, never a black window.
+    try {
+        if (!GameScreen::textureRegions->loadFromCache()) {
+            failStart(GameScreen::textureRegions->loadError);
+        } else if (const auto text = platform::app::Files::readText(path); !text) {
+            failStart(path.string() + ": cannot be read");
+        } else {
+            loadGameFromWeb(*text);
+        }
+    } catch (const std::exception& e) {
+        failStart(e.what());
+    }
     if (_waitText) {
         _waitText->removeFromParent(true);
         _waitText.reset();
@@ -359,9 +387,10 @@ void Main::onRendererTimer() {
 }
 
 void Main::loadGameFromWeb(const std::string& text) {
+    const std::string file = (platform::app::Paths::dataDir() / GAME_TEXT).string() + ": ";
     auto room = GameScreen::roomViewer;
     if (!room) {
-        _startFailed = true;
+        failStart("no room view");
         return;
     }
     auto own = [this, room](CommandList& commands) {
@@ -386,7 +415,7 @@ void Main::loadGameFromWeb(const std::string& text) {
     };
     auto result = tambrisk::game::GameText::loadGameFromWeb(text, *_commands, *room, GameScreen::lang, own);
     if (!result.ok) {
-        _startFailed = true;
+        failStart(file + result.error);
         return;
     }
     if (!_commands->gameSetting.title.empty()) _runtime.backend().setTitle(_commands->gameSetting.title);
@@ -394,16 +423,23 @@ void Main::loadGameFromWeb(const std::string& text) {
     _commands->prepare();
     const auto* items = result.ini.findSection("Item");
     if (!items) {
-        _startFailed = true;
+        failStart(file + "no [Item] section");
         return;
     }
     _loadedToken = room->addEventListener(tambrisk::game::TambriskEventTypes::LOADED,
                                           [this](platform::core::Event&) { onItemLoaded(); });
     if (!room->loadFrom(items->keys)) {
-        _startFailed = true;
+        failStart(file + "the [Item] section's version is not one the room view reads");
         return;
     }
     resetPosition();
+}
+
+void Main::failStart(const std::string& text) {
+    if (_startFailed) return;
+    _startFailed = true;
+    _startError = text;
+    _runtime.quit();
 }
 
 void Main::onItemLoaded() {
@@ -506,13 +542,7 @@ void Main::saveStatus() {
     if (play == "none") {
         // left as it is
     } else if (play.empty()) {
-        if (_store && _store->isSupported()) {
-            try {
-                _store->removeItem("save");
-            } catch (const std::exception&) {
-                // A store that fails now keeps its old record; nothing else can be done.
-            }
-        }
+        if (_store && _store->isSupported()) _store->write("save", std::nullopt);
     } else {
         saveToStorage("save", record(play));
         _commands->playStatus.clear();
@@ -523,11 +553,7 @@ void Main::saveStatus() {
 
 void Main::saveToStorage(const std::string& name, const std::string& text) {
     if (!_store || !_store->isSupported()) return;
-    try {
-        _store->setItem(name, platform::codec::Bytes(text.begin(), text.end()));
-    } catch (const std::exception&) {
-        // The record keeps its previous value.
-    }
+    _store->write(name, platform::codec::Bytes(text.begin(), text.end()));
 }
 
 }  // namespace dolvek

@@ -86,6 +86,8 @@ public:
     void tapBottomBanner(double x, double y);
     [[nodiscard]] bool mainLoopRunning() const { return _frameToken != platform::core::NO_LISTENER; }
     [[nodiscard]] bool startFailed() const { return _startFailed; }
+    // Why the start-up could not go on: the file or folder and the reason; empty while it goes on.
+    [[nodiscard]] const std::string& startError() const { return _startError; }
 
     // The device's screen on a window of any shape: the largest centred rectangle of a shape the
     // geometry is made for (height between 480/320 and 568/320 of the width), black beside it.
@@ -98,7 +100,8 @@ public:
     // The device's full-screen size in pixels: the device screen on the native stage.
     [[nodiscard]] std::pair<double, double> fullScreenSize() const;
 
-    // Reads the game text (INI) and the game data; ends the start-up silently at the first failure.
+    // Reads the game text (INI) and the game data; ends the start-up at the first failure, with
+    // the failure's text in startError().
     void loadGameFromWeb(const std::string& text);
     // Throws with the game data's error texts.
     void loadGameData(const std::string& gamedata);
@@ -112,6 +115,8 @@ private:
     void onItemLoaded();
     void createBottomBanner();
     void placeBottomBanner();
+    // Ends a start-up that cannot go on; the process reports the text and ends with status 1.
+    void failStart(const std::string& text);
 
     platform::app::Runtime& _runtime;
     std::shared_ptr<platform::canvas::NativeStage> _nativeStage;
@@ -140,6 +145,7 @@ private:
     platform::core::ListenerToken _loadedToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _backToken = platform::core::NO_LISTENER;
     bool _startFailed = false;
+    std::string _startError;
 };
 
 }  // namespace dolvek

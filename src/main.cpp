@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     try {
         store = std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
     } catch (const std::exception&) {
-        // No home folder: the game runs without stored records.
+        // No home folder: the start-up says so and ends.
     }
     auto app = std::make_unique<dolvek::Main>(runtime, native.stage(), cl.launchParams, store);
     int status = 0;
@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dolvek: script: commands after frame %ld never run\n", *cl.frames - 1);
     }
     const long ran = runtime.run(cl.frames ? *cl.frames : -1);
+    if (app->startFailed()) {
+        std::fprintf(stderr, "dolvek: %s\n", app->startError().c_str());
+        if (window) window->showError("Dolvek", app->startError());
+        status = 1;
+    }
     if (cl.headless || cl.frames)
         std::printf("frames=%ld%s\n", ran, platform::app::StateRegistry::main().pairs().c_str());
     for (const std::string& name : cl.dumpRecords) {

@@ -227,7 +227,7 @@ TEST(MainRecords, MultiLineGameRecordDoesNotGrow) {
     fs::remove_all(folder);
 }
 
-TEST(MainRecords, TitleShownMeansNoSavedGame) {
+TEST(MainRecords, TitleBeforeAnyGameLeavesTheStoredSave) {
     const fs::path folder = fs::temp_directory_path() / ("dolvek-main-save-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     {
@@ -239,7 +239,7 @@ TEST(MainRecords, TitleShownMeansNoSavedGame) {
         App app(320, 480, {}, folder.string());
         app.frames(3);
         app.main->saveStatus();
-        EXPECT_FALSE(app.store->getItem("save")) << "outside a running game the saved game is removed";
+        EXPECT_TRUE(app.store->getItem("save")) << "no game has started: the saved game stays as it was";
     }
     fs::remove_all(folder);
 }

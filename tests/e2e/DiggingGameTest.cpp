@@ -81,6 +81,15 @@ struct DiggingGame : testing::Test {
         return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + script.string() +
                    " --user-dir " + (dir / user).string() + extra);
     }
+    // A game dug for a while and left for the background, so that its user folder holds a save.
+    Outcome leaveAGame(const std::string& user) {
+        return playScript(scriptBefore(900, "at 900 deactivate\n", "leave.txt"), 1000, user);
+    }
+    Outcome runWith(const std::string& user, int frames, const std::string& script, const std::string& more = "") {
+        std::ofstream(dir / "run.txt") << script;
+        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --user-dir " + (dir / user).string() +
+                   " --script " + (dir / "run.txt").string() + " " + more);
+    }
 
     Outcome play(int frames, const std::string& user) {
         return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + (dir / "dig.txt").string() +
@@ -219,4 +228,34 @@ TEST_F(DiggingGame, LeavingTheWindowPausesTheGameAndNothingRunsOnUntilResumed) {
     ASSERT_EQ(title.status, 0) << title.out;
     EXPECT_EQ(title.state.at("paused"), "0") << title.out;
     EXPECT_EQ(title.out.rfind("frames=110 ", 0), 0u) << title.out;
+}
+
+// Once a resumed game is left, here by the pause screen's Menu, its save is gone: neither a
+// later close on the game-clear screen nor the next start brings it back.
+TEST_F(DiggingGame, AResumedGameLeftByThePauseMenuIsNotOfferedAgain) {
+    const Outcome left = leaveAGame("u");
+    ASSERT_GT(left.number("gameScore"), 0) << left.out;
+    // The resumed game waits behind the pause screen; its Menu button lies at (160, 298).
+    const Outcome menu = runWith("u", 200, "at 30 tap " + px(160, 298) + "\n", "--dump-record save");
+    ASSERT_EQ(menu.status, 0) << menu.out;
+    EXPECT_EQ(menu.state.at("step"), "STEP_NONE") << "the title waits for a click" << menu.out;
+    EXPECT_NE(menu.out.find("record save: (none)"), std::string::npos) << menu.out;
+    const Outcome next = run("--headless --frames 20 --seed 7 --user-dir " + (dir / "u").string());
+    EXPECT_NE(next.state.at("step"), "STEP_MAIN") << "the title, not the abandoned game" << next.out;
+    EXPECT_EQ(next.number("gameScore"), 0) << next.out;
+}
+
+// Closing in the first frames, or on the title before any game started, keeps the stored game.
+TEST_F(DiggingGame, AnEarlyCloseLeavesTheSavedGameAsItWas) {
+    const Outcome left = leaveAGame("u");
+    ASSERT_GT(left.number("gameScore"), 0) << left.out;
+    for (const int frame : {0, 1, 5}) {
+        SCOPED_TRACE("deactivated at frame " + std::to_string(frame));
+        const Outcome early = runWith("u", 50, "at " + std::to_string(frame) + " deactivate\n", "--dump-record save");
+        ASSERT_EQ(early.status, 0) << early.out;
+        EXPECT_NE(early.out.find("record save: <?xml"), std::string::npos) << early.out;
+    }
+    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + (dir / "u").string());
+    EXPECT_EQ(resumed.state.at("step"), "STEP_MAIN") << resumed.out;
+    EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
 }

@@ -92,11 +92,27 @@ void Paths::setDataDir(const fs::path& dir) {
     gDataDir = dir.empty() ? fs::path() : tidy(fs::absolute(dir));
 }
 
-fs::path Paths::findDataDir(const fs::path& exe) {
+namespace {
+std::vector<fs::path> dataDirsBeside(const fs::path& exe) {
     const fs::path folder = exe.parent_path();
-    if (fs::path p = folder / "assets"; isDir(p)) return tidy(p);
-    if (fs::path p = folder / ".." / "share" / "dolvek"; isDir(p)) return tidy(p);
+    return {tidy(folder / "assets"), tidy(folder / ".." / "share" / "dolvek")};
+}
+}  // namespace
+
+fs::path Paths::findDataDir(const fs::path& exe) {
+    for (const fs::path& p : dataDirsBeside(exe))
+        if (isDir(p)) return p;
     return {};
+}
+
+std::vector<fs::path> Paths::dataDirsSearched() {
+    {
+        std::lock_guard lock(gMutex);
+        if (!gDataDir.empty()) return {gDataDir};
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::vector<fs::path>{} : dataDirsBeside(exe);
 }
 
 std::optional<fs::path> Paths::userFile(std::string_view name) {

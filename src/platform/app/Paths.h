@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform::app {
 
@@ -31,6 +32,9 @@ public:
     // The data directory found for an executable: <exe dir>/assets, else <exe dir>/../share/dolvek;
     // empty when neither is a folder.
     static std::filesystem::path findDataDir(const std::filesystem::path& exe);
+    // The folders that dataDir() looks at, in order: the --data-dir folder alone when one is
+    // given, else the two places beside the executable. For a start-up that finds none.
+    static std::vector<std::filesystem::path> dataDirsSearched();
 
     // A file named relative to the user directory ("gmcm.html", "tmp/texture.png"). Nothing for an
     // empty or absolute name or one with a ".." part, so no name can point outside it.

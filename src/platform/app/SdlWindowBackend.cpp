@@ -247,6 +247,11 @@ std::string SdlWindowBackend::clipboardText() const {
 
 void SdlWindowBackend::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
+void SdlWindowBackend::showError(const std::string& title, const std::string& text) {
+    // Without a window system to show it the line on stderr has to do.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), _window);
+}
+
 void SdlWindowBackend::pace() {
     // A renderer that waits for the display leaves nothing to wait here; others would spin.
     const std::uint64_t now = SDL_GetTicks64();

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] std::string clipboardText() const override;
     void setClipboardText(const std::string& utf8) override;
 
+    // A message box over the window that waits for its OK; for a start-up that cannot go on.
+    void showError(const std::string& title, const std::string& text);
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
     [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }

@@ -27,11 +27,11 @@ bool debugOn() {
 
 void ErrorBarrier::setHook(Hook hook) { hookSlot() = std::move(hook); }
 
-void ErrorBarrier::report(const char* where, const std::string& what) noexcept {
+void ErrorBarrier::report(const char* where, const std::string& what, bool always) noexcept {
     ++g_caught;
     try {
         lastSlot() = what;
-        if (debugOn()) std::fprintf(stderr, "dolvek: error in %s: %s\n", where ? where : "?", what.c_str());
+        if (always || debugOn()) std::fprintf(stderr, "dolvek: error in %s: %s\n", where ? where : "?", what.c_str());
         if (hookSlot()) hookSlot()(where ? where : "", what);
     } catch (...) {
         // A failing hook must not take the program down with it.

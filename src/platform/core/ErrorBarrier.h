@@ -15,7 +15,9 @@ public:
     using Hook = std::function<void(const std::string& where, const std::string& what)>;
 
     static void setHook(Hook hook);
-    static void report(const char* where, const std::string& what) noexcept;
+    // always: the error ended something the player sees (the game's command sequence), so its
+    // line goes to stderr even without DOLVEK_DEBUG; still once.
+    static void report(const char* where, const std::string& what, bool always = false) noexcept;
 
     // Number of errors caught since start or the last reset: tests read it.
     static long caughtCount() noexcept;

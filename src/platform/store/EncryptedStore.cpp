@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/app/Files.h"
+#include "platform/core/ErrorBarrier.h"
 
 namespace platform::store {
 
@@ -300,6 +301,25 @@ void EncryptedStore::reset() {
     requireSupported();
     Statement stmt(_db, "DELETE FROM kv");
     stmt.step();
+}
+
+bool EncryptedStore::write(const std::string& name, const std::optional<Bytes>& data) noexcept {
+    try {
+        if (data) {
+            setItem(name, *data);
+        } else {
+            removeItem(name);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // The player's records are lost if nobody hears of this: said even without DOLVEK_DEBUG.
+        core::ErrorBarrier::report("store", "cannot " + std::string(data ? "write" : "remove") + " the record \"" + name +
+                                                "\" in " + _folder.string() + ": " + e.what(),
+                                   true);
+    } catch (...) {
+        core::ErrorBarrier::report("store", "cannot write the record \"" + name + "\"", true);
+    }
+    return false;
 }
 
 std::shared_ptr<EncryptedStore> EncryptedStore::current() {

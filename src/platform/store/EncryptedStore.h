@@ -61,6 +61,11 @@ public:
     // Removes every record.
     void reset();
 
+    // The write that the program's records go through: stores data under name, or removes the
+    // record when there is no data. A failure (a full disk, a store that is not supported, ...)
+    // is reported through the error barrier and gives false; the old value then stands.
+    bool write(const std::string& name, const std::optional<Bytes>& data) noexcept;
+
     // The program's store, installed by the start-up once the user directory is known; none
     // before that (callers treat it as not supported).
     static std::shared_ptr<EncryptedStore> current();

@@ -318,12 +318,12 @@ std::string ComGameClear::identity() const {
 }
 
 void ComGameClear::update() {
-    auto& list = owner();
+    const auto list = owner();
     const bool en = english();
     switch (step) {
         case STEP_GETSCORE:
             _nickname.clear();
-            if (GameSetting::serverURL.empty() || !list.sesId.empty()) {
+            if (GameSetting::serverURL.empty() || !list->sesId.empty()) {
                 step = STEP_SEND;
             } else if (getScore()) {
                 step = STEP_NONE;
@@ -379,7 +379,7 @@ void ComGameClear::update() {
             GameScreen::captionGlowColor = 0x2D4FAF;
             GameScreen::captionTweenType = "slideup";
             GameScreen::setCaption(_caption);
-            list.createIconBanner();
+            list->createIconBanner();
             break;
         }
 
@@ -393,7 +393,7 @@ void ComGameClear::update() {
             break;
 
         case STEP_STAFFROLL:
-            _time -= list.curTime;
+            _time -= list->curTime;
             if (_time <= 0) {
                 GameScreen::setCaption("");
                 step = STEP_STAFFROLL2;
@@ -411,7 +411,7 @@ void ComGameClear::update() {
                 step = STEP_STAFFROLL4;
                 break;
             }
-            _textStaff->setY(_textStaff->y() - 100.0 * list.curTime / 1000.0);
+            _textStaff->setY(_textStaff->y() - 100.0 * list->curTime / 1000.0);
             if (_textStaff->y() <= -_staffHeight) {
                 removeImage(_textStaff, _bitmapStaff);
                 step = STEP_STAFFROLL4;
@@ -421,9 +421,9 @@ void ComGameClear::update() {
         case STEP_STAFFROLL4:
             GameScreen::captionFormat(28);
             _time = 500;
-            if (list.gameSetting.authorScreenName != PUBLISHER_ACCOUNT) {
+            if (list->gameSetting.authorScreenName != PUBLISHER_ACCOUNT) {
                 GameScreen::setCaption("<p align=\"center\"><font size=\"20\">制作</font><br><br><p align=\"center\">" +
-                                       codec::Xml::escape(list.gameSetting.authorName));
+                                       codec::Xml::escape(list->gameSetting.authorName));
             } else {
                 _time = 0;
             }
@@ -432,7 +432,7 @@ void ComGameClear::update() {
 
         case STEP_STAFFROLL5:
             if (GameScreen::captionTweening()) break;
-            _time -= list.curTime;
+            _time -= list->curTime;
             if (_time <= 0) step = GameSetting::serverURL.empty() ? STEP_FINISH : STEP_WAITSCORE;
             break;
 
@@ -470,14 +470,14 @@ void ComGameClear::update() {
             } else if (CommandList::RECOMMEND_ENABLED) {
                 wait(1000, STEP_FINISH2);
             } else {
-                list.createReplayButton(CommandList::UNTIL_REPLAY_TIME);
+                list->createReplayButton(CommandList::UNTIL_REPLAY_TIME);
                 step = STEP_NONE;
             }
             break;
 
         case STEP_FINISH2:
             GameScreen::setCaption("");
-            list.showRecommend();
+            list->showRecommend();
             step = STEP_NONE;
             break;
 
@@ -520,34 +520,34 @@ void ComGameClear::scrSizeChanged() {
 // ---------------------------------------------------------------- ranking client
 
 std::string ComGameClear::rankCheckUrl() const {
-    const auto& list = owner();
+    const auto list = owner();
     using codec::encodeURIComponent;
     return codec::encodeURI(GameSetting::serverURL) + "game_getscore.php?game=" +
            encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
-           "&level=" + encodeURIComponent(std::to_string(list.level)) +
+           "&level=" + encodeURIComponent(std::to_string(list->level)) +
            "&mobid=" + encodeURIComponent(GameScreen::mobileid) +
            "&tm=" + encodeURIComponent(std::to_string(platform::core::Clock::getTimer()));
 }
 
 std::string ComGameClear::scoreDigest() const {
-    const auto& list = owner();
+    const auto list = owner();
     const std::string shared = platform::app::Settings::current().get(DIGEST_TEXT_SETTING);
-    return codec::md5Hex(identity() + codec::numberToString(GameSetting::HISCOREID) + std::to_string(list.score) +
-                         list.getSeedStr() + shared);
+    return codec::md5Hex(identity() + codec::numberToString(GameSetting::HISCOREID) + std::to_string(list->score) +
+                         list->getSeedStr() + shared);
 }
 
 std::string ComGameClear::submissionUrl() const {
-    const auto& list = owner();
+    const auto list = owner();
     using codec::encodeURIComponent;
     std::string url = codec::encodeURI(GameSetting::serverURL) + "game_clr.php?game=" +
                       encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
-                      "&level=" + encodeURIComponent(std::to_string(list.level)) +
-                      "&score=" + encodeURIComponent(std::to_string(list.score)) +
+                      "&level=" + encodeURIComponent(std::to_string(list->level)) +
+                      "&score=" + encodeURIComponent(std::to_string(list->score)) +
                       "&pcode=" + encodeURIComponent(scoreDigest()) +
-                      "&code=" + encodeURIComponent(list.getSeedStr()) +
+                      "&code=" + encodeURIComponent(list->getSeedStr()) +
                       "&tm=" + encodeURIComponent(std::to_string(platform::core::Clock::getTimer()));
-    if (!list.sesId.empty()) {
-        url += "&sesid=" + encodeURIComponent(list.sesId);
+    if (!list->sesId.empty()) {
+        url += "&sesid=" + encodeURIComponent(list->sesId);
     } else if (!_nickname.empty()) {
         url += "&name=" + encodeURIComponent(_nickname);
     }
@@ -567,7 +567,7 @@ void ComGameClear::onGetScoreResult(const std::string& text) {
         onGetScoreFault();
         return;
     }
-    if (reply->wouldRank(owner().score)) {
+    if (reply->wouldRank(owner()->score)) {
         step = STEP_INPUTNAME;
     } else if (sendScoreOnly) {
         finished = true;

@@ -20,10 +20,10 @@ Command::Command(const std::shared_ptr<CommandList>& owner) : _owner(owner) {}
 
 Command::~Command() = default;
 
-CommandList& Command::owner() const {
+std::shared_ptr<CommandList> Command::owner() const {
     auto list = _owner.lock();
     if (!list) throw std::runtime_error("the command's list is gone");
-    return *list;
+    return list;
 }
 
 void Command::assign(const Command& source) { mute = source.mute; }
@@ -87,7 +87,7 @@ void Command::wait(int milliseconds, int next) {
 
 void Command::prepare() {}
 
-void Command::update() { owner().comIndex += 1; }
+void Command::update() { owner()->comIndex += 1; }
 
 void Command::initialize() {}
 

@@ -26,8 +26,9 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    // The list that holds and runs the command; throws once that list is gone.
-    [[nodiscard]] CommandList& owner() const;
+    // The list that holds and runs the command, held strongly so that a caller may keep it for
+    // a whole update; throws once that list is gone.
+    [[nodiscard]] std::shared_ptr<CommandList> owner() const;
     [[nodiscard]] std::shared_ptr<CommandList> ownerList() const { return _owner.lock(); }
 
     bool mute = false;

@@ -15,6 +15,7 @@
 #include "platform/canvas/NativeStage.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
+#include "platform/core/ErrorBarrier.h"
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
@@ -248,6 +249,7 @@ void CommandList::rewind() {
     }
     comIndex = 0;
     commandUpdated = false;
+    _sequenceStopped = false;
     step = STEP_PREPARE;
     layer().setBlackLevel(1);
     if (GameScreen::soundBGM) {
@@ -262,7 +264,9 @@ void CommandList::rewind() {
 }
 
 void CommandList::savePlayStatus() {
-    if (step == STEP_MAIN && comIndex >= 0 && comIndex < length()) {
+    if (!_gameStarted) {
+        playStatus = "none";
+    } else if (step == STEP_MAIN && comIndex >= 0 && comIndex < length()) {
         playStatus = items[static_cast<std::size_t>(comIndex)]->playStatus();
     } else {
         playStatus = defaultPlayStatus;
@@ -310,7 +314,11 @@ std::string CommandList::getSeedStr() const {
 }
 
 void CommandList::terminateGame() {
-    if (comIndex >= 0 && comIndex < length()) items[static_cast<std::size_t>(comIndex)]->terminate();
+    if (comIndex >= 0 && comIndex < length()) {
+        items[static_cast<std::size_t>(comIndex)]->terminate();
+    } else if (step == STEP_MAIN && _sequenceStopped) {
+        step = STEP_MENU;
+    }
 }
 
 void CommandList::resetScreenScale() {
@@ -676,6 +684,7 @@ void CommandList::update(int frameTime) {
 }
 
 void CommandList::stepMain() {
+    _gameStarted = true;
     if (comIndex < 0 || comIndex >= length()) return;
     try {
         const int index = comIndex;
@@ -699,10 +708,20 @@ void CommandList::stepMain() {
         } else if (lastResult == GAMERESULT_TERMINATED) {
             step = STEP_MENU;
         }
+    } catch (const std::exception& e) {
+        stopSequence(e.what());
     } catch (...) {
-        // A failing command ends the sequence; only a rewind runs commands again.
-        comIndex = -1;
+        stopSequence("unknown error");
     }
+}
+
+void CommandList::stopSequence(const std::string& what) {
+    // A failing command ends the sequence; only a rewind runs commands again.
+    comIndex = -1;
+    _sequenceStopped = true;
+    platform::core::ErrorBarrier::report("the running command", what, true);
+    // The player is not left on a frozen game: the game-over buttons lead out of it.
+    platform::core::ErrorBarrier::run("the game-over buttons", [this] { createReplayButton(UNTIL_REPLAY_TIME); });
 }
 
 void CommandList::stepReplayOrMenu(bool replay) {

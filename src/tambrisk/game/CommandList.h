@@ -153,6 +153,8 @@ public:
     // Throws the sound cache's "cannot load ..." before any command prepared.
     void prepare();
     void rewind();
+    // Before any game has reached the main step it gives "none": a saved game that was not
+    // started yet stays in the store as it was.
     void savePlayStatus();
     [[nodiscard]] const std::shared_ptr<platform::core::EventDispatcher>& eventDispatcher() const {
         return _eventDispatcher;
@@ -168,6 +170,8 @@ public:
     void showRecommend();
     [[nodiscard]] const std::shared_ptr<RecommendLoader>& recommends() const { return _recommends; }
     [[nodiscard]] std::string getSeedStr() const;
+    // After an error has stopped the command sequence there is nothing to terminate: the flow
+    // goes back to the title.
     void terminateGame();
     void resetScreenScale();
     void resetTitleButtonPos();
@@ -272,6 +276,7 @@ private:
                          const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent, bool fade);
     void startGame();
     void stepMain();
+    void stopSequence(const std::string& what);
     void stepReplayOrMenu(bool replay);
     void leaveGameOver(bool replay);
     void setMenuButtonVisibles(bool visible);
@@ -297,6 +302,8 @@ private:
     std::shared_ptr<TambriskButton> _tambrisknet;
     bool _titleSuspended = false;
     bool _prepared = false;
+    bool _gameStarted = false;
+    bool _sequenceStopped = false;
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
 

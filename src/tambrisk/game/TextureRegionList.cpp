@@ -140,13 +140,19 @@ bool TextureRegionList::loadFromCache() {
     const auto png = dir.empty() ? std::nullopt : platform::app::Files::readBytes(dir / TEXTURE_PNG);
     const auto text = dir.empty() ? std::nullopt : platform::app::Files::readText(dir / TEXTURE_XML);
     resetTable();
-    if (!png || !text) return false;
+    auto fail = [&](const char* file, const char* reason) {
+        loadError = (dir / file).string() + ": " + reason;
+        return false;
+    };
+    loadError.clear();
+    if (!text) return fail(TEXTURE_XML, "cannot be read");
+    if (!png) return fail(TEXTURE_PNG, "cannot be read");
     const auto doc = codec::Xml::tryParse(*text);
-    if (!doc) return false;
+    if (!doc) return fail(TEXTURE_XML, "is not an XML document");
     const codec::XmlElement root = doc->root();
-    if (root.childText("version") != "1.0") return false;
+    if (root.childText("version") != "1.0") return fail(TEXTURE_XML, "is not a region list of version 1.0");
     platform::core::Image sheet;
-    if (!platform::core::readPngBytes(*png, sheet)) return false;
+    if (!platform::core::readPngBytes(*png, sheet)) return fail(TEXTURE_PNG, "is not a PNG picture");
 
     _curSize = toInt32(codec::parseWholeNumber(root.childText("size")));
     for (const codec::XmlElement& e : root.children("region")) {

@@ -65,8 +65,10 @@ public:
     virtual bool removeEventListener(platform::core::ListenerToken token);
 
     // Reads the prebuilt sheet and list and enters cached mode. False, with the table emptied and
-    // everything else as it was, when the list's version is not "1.0" or a resource is unreadable.
+    // everything else as it was, when the list's version is not "1.0" or a resource is unreadable;
+    // loadError then names the file and the reason.
     virtual bool loadFromCache();
+    std::string loadError;
 
     // The sheet of the packed regions: S x S, transparent, each picture at (x + 1, y + 1), pixels
     // beyond the sheet dropped.

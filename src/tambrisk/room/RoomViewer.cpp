@@ -45,13 +45,15 @@ std::vector<std::string> splitCommas(const std::string& text) {
 std::int32_t intOf(const std::string& text) { return platform::codec::toInt32(platform::codec::parseWholeNumber(text)); }
 
 // The built-in text that answers an item address, or nothing.
-std::optional<std::string> builtInText(const std::string& address) {
+// The file inside the application that holds an item address's text; none for an address that
+// names no item of the application.
+std::optional<std::filesystem::path> builtInFile(const std::string& address) {
     std::string tail = address;
     const std::size_t at = address.find("as_getitem");
     if (at != std::string::npos && at + 10 < address.size()) tail = address.substr(at);
     for (std::int64_t n : RoomViewer::builtInItems()) {
         if (tail != kItemPath + std::to_string(n)) continue;
-        return platform::app::Files::readText(platform::app::Paths::dataDir() / "items" / (std::to_string(n) + ".txt"));
+        return platform::app::Paths::dataDir() / "items" / (std::to_string(n) + ".txt");
     }
     return std::nullopt;
 }
@@ -108,10 +110,13 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
     placeFrom(section);
     while (itemUrls.count() > 0) {
         const std::string address = itemUrls.data.front().value;
-        const auto text = builtInText(address);
-        if (!text) throw std::runtime_error("cannot load item");
+        // The error names the item's file, so that a start-up that ends here can say which.
+        const auto file = builtInFile(address);
+        const std::string source = file ? file->string() : address;
+        const auto text = file ? platform::app::Files::readText(*file) : std::nullopt;
+        if (!text) throw std::runtime_error(source + ": cannot load item");
         const std::string reason = loadItemFromString(*text);
-        if (!reason.empty()) throw std::runtime_error(reason);
+        if (!reason.empty()) throw std::runtime_error(source + ": " + reason);
         itemUrls.data.erase(itemUrls.data.begin());
     }
     sendEvent(game::TambriskEventTypes::LOADED);

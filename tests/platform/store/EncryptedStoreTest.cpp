@@ -1,10 +1,13 @@
 #include "platform/store/EncryptedStore.h"
 
 #include "platform/app/TempDir.h"
+#include "platform/core/ErrorBarrier.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,15 +248,42 @@ TEST(EncryptedStore, FolderUnderARegularFileIsNotSupported) {
     EXPECT_THROW(store.reset(), StoreError);
 }
 
+// Root writes a read-only folder all the same, so then the store is opened by a child that has
+// given up root for an ordinary user's id.
 TEST(EncryptedStore, ReadOnlyFolderIsNotSupported) {
     TempDir dir;
     fs::path folder = dir.path() / "user";
     fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write a read-only folder";
-    EncryptedStore store(folder);
-    EXPECT_FALSE(store.isSupported());
-    EXPECT_THROW(store.setItem("setting", bytes("x")), StoreError);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    auto check = [&] {
+        EncryptedStore store(folder);
+        if (store.isSupported()) return 1;
+        try {
+            store.setItem("setting", bytes("x"));
+            return 2;
+        } catch (const StoreError&) {
+        }
+        return store.failure().find(folder.string()) == std::string::npos ? 3 : 0;
+    };
+    if (::geteuid() != 0) {
+        ASSERT_NE(::access(folder.c_str(), W_OK), 0);
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        ::_exit(::access(folder.c_str(), W_OK) == 0 ? 11 : check());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: written, 3: failure names no folder, 10: no ordinary id, "
+                                         "11: the folder is writable";
 }
 
 // A child process writes generation after generation of every key and is killed at a random
@@ -324,4 +354,57 @@ TEST(EncryptedStore, KilledWriterLeavesEveryRecordOldOrNew) {
         }
         expectedBase = newest;
     }
+}
+
+// The records' one write: every failure says which record and folder, and gives false.
+TEST(EncryptedStore, AFailedWriteIsReportedThroughTheBarrier) {
+    using platform::core::ErrorBarrier;
+    TempDir dir;
+    { std::ofstream(dir.path() / "plain-file") << "x"; }
+    EncryptedStore unsupported(dir.path() / "plain-file" / "dolvek");
+    EncryptedStore store(dir.path() / "user");
+    ASSERT_TRUE(store.isSupported()) << store.failure();
+    ASSERT_TRUE(store.write("score", bytes("old")));
+    struct Case {
+        const char* what;
+        EncryptedStore& store;
+        std::optional<Bytes> data;
+    };
+    const Case cases[] = {
+        {"write into a store that is not supported", unsupported, bytes("x")},
+        {"removal from a store that is not supported", unsupported, std::nullopt},
+        {"record above the bound", store, Bytes(EncryptedStore::MAX_RECORD_BYTES + 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ErrorBarrier::resetCount();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.store.write("score", c.data));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ErrorBarrier::caughtCount(), 1);
+        EXPECT_NE(ErrorBarrier::lastError().find("\"score\" in " + c.store.folder().string()), std::string::npos)
+            << ErrorBarrier::lastError();
+        EXPECT_NE(err.find(ErrorBarrier::lastError()), std::string::npos) << "said on stderr: " << err;
+    }
+    EXPECT_EQ(store.getItem("score"), bytes("old"));
+
+    // A full disk, played by a file size limit (which binds root too), in a child.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        std::error_code ec;
+        std::uintmax_t largest = 0;
+        for (const auto& e : fs::directory_iterator(dir.path() / "user", ec))
+            largest = std::max(largest, fs::file_size(e.path(), ec));
+        const rlimit limit{static_cast<rlim_t>(largest), static_cast<rlim_t>(largest)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        ErrorBarrier::resetCount();
+        const bool written = store.write("score", Bytes(512 * 1024, 7));
+        ::_exit(written ? 1 : ErrorBarrier::caughtCount() != 1 ? 2 : store.getItem("score") != bytes("old") ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: not reported, 3: old value lost, 10: no limit";
 }

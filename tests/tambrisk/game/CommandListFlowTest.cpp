@@ -5,6 +5,7 @@
 #include "platform/app/InputEvent.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/canvas/KeyboardEvent.h"
+#include "platform/core/ErrorBarrier.h"
 #include "platform/web/WebView.h"
 
 using tambrisk::game::GameScreen;
@@ -243,7 +244,13 @@ TEST_F(CommandListFlowTest, AnErrorInTheRunningCommandStopsTheSequence) {
     toTitle();
     toGame();
     g->onUpdate = [](TestCommand&) { throw std::runtime_error("broken"); };
+    platform::core::ErrorBarrier::resetCount();
+    testing::internal::CaptureStderr();
     frame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platform::core::ErrorBarrier::caughtCount(), 1) << "the error reaches the barrier";
+    EXPECT_EQ(platform::core::ErrorBarrier::lastError(), "broken");
+    EXPECT_EQ(err, "dolvek: error in the running command: broken\n") << "said once, even without DOLVEK_DEBUG";
     EXPECT_EQ(list->comIndex, -1);
     EXPECT_EQ(list->currentStep(), CommandList::STEP_MAIN);
     const int updates = g->updates;
@@ -251,9 +258,46 @@ TEST_F(CommandListFlowTest, AnErrorInTheRunningCommandStopsTheSequence) {
     EXPECT_EQ(g->updates, updates);
     list->savePlayStatus();
     EXPECT_EQ(list->playStatus, "");
-    list->terminateGame();
-    EXPECT_FALSE(g->terminated);
+    EXPECT_TRUE(list->btnReplay() && list->btnMenu) << "the game-over buttons lead out of the stopped game";
 }
+
+// With no command current, the pause screen's Menu and the game-over buttons still lead out,
+// and the next game runs its command again.
+class AfterAnError : public CommandListFlowTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AfterAnError, TheWayOutLeadsToAGameThatRunsAgain) {
+    const std::string road = GetParam();
+    auto g = addGame();
+    toTitle();
+    toGame();
+    g->onUpdate = [](TestCommand&) { throw std::runtime_error("broken"); };
+    testing::internal::CaptureStderr();
+    frame();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(list->comIndex, -1);
+    g->init();
+    if (road == "pause menu") {
+        list->terminateGame();  // what the pause screen's Menu calls
+        EXPECT_FALSE(g->terminated) << "no command to terminate";
+    } else {
+        tap(road == "replay" ? list->btnReplay() : list->btnMenu);
+    }
+    if (road == "replay") {
+        until(CommandList::STEP_MAIN);
+    } else {
+        until(CommandList::STEP_FADEIN);
+        EXPECT_TRUE(list->titleBegan);
+        until(CommandList::STEP_SHOWSTARTBTN);
+        frame();
+        toGame();
+    }
+    EXPECT_EQ(list->comIndex, 0);
+    const int updates = g->updates;
+    frame();
+    EXPECT_EQ(g->updates, updates + 1) << "the sequence runs again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AfterAnError, testing::Values("pause menu", "game-over menu", "replay"));
 
 TEST_F(CommandListFlowTest, AnEmptyListShowsTheTitleAndStartsAMainStepThatRunsNothing) {
     toTitle();
@@ -280,7 +324,7 @@ TEST_F(CommandListFlowTest, CommandsCalledAfterFinishingKeepGettingUpdates) {
     auto first = std::make_shared<TestCommand>(list);
     first->afterFinishing = true;
     first->onUpdate = [](TestCommand& c) {
-        if (c.updates == 1) c.owner().comIndex += 1;  // finishes once, then keeps running
+        if (c.updates == 1) c.owner()->comIndex += 1;  // finishes once, then keeps running
     };
     auto second = std::make_shared<TestCommand>(list);
     second->onUpdate = [](TestCommand&) {};

@@ -115,13 +115,27 @@ TEST_F(CommandListTest, PlaySoundFollowsThePlayersSwitches) {
     EXPECT_EQ(list->soundClick->volume(), 0.5);
 }
 
-TEST_F(CommandListTest, SavePlayStatusOutsideTheMainStepGivesTheEmptyText) {
-    addGame();
+// Closing in the first frames or on the first title must not erase a stored game; once a game
+// has started, outside the main step the save goes.
+TEST_F(CommandListTest, SavePlayStatusLeavesTheSaveUntilAGameHasStarted) {
+    auto g = addGame();
     start();
+    list->savePlayStatus();
+    EXPECT_EQ(list->playStatus, "none") << "before the first frame";
     frame(2);  // the title begins
     list->playStatus = "old";
     list->savePlayStatus();
-    EXPECT_EQ(list->playStatus, "");
+    EXPECT_EQ(list->playStatus, "none") << "on the title before any game";
+    until(CommandList::STEP_SHOWSTARTBTN);
+    frame();
+    tap(list->btnStart);
+    until(CommandList::STEP_MAIN);
+    frame();
+    g->terminate();
+    until(CommandList::STEP_FADEIN);
+    list->playStatus = "old";
+    list->savePlayStatus();
+    EXPECT_EQ(list->playStatus, "") << "on the title after a game";
 }
 
 TEST_F(CommandListTest, RewindOfAnEmptyListStartsOver) {

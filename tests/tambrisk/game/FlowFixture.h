@@ -101,7 +101,7 @@ public:
     std::string playStatus() const override { return "<date>now</date>"; }
     bool checkPlayStatus() override {
         ++checks;
-        return owner().playStatus == "valid";
+        return owner()->playStatus == "valid";
     }
     void terminate() override {
         note("terminate");
@@ -110,22 +110,22 @@ public:
     void init() {
         onUpdate = [](TestCommand& c) {
             auto& game = static_cast<TestGame&>(c);
-            auto& list = game.owner();
-            if (!list.playStatus.empty()) {
+            const auto list = game.owner();
+            if (!list->playStatus.empty()) {
                 game.resumed = true;
-                list.playStatus.clear();
+                list->playStatus.clear();
             }
             if (game.terminated) {
-                list.lastResult = tambrisk::game::CommandList::GAMERESULT_TERMINATED;
+                list->lastResult = tambrisk::game::CommandList::GAMERESULT_TERMINATED;
                 return;
             }
             if (game.pendingResult == tambrisk::game::CommandList::GAMERESULT_FAIL) {
-                list.score = 0;
-                list.lastResult = game.pendingResult;
+                list->score = 0;
+                list->lastResult = game.pendingResult;
             } else if (game.pendingResult == tambrisk::game::CommandList::GAMERESULT_SUCCESS) {
-                list.score = game.pendingScore;
-                list.lastResult = game.pendingResult;
-                list.comIndex += 1;
+                list->score = game.pendingScore;
+                list->lastResult = game.pendingResult;
+                list->comIndex += 1;
             }
             game.pendingResult = -1;
         };
@@ -145,7 +145,7 @@ public:
     void init() {
         type = tambrisk::game::CommandList::COMMANDTYPE_GAMECLEAR;
         onUpdate = [](TestCommand& c) {
-            c.owner().createReplayButton(tambrisk::game::CommandList::UNTIL_REPLAY_TIME);
+            c.owner()->createReplayButton(tambrisk::game::CommandList::UNTIL_REPLAY_TIME);
         };
     }
 };

@@ -418,6 +418,7 @@ struct BadCache {
     const char* xml;  // nullptr: no list file
     bool sheet;
     const char* sheetBytes;  // written instead of a real PNG when not null
+    const char* names;       // the file the error names
 };
 
 void PrintTo(const BadCache& c, std::ostream* os) { *os << c.what; }
@@ -436,6 +437,7 @@ TEST_P(TextureRegionListBadCache, FailsWithTheTableEmptiedAndAllElseKept) {
     list.addBitmapData(picture(600, 2), "Before");
     auto atlas = list.createTextureAtlas();
     EXPECT_FALSE(list.loadFromCache());
+    EXPECT_NE(list.loadError.find(c.names), std::string::npos) << list.loadError;
     EXPECT_TRUE(list.regions().empty());
     EXPECT_EQ(list.findRegion("Before"), nullptr);
     EXPECT_FALSE(list.cached);
@@ -450,10 +452,12 @@ const std::string kGood = regionList("1.0", kFixtureRegions);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextureRegionListBadCache,
-    testing::Values(BadCache{"OtherVersion", kBadVersion.c_str(), true, nullptr},
-                    BadCache{"NoVersion", kNoVersion.c_str(), true, nullptr},
-                    BadCache{"MalformedList", "<data><version>1.0</version><region", true, nullptr},
-                    BadCache{"NoList", nullptr, true, nullptr},
-                    BadCache{"NoSheet", kGood.c_str(), false, nullptr},
-                    BadCache{"CorruptSheet", kGood.c_str(), false, "\x89PNG\r\n\x1a\n broken"}),
+    testing::Values(BadCache{"OtherVersion", kBadVersion.c_str(), true, nullptr, "texture.xml: is not a region list"},
+                    BadCache{"NoVersion", kNoVersion.c_str(), true, nullptr, "texture.xml: is not a region list"},
+                    BadCache{"MalformedList", "<data><version>1.0</version><region", true, nullptr,
+                             "texture.xml: is not an XML document"},
+                    BadCache{"NoList", nullptr, true, nullptr, "texture.xml: cannot be read"},
+                    BadCache{"NoSheet", kGood.c_str(), false, nullptr, "texture.png: cannot be read"},
+                    BadCache{"CorruptSheet", kGood.c_str(), false, "\x89PNG\r\n\x1a\n broken",
+                             "texture.png: is not a PNG picture"}),
     [](const testing::TestParamInfo<BadCache>& info) { return std::string(info.param.what); });

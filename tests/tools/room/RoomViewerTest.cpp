@@ -121,8 +121,8 @@ TEST_F(RoomStore, AddressesAndFailures) {
         std::string address;
         std::string error;
     } cases[] = {
-        {"as_getitem.php?item=16744x", "cannot load item"},
-        {"as_getitem.php?item=12345", "cannot load item"},
+        {"as_getitem.php?item=16744x", "as_getitem.php?item=16744x: cannot load item"},
+        {"as_getitem.php?item=12345", "as_getitem.php?item=12345: cannot load item"},
     };
     for (const auto& c : cases) {
         _view->itemUrls.clear();
@@ -143,7 +143,10 @@ TEST_F(RoomStore, AddressesAndFailures) {
         _view->loadFrom(section());
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "data is empty");
+        // Named by its file, for the start-up's message.
+        const std::string what = e.what();
+        EXPECT_EQ(what.substr(what.rfind('/') + 1), "16716.txt: data is empty") << what;
+        EXPECT_NE(what.find("items/16716.txt"), std::string::npos) << what;
     }
     EXPECT_EQ(_view->itemBmps->length(), 1);  // the failed picture stays registered
     EXPECT_EQ(_loaded, 1);

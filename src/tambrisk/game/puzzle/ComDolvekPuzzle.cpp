@@ -845,11 +845,8 @@ void ComDolvekPuzzle::onGameEnded() {
     _resumedGame = false;
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
-    try {
-        store->removeItem("save");
-    } catch (const std::exception&) {
-        // The item stays; the next deactivation decides about it.
-    }
+    // On failure the item stays; the next deactivation decides about it.
+    store->write("save", std::nullopt);
 }
 
 // ---------------------------------------------------------------- score record
@@ -922,11 +919,8 @@ void ComDolvekPuzzle::saveScoreFile() const {
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
     const std::string text = scoreRecordText();
-    try {
-        store->setItem("score", platform::store::EncryptedStore::Bytes(text.begin(), text.end()));
-    } catch (const std::exception&) {
-        // Not reported; the state in memory stays valid.
-    }
+    // On failure the state in memory stays valid.
+    store->write("score", platform::store::EncryptedStore::Bytes(text.begin(), text.end()));
 }
 
 void ComDolvekPuzzle::updateBestScore() {
@@ -1034,7 +1028,7 @@ void ComDolvekPuzzle::update() {
             break;
         case STEP_MAIN:
         case STEP_BOMB:
-            scrollMap(owner().curTime);
+            scrollMap(owner()->curTime);
             break;
         case STEP_GAMEOVER:
             if (!_reported && !(_display && _display->particlesAlive())) gameOver();
@@ -1042,7 +1036,7 @@ void ComDolvekPuzzle::update() {
         case STEP_TERMINATE:
             if (!_reported && !(_display && _display->particlesAlive())) {
                 _reported = true;
-                owner().lastResult = CommandList::GAMERESULT_TERMINATED;
+                owner()->lastResult = CommandList::GAMERESULT_TERMINATED;
             }
             break;
         default:
@@ -1054,12 +1048,12 @@ void ComDolvekPuzzle::update() {
 void ComDolvekPuzzle::startGame() {
     _reported = false;
     if (_display) _display->prepareControls(false);
-    auto& list = owner();
+    const auto list = owner();
     try {
-        prepareStage(false, list.playStatus);
+        prepareStage(false, list->playStatus);
     } catch (const std::exception&) {
         // A record or item that fails: a new game instead (the map is emptied by the build).
-        list.playStatus.clear();
+        list->playStatus.clear();
         prepareStage(false);
     }
     if (_display) {
@@ -1097,17 +1091,17 @@ void ComDolvekPuzzle::onBlackLevelChanged(platform::core::Event& event) {
 
 void ComDolvekPuzzle::gameOver() {
     _reported = true;
-    auto& list = owner();
-    list.score = _score;
+    const auto list = owner();
+    list->score = _score;
     stopBGM(BGM_GAME);
     if (_display) _display->setPauseTouchable(false);
     if (_score > 0) {
         updateBestScore();
         if (_display) _display->createHighscore(_newBestScore, _newBestDepth, true, _curCoins);
-        list.lastResult = CommandList::GAMERESULT_SUCCESS;
-        list.comIndex += 1;
+        list->lastResult = CommandList::GAMERESULT_SUCCESS;
+        list->comIndex += 1;
     } else {
-        list.lastResult = CommandList::GAMERESULT_FAIL;
+        list->lastResult = CommandList::GAMERESULT_FAIL;
     }
 }
 
@@ -1117,6 +1111,8 @@ void ComDolvekPuzzle::terminate() {
     _fadePending = false;
     _reported = false;
     Command::step = STEP_TERMINATE;
+    // Left by the pause screen's Menu: a resumed game is not offered again.
+    onGameEnded();
 }
 
 void ComDolvekPuzzle::scrSizeChanged() {

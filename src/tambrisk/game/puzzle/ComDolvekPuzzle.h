@@ -213,8 +213,8 @@ public:
     // The values of a record that passes the test and whose values a game can run from.
     [[nodiscard]] static std::optional<SavedGame> readPlayStatus(std::string_view record);
     [[nodiscard]] bool resumedGame() const { return _resumedGame; }
-    // The game has ended: the save it was resumed from leaves the store, so that it cannot be
-    // resumed (and paid) again.
+    // The game has ended or was left: the save it was resumed from leaves the store, so that it
+    // cannot be resumed (and paid) again.
     void onGameEnded();
 
     // --- score record and characters

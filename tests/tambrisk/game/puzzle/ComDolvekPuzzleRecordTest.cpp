@@ -259,6 +259,15 @@ TEST_F(RecordTest, EndedResumedGameCannotBeResumedAgain) {
     EXPECT_DOUBLE_EQ(game->coins(), 5);  // one game pays its coins once
 }
 
+TEST_F(RecordTest, ResumedGameLeftByThePauseMenuCannotBeResumedAgain) {
+    store->setItem("save", {'x'});
+    Saved s;
+    s.solidFrom(34, '1');
+    resume(s);
+    game->terminate();
+    EXPECT_FALSE(store->getItem("save").has_value());
+}
+
 TEST_F(RecordTest, NewGameLeavesTheStoredSaveAlone) {
     store->setItem("save", {'x'});
     newGame();
