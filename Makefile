@@ -6,6 +6,7 @@ RELTESTS  ?= build/release-tests
 ARGS      ?=
 PREFIX    ?= /usr/local
 DESTDIR   ?=
+WERROR    ?= OFF
 
 .PHONY: all deps run build install test test-release asan-build bench assets atlas sounds clean
 
@@ -15,7 +16,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_WERROR=$(WERROR)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target dolvek
@@ -34,7 +35,7 @@ sounds: deps $(BUILD)/CMakeCache.txt
 	./$(BUILD)/tools/make_sounds assets/sound
 
 $(ASAN)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DDOLVEK_SANITIZE=ON -DDOLVEK_BUILD_TESTS=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DDOLVEK_SANITIZE=ON -DDOLVEK_BUILD_TESTS=ON -DDOLVEK_WERROR=$(WERROR)
 
 asan-build: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
@@ -45,14 +46,15 @@ test: asan-build
 
 # The whole suite once more in the optimised build: faults that only optimisation shows.
 $(RELTESTS)/CMakeCache.txt: | deps
-	cmake -S . -B $(RELTESTS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=ON
+	cmake -S . -B $(RELTESTS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=ON -DDOLVEK_WERROR=$(WERROR)
 
 test-release: deps $(RELTESTS)/CMakeCache.txt
 	cmake --build $(RELTESTS) -j $(JOBS)
 	cd $(RELTESTS) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON \
+		-DDOLVEK_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 
 # Makes the sounds; draws the shipped pictures into assets/art and assets/pictures, the character

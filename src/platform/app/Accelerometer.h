@@ -12,8 +12,8 @@ class AccelerometerEvent : public core::Event {
 public:
     static constexpr const char* UPDATE = "update";
 
-    AccelerometerEvent(double timestamp, double x, double y, double z)
-        : Event(UPDATE), timestamp(timestamp), accelerationX(x), accelerationY(y), accelerationZ(z) {}
+    AccelerometerEvent(double timestamp_, double x, double y, double z)
+        : Event(UPDATE), timestamp(timestamp_), accelerationX(x), accelerationY(y), accelerationZ(z) {}
 
     double timestamp;
     double accelerationX;

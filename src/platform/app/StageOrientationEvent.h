@@ -12,11 +12,11 @@ public:
     static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
     static constexpr const char* ORIENTATION_CHANGING = "orientationChanging";
 
-    StageOrientationEvent(std::string type, bool bubbles, bool cancelable, std::string beforeOrientation,
-                          std::string afterOrientation)
+    StageOrientationEvent(std::string type, bool bubbles, bool cancelable, std::string beforeOrientation_,
+                          std::string afterOrientation_)
         : Event(std::move(type), bubbles, cancelable),
-          beforeOrientation(std::move(beforeOrientation)),
-          afterOrientation(std::move(afterOrientation)) {}
+          beforeOrientation(std::move(beforeOrientation_)),
+          afterOrientation(std::move(afterOrientation_)) {}
 
     std::string beforeOrientation;
     std::string afterOrientation;

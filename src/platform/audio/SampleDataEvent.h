@@ -13,8 +13,8 @@ class SampleDataEvent : public core::Event {
 public:
     static constexpr const char* SAMPLE_DATA = "sampleData";
 
-    SampleDataEvent(std::int64_t position, std::int64_t frames, std::vector<float>& data)
-        : Event(SAMPLE_DATA), position(position), frames(frames), data(data) {}
+    SampleDataEvent(std::int64_t position_, std::int64_t frames_, std::vector<float>& data_)
+        : Event(SAMPLE_DATA), position(position_), frames(frames_), data(data_) {}
 
     const std::int64_t position;  // frames already fed to this channel
     const std::int64_t frames;    // the block length asked for

@@ -10,8 +10,8 @@ namespace platform::canvas {
 // Shows a BitmapData at its own origin; the bitmap is shared, not owned.
 class Bitmap : public DisplayObject {
 public:
-    explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, bool smoothing = false)
-        : _bitmapData(std::move(bitmapData)), smoothing(smoothing) {}
+    explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, bool smoothing_ = false)
+        : _bitmapData(std::move(bitmapData)), smoothing(smoothing_) {}
 
     [[nodiscard]] const std::shared_ptr<BitmapData>& bitmapData() const { return _bitmapData; }
     void setBitmapData(std::shared_ptr<BitmapData> b) { _bitmapData = std::move(b); }

@@ -11,10 +11,10 @@ namespace platform::canvas {
 // its edges over it (inner); knockout leaves the glow alone.
 class GlowFilter : public BitmapFilter {
 public:
-    explicit GlowFilter(std::uint32_t color = 0xFF0000, double alpha = 1, double blurX = 6, double blurY = 6,
-                        double strength = 2, int quality = 1, bool inner = false, bool knockout = false)
-        : color(color), alpha(alpha), blurX(blurX), blurY(blurY), strength(strength), quality(quality),
-          inner(inner), knockout(knockout) {}
+    explicit GlowFilter(std::uint32_t color_ = 0xFF0000, double alpha_ = 1, double blurX_ = 6, double blurY_ = 6,
+                        double strength_ = 2, int quality_ = 1, bool inner_ = false, bool knockout_ = false)
+        : color(color_), alpha(alpha_), blurX(blurX_), blurY(blurY_), strength(strength_), quality(quality_),
+          inner(inner_), knockout(knockout_) {}
 
     std::uint32_t color;
     double alpha;

@@ -2,7 +2,7 @@
 
 namespace platform::canvas {
 
-KeyboardEvent::KeyboardEvent(std::string type, std::uint32_t keyCode, std::uint32_t charCode)
-    : Event(std::move(type), true, true), keyCode(keyCode), charCode(charCode) {}
+KeyboardEvent::KeyboardEvent(std::string type, std::uint32_t keyCode_, std::uint32_t charCode_)
+    : Event(std::move(type), true, true), keyCode(keyCode_), charCode(charCode_) {}
 
 }  // namespace platform::canvas

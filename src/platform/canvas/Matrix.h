@@ -10,7 +10,8 @@ public:
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Matrix() = default;
-    Matrix(double a, double b, double c, double d, double tx, double ty) : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
+    Matrix(double a_, double b_, double c_, double d_, double tx_, double ty_)
+        : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
 
     void identity() { *this = Matrix(); }
     // Scale, then rotate (radians), then translate.

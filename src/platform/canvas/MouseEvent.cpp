@@ -2,9 +2,9 @@
 
 namespace platform::canvas {
 
-MouseEvent::MouseEvent(std::string type, bool bubbles, double stageX, double stageY, double localX, double localY,
-                       bool buttonDown)
-    : Event(std::move(type), bubbles, false), stageX(stageX), stageY(stageY), localX(localX), localY(localY),
-      buttonDown(buttonDown) {}
+MouseEvent::MouseEvent(std::string type, bool bubbles, double stageX_, double stageY_, double localX_, double localY_,
+                       bool buttonDown_)
+    : Event(std::move(type), bubbles, false), stageX(stageX_), stageY(stageY_), localX(localX_), localY(localY_),
+      buttonDown(buttonDown_) {}
 
 }  // namespace platform::canvas

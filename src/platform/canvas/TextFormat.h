@@ -23,8 +23,8 @@ struct TextFormat {
     std::optional<double> rightMargin;
 
     TextFormat() = default;
-    TextFormat(std::string font, double size, std::uint32_t color, bool bold = false, bool italic = false)
-        : font(std::move(font)), size(size), color(color), bold(bold), italic(italic) {}
+    TextFormat(std::string font_, double size_, std::uint32_t color_, bool bold_ = false, bool italic_ = false)
+        : font(std::move(font_)), size(size_), color(color_), bold(bold_), italic(italic_) {}
 
     // The fields set in over replace these.
     void merge(const TextFormat& over);

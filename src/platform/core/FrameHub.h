@@ -11,7 +11,7 @@ namespace platform::core {
 class FrameEvent : public Event {
 public:
     static constexpr const char* ENTER_FRAME = "enterFrame";
-    explicit FrameEvent(double passedMs) : Event(ENTER_FRAME), passedMs(passedMs) {}
+    explicit FrameEvent(double passedMs_) : Event(ENTER_FRAME), passedMs(passedMs_) {}
     double passedMs;
 };
 

@@ -13,8 +13,8 @@ public:
     static constexpr const char* RESULT = "result";
     static constexpr const char* FAULT = "fault";
 
-    HttpEvent(std::string type, long status, std::string text, std::string faultString)
-        : Event(std::move(type)), status(status), text(std::move(text)), faultString(std::move(faultString)) {}
+    HttpEvent(std::string type, long status_, std::string text_, std::string faultString_)
+        : Event(std::move(type)), status(status_), text(std::move(text_)), faultString(std::move(faultString_)) {}
 
     // The HTTP status of the reply; 0 when none came.
     long status;

@@ -13,7 +13,7 @@ class TweenEvent : public core::Event {
 public:
     static constexpr const char* COMPLETE = "complete";
 
-    TweenEvent(const char* type, std::shared_ptr<Tween> tween) : Event(type), tween(std::move(tween)) {}
+    TweenEvent(const char* type, std::shared_ptr<Tween> tween_) : Event(type), tween(std::move(tween_)) {}
 
     // The tween that sent it, held for the whole dispatch.
     std::shared_ptr<Tween> tween;

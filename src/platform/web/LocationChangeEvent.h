@@ -12,8 +12,8 @@ class LocationChangeEvent : public core::Event {
 public:
     static constexpr const char* LOCATION_CHANGING = "locationChanging";
 
-    explicit LocationChangeEvent(std::string location)
-        : Event(LOCATION_CHANGING, false, true), location(std::move(location)) {}
+    explicit LocationChangeEvent(std::string location_)
+        : Event(LOCATION_CHANGING, false, true), location(std::move(location_)) {}
 
     std::string location;
 };

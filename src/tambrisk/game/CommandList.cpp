@@ -506,16 +506,16 @@ void CommandList::deleteItemBoard() {
 
 // ---- flow ----
 
-void CommandList::changeBlackLevel(double level, double seconds, int next) {
+void CommandList::changeBlackLevel(double toLevel, double seconds, int next) {
     auto base = GameScreen::scrBase;
     if (!base) throw std::runtime_error("no overlay layer");
-    if (base->blackLevel() == level) {
+    if (base->blackLevel() == toLevel) {
         step = next;
         return;
     }
     nextStep = next;
     step = STEP_NONE;
-    auto t = tween::TweenManager::main().create(tween::to(base, blackProp(), level, seconds));
+    auto t = tween::TweenManager::main().create(tween::to(base, blackProp(), toLevel, seconds));
     std::weak_ptr<CommandList> self = weak_from_this();
     t->addEventListener(tween::TweenEvent::COMPLETE, [self](Event& e) {
         auto* done = dynamic_cast<tween::TweenEvent*>(&e);

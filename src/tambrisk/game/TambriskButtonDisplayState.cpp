@@ -67,8 +67,8 @@ std::shared_ptr<BitmapData> TambriskButtonDisplayState::picture(const std::strin
     return general::AppPictures::get(name);
 }
 
-void TambriskButtonDisplayState::addPicture(const std::string& name, double x, double y) {
-    auto bmp = std::make_shared<Bitmap>(picture(name));
+void TambriskButtonDisplayState::addPicture(const std::string& pictureName, double x, double y) {
+    auto bmp = std::make_shared<Bitmap>(picture(pictureName));
     bmp->setX(x);
     bmp->setY(y);
     addChild(bmp);

@@ -549,12 +549,12 @@ void ItemBitmap::prepareTextures(const std::shared_ptr<game::TextureRegionList>&
     if (!list) return;
     for (std::size_t m = 0; m < list->size(); ++m) {
         for (int v = 0; v < (mirroredVariants ? 2 : 1); ++v) {
-            const std::string name = textureNameOf(prefix, palette, static_cast<int>(m), v == 1);
-            if (regions->findRegion(name)) continue;
+            const std::string regionName = textureNameOf(prefix, palette, static_cast<int>(m), v == 1);
+            if (regions->findRegion(regionName)) continue;
             const auto& bitmap = (*list)[m];
             if (!bitmap || bitmap->empty()) continue;  // the atlas takes no picture without pixels
             auto data = std::make_shared<platform::canvas::BitmapData>(v == 1 ? mirroredImage(*bitmap) : *bitmap);
-            regions->addBitmapData(data, name, false);
+            regions->addBitmapData(data, regionName, false);
         }
     }
 }

@@ -154,8 +154,8 @@ TEST_P(ShippedSound, StereoAt44100WithTheLengthItsPlaybackExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedSound, ::testing::ValuesIn(SHIPPED),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.file;
                              name = name.substr(0, name.find('.'));
                              return name;
                          });

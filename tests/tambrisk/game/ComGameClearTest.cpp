@@ -132,22 +132,22 @@ protected:
 
     void SetUp() override {
         FlowFixture::SetUp();
-        server.route("/rank/game_getscore.php", [this](int fd, const std::string& target, LoopbackServer&) {
+        server.route("/rank/game_getscore.php", [this](int fd, const std::string& request, LoopbackServer&) {
             std::string body;
             {
                 std::lock_guard lock(mutex);
-                targets.push_back(target);
+                targets.push_back(request);
                 body = rankReply;
             }
             LoopbackServer::send(fd, LoopbackServer::reply(200, body));
         });
-        server.route("/rank/game_clr.php", [this](int fd, const std::string& target, LoopbackServer& s) {
+        server.route("/rank/game_clr.php", [this](int fd, const std::string& request, LoopbackServer& s) {
             std::string body;
             int status = 200;
             bool hang = false;
             {
                 std::lock_guard lock(mutex);
-                targets.push_back(target);
+                targets.push_back(request);
                 body = clearReply;
                 status = clearStatus;
                 hang = hangClear;
@@ -156,10 +156,10 @@ protected:
                 s.pause(20000);
                 return;
             }
-            std::string who = hasKey(target, "sesid") ? queryValue(target, "sesid") : queryValue(target, "name");
+            std::string who = hasKey(request, "sesid") ? queryValue(request, "sesid") : queryValue(request, "name");
             const std::string expected =
-                platform::codec::md5Hex(percentDecode(who) + "1207" + queryValue(target, "score") + DIGEST_TEXT);
-            if (queryValue(target, "pcode") != expected) body = "<result><error>bad digest</error></result>";
+                platform::codec::md5Hex(percentDecode(who) + "1207" + queryValue(request, "score") + DIGEST_TEXT);
+            if (queryValue(request, "pcode") != expected) body = "<result><error>bad digest</error></result>";
             LoopbackServer::send(fd, LoopbackServer::reply(status, body));
         });
         savedUrl = GameSetting::serverURL;

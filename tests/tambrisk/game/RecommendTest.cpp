@@ -66,8 +66,8 @@ protected:
         server.route("/huge.png", [huge](int fd, const std::string&, LoopbackServer&) {
             LoopbackServer::send(fd, LoopbackServer::reply(200, huge));
         });
-        server.route("/svc/game_recommend.php", [this](int fd, const std::string& target, LoopbackServer&) {
-            listTarget = target;
+        server.route("/svc/game_recommend.php", [this](int fd, const std::string& request, LoopbackServer&) {
+            listTarget = request;
             LoopbackServer::send(fd, LoopbackServer::reply(listStatus, listReply, "Content-Type: text/xml\r\n"));
         });
         GameSetting::serverURL = server.url("/svc/");

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"GuttersWiderThanTheLargestSheet", {{2047, 1, false, kNone, 2048}, {2045, 1, true, kNone, 2048}}},
         PackCase{"TallerThanTheLargestSheet", {{1, 2047, false, kNone, 2048}}},
         PackCase{"FullLargestSheet", {{2046, 2046, false, {0, 0, 2048, 2048}, 2048}, {1, 1, false, kNone, 2048}}}),
-    [](const testing::TestParamInfo<PackCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<PackCase>& testCase) { return std::string(testCase.param.what); });
 
 TEST(TextureRegionList, NameAlreadyHeldReturnsTheFirstRegion) {
     TextureRegionList list;
@@ -460,4 +460,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCache{"NoSheet", kGood.c_str(), false, nullptr, "texture.png: cannot be read"},
                     BadCache{"CorruptSheet", kGood.c_str(), false, "\x89PNG\r\n\x1a\n broken",
                              "texture.png: is not a PNG picture"}),
-    [](const testing::TestParamInfo<BadCache>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadCache>& testCase) { return std::string(testCase.param.what); });

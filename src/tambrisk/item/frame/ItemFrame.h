@@ -22,7 +22,7 @@ public:
     ItemFrames* owner = nullptr;
     bool enabled = false;
 
-    explicit ItemFrame(ItemFrames* owner) : owner(owner) {}
+    explicit ItemFrame(ItemFrames* owner_) : owner(owner_) {}
     virtual ~ItemFrame() = default;
     ItemFrame(const ItemFrame&) = delete;
     ItemFrame& operator=(const ItemFrame&) = delete;

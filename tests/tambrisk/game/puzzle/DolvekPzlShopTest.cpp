@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShopBuyTest,
                                            BuyCase{"No", 5200, true, MessageDlg::BTN_NO, false},
                                            BuyCase{"ExactPrice", 5000, true, MessageDlg::BTN_YES, true},
                                            BuyCase{"OneShort", 4999, false, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ShopTest, ACharacterIsPaidForOnce) {
     game->setCoins(10000);
