@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/app/InputEvent.h"
 #include "platform/canvas/NativeStage.h"
@@ -66,8 +67,9 @@ TEST_F(ToolTipsTest, TheCutNeverLeavesHalfATag) {
     toolTips tips(stage);
     const std::string head = "<font size=\"4\"> <br></font>";
     const std::string tail = "...<br><font size=\"4\"> </font>";
-    for (const std::string last : {"<font color=\"#FF0000\">b</font>", "b<font color=\"#00FF00\">c</font>d",
-                                   "<b><i>e</i></b>"}) {
+    const std::vector<std::string> lastLines = {"<font color=\"#FF0000\">b</font>",
+                                                "b<font color=\"#00FF00\">c</font>d", "<b><i>e</i></b>"};
+    for (const std::string& last : lastLines) {
         const std::string text = lines + last;
         tips.setToolTips(text);
         const std::string shown = tips.field()->htmlText();
