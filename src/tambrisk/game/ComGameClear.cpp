@@ -639,8 +639,10 @@ void ComGameClear::startRequest(const std::string& url, bool submission) {
         if (!self || self->_httpService.get() != sent) return;
         auto* http = dynamic_cast<platform::net::HttpEvent*>(&e);
         const std::string text = http && result ? http->text : std::string();
+        // Too large only when the service answered with success; an error page is a failure.
         const bool tooLarge = (result && text.size() > MAX_REPLY_BYTES) ||
-                              (!result && http && http->faultString == platform::net::HttpEvent::REPLY_TOO_LARGE);
+                              (!result && http && http->faultString == platform::net::HttpEvent::REPLY_TOO_LARGE &&
+                               http->status >= 200 && http->status < 300);
         self->dropRequest();
         const bool ok = result && !tooLarge;
         if (submission) {

@@ -485,6 +485,8 @@ TEST_F(ComGameClearTest, FailedSubmissionWithNameOffersRetry) {
         {"error status", 500, "<r><game/></r>", "en", "(Network Error)"},
         {"refused with reason", 200, "<r><error>closed &lt;i&gt;today&lt;/i&gt;</error></r>", "en", "(closed itoday/i)"},
         {"not XML", 200, "garbage", "", "(不明なエラー)"},
+        // An error page too large to read is a failure like any error status.
+        {"huge error page", 500, std::string(ComGameClear::MAX_REPLY_BYTES + 10, 'e'), "en", "(Network Error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
