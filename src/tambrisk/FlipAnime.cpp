@@ -198,11 +198,12 @@ void FlipAnime::loadFrom(const FlipAnime& source) {
     repeated = source.repeated;
 }
 
-void FlipAnime::addPictureFrame(const platform::core::Image* picture, int x, int y, int delay) {
+void FlipAnime::addPictureFrame(const std::shared_ptr<platform::core::Image>& picture, int x, int y, int delay) {
     auto f = add();
     if (picture && !picture->empty()) {
-        f->bitmapData = std::make_shared<platform::canvas::BitmapData>(*picture, true);
-        f->_selfBitmap = true;
+        // The source keeps the picture; the frame only points at it.
+        f->bitmapData = std::make_shared<platform::canvas::BitmapData>(picture);
+        f->_selfBitmap = false;
         f->texture = platform::scene::Texture::fromImage(*picture);
         f->selfTexture = true;
     }
@@ -218,7 +219,7 @@ void FlipAnime::loadFromAnimeFrames(const anime::AnimeFrameList& list) {
         auto frame = list.getFrame(i);
         if (!frame) continue;
         auto picture = frame->bitmapData();
-        addPictureFrame(picture.get(), frame->offsetX, frame->offsetY, frame->delay);
+        addPictureFrame(picture, frame->offsetX, frame->offsetY, frame->delay);
     }
     repeated = list.repeatCount() == 0;
 }
@@ -232,7 +233,7 @@ void FlipAnime::loadFromItem(item::ItemBitmap& item, int state, int palette) {
     for (const auto& entry : script.items) {
         if (!entry || entry->frameType() != item::frame::ItemFrames::FRAMETYPE_IMAGE) continue;
         auto picture = item.getMaterial(palette, entry->materialIndex());
-        addPictureFrame(picture.get(), -item.charaBasePos.x, -item.charaBasePos.y, entry->delay());
+        addPictureFrame(picture, -item.charaBasePos.x, -item.charaBasePos.y, entry->delay());
     }
     repeated = script.repeatCount == 0;
 }

@@ -88,7 +88,7 @@ private:
     void removeImage();
     void copyFramesFrom(const FlipAnime& source);
     // A frame that holds a copy of the picture and a texture made from it, both its own.
-    void addPictureFrame(const platform::core::Image* picture, int x, int y, int delay);
+    void addPictureFrame(const std::shared_ptr<platform::core::Image>& picture, int x, int y, int delay);
 
     bool _playing = false;
     int _oldTime = 0;

@@ -248,11 +248,16 @@ TEST_F(FlipAnimeTest, FramesFromAnAnimationFileListHaveTexturesOfTheirOwn) {
     const auto texture = a->getFrame(1)->texture;
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixelAt(0, 0), 0xFF123456u);
+    // The frame shares the list frame's picture rather than copying it.
+    EXPECT_EQ(&a->getFrame(1)->bitmapData->image(), list.getFrame(1)->bitmapData().get());
     list.setRepeatCount(2);
     a->loadFromAnimeFrames(list);
     EXPECT_FALSE(a->repeated);
     EXPECT_TRUE(texture->disposed());  // the replaced frames released what they made
     a->finalize();
+    // ... and leaves the picture to its owner.
+    EXPECT_EQ(list.getFrame(1)->bitmapData()->width, 7);
+    EXPECT_EQ(list.getFrame(1)->bitmapData()->at(0, 0), 0xFF123456u);
 }
 
 TEST_F(FlipAnimeTest, FramesFromAnItemScriptTakeOnlyItsImageEntries) {
@@ -276,5 +281,10 @@ TEST_F(FlipAnimeTest, FramesFromAnItemScriptTakeOnlyItsImageEntries) {
     EXPECT_EQ(a->getFrame(1)->y, -3);
     ASSERT_NE(a->getFrame(0)->texture, nullptr);
     EXPECT_DOUBLE_EQ(a->getFrame(0)->texture->width(), 5);
+    const auto material = item.getMaterial(0, first->materialIndex());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(&a->getFrame(0)->bitmapData->image(), material.get());
     a->finalize();
+    EXPECT_EQ(material->width, 5);
+    EXPECT_EQ(material->at(0, 0), 0xFFFF0000u);
 }

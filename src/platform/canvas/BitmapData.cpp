@@ -52,13 +52,30 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor) : _transparent(transparent) {
     if (width <= 0 || height <= 0 || width > core::Image::kMaxSide || height > core::Image::kMaxSide)
         throw std::invalid_argument(kInvalid);
-    _image = core::Image(width, height, fix(fillColor));
+    _image = std::make_shared<core::Image>(width, height, fix(fillColor));
 }
 
-BitmapData::BitmapData(core::Image image, bool transparent) : _image(std::move(image)), _transparent(transparent) {
-    if (_image.empty()) throw std::invalid_argument(kInvalid);
+BitmapData::BitmapData(core::Image image, bool transparent)
+    : _image(std::make_shared<core::Image>(std::move(image))), _transparent(transparent) {
+    if (_image->empty()) throw std::invalid_argument(kInvalid);
     if (!_transparent)
-        for (auto& p : _image.pixels) p |= 0xFF000000u;
+        for (auto& p : _image->pixels) p |= 0xFF000000u;
+}
+
+BitmapData::BitmapData(std::shared_ptr<core::Image> shared) : _image(std::move(shared)), _transparent(true) {
+    if (!_image || _image->empty()) throw std::invalid_argument(kInvalid);
+}
+
+BitmapData::BitmapData(const BitmapData& other)
+    : _image(std::make_shared<core::Image>(*other._image)), _transparent(other._transparent), _disposed(other._disposed) {}
+
+BitmapData& BitmapData::operator=(const BitmapData& other) {
+    if (this != &other) {
+        _image = std::make_shared<core::Image>(*other._image);
+        _transparent = other._transparent;
+        _disposed = other._disposed;
+    }
+    return *this;
 }
 
 void BitmapData::check() const {
@@ -67,43 +84,43 @@ void BitmapData::check() const {
 
 int BitmapData::width() const {
     check();
-    return _image.width;
+    return _image->width;
 }
 int BitmapData::height() const {
     check();
-    return _image.height;
+    return _image->height;
 }
 Rectangle BitmapData::rect() const { return {0, 0, static_cast<double>(width()), static_cast<double>(height())}; }
 const core::Image& BitmapData::image() const {
     check();
-    return _image;
+    return *_image;
 }
 
 std::uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     check();
-    return _image.contains(x, y) ? _image.at(x, y) : 0;
+    return _image->contains(x, y) ? _image->at(x, y) : 0;
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
     check();
-    if (_image.contains(x, y)) _image.at(x, y) = (_image.at(x, y) & 0xFF000000u) | (rgb & 0xFFFFFF);
+    if (_image->contains(x, y)) _image->at(x, y) = (_image->at(x, y) & 0xFF000000u) | (rgb & 0xFFFFFF);
 }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
     check();
-    if (_image.contains(x, y)) _image.at(x, y) = fix(argb);
+    if (_image->contains(x, y)) _image->at(x, y) = fix(argb);
 }
 
 void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
     check();
     const Span s = spanOf(r);
     const int x0 = std::max(0, s.x), y0 = std::max(0, s.y);
-    const int x1 = std::min(_image.width, s.x + s.w), y1 = std::min(_image.height, s.y + s.h);
+    const int x1 = std::min(_image->width, s.x + s.w), y1 = std::min(_image->height, s.y + s.h);
     const std::uint32_t v = fix(argb);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) _image.at(x, y) = v;
+        for (int x = x0; x < x1; ++x) _image->at(x, y) = v;
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point destPoint,
@@ -111,23 +128,23 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     check();
     source.check();
     if (alphaBitmap) alphaBitmap->check();
-    const core::Image src = source._image;  // a copy: source may be this bitmap
+    const core::Image src = *source._image;  // a copy: source may be this bitmap
     const Span s = spanOf(sourceRect);
     const Span d = spanOf({destPoint.x, destPoint.y, 0, 0});
     const Span a = spanOf({alphaPoint.x, alphaPoint.y, 0, 0});
     for (int j = 0; j < s.h; ++j) {
         const int sy = s.y + j, dy = d.y + j;
-        if (sy < 0 || sy >= src.height || dy < 0 || dy >= _image.height) continue;
+        if (sy < 0 || sy >= src.height || dy < 0 || dy >= _image->height) continue;
         for (int i = 0; i < s.w; ++i) {
             const int sx = s.x + i, dx = d.x + i;
-            if (sx < 0 || sx >= src.width || dx < 0 || dx >= _image.width) continue;
+            if (sx < 0 || sx >= src.width || dx < 0 || dx >= _image->width) continue;
             std::uint32_t p = src.at(sx, sy);
             if (!source._transparent) p |= 0xFF000000u;
             if (alphaBitmap) {
                 const std::uint32_t m = alphaBitmap->getPixel32(a.x + i, a.y + j) >> 24;
                 p = ((((p >> 24) * m + 127) / 255) << 24) | (p & 0xFFFFFF);
             }
-            std::uint32_t& out = _image.at(dx, dy);
+            std::uint32_t& out = _image->at(dx, dy);
             out = fix(mergeAlpha ? over(p, out) : p);
         }
     }
@@ -140,17 +157,17 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
     const int from = shiftOf(sourceChannel), to = shiftOf(destChannel);
     if (from < 0 || to < 0) return;
     if (to == 24 && !_transparent) return;  // an opaque bitmap keeps its alpha
-    const core::Image src = source._image;
+    const core::Image src = *source._image;
     const Span s = spanOf(sourceRect);
     const Span d = spanOf({destPoint.x, destPoint.y, 0, 0});
     for (int j = 0; j < s.h; ++j) {
         for (int i = 0; i < s.w; ++i) {
             const int sx = s.x + i, sy = s.y + j, dx = d.x + i, dy = d.y + j;
-            if (!src.contains(sx, sy) || !_image.contains(dx, dy)) continue;
+            if (!src.contains(sx, sy) || !_image->contains(dx, dy)) continue;
             std::uint32_t sp = src.at(sx, sy);
             if (!source._transparent) sp |= 0xFF000000u;
             const std::uint32_t v = (sp >> from) & 0xff;
-            std::uint32_t& out = _image.at(dx, dy);
+            std::uint32_t& out = _image->at(dx, dy);
             out = (out & ~(0xFFu << to)) | (v << to);
         }
     }
@@ -159,14 +176,14 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
 void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
     check();
     const Span s = spanOf(r);
-    for (int y = std::max(0, s.y); y < std::min(_image.height, s.y + s.h); ++y)
-        for (int x = std::max(0, s.x); x < std::min(_image.width, s.x + s.w); ++x)
-            _image.at(x, y) = fix(ct.apply(_image.at(x, y)));
+    for (int y = std::max(0, s.y); y < std::min(_image->height, s.y + s.h); ++y)
+        for (int x = std::max(0, s.x); x < std::min(_image->width, s.x + s.w); ++x)
+            _image->at(x, y) = fix(ct.apply(_image->at(x, y)));
 }
 
 void BitmapData::composite(const std::function<void(cairo_t*)>& paint, const Rectangle* clipRect) {
-    CairoSurface surface(_image);
-    const int w = _image.width, h = _image.height;
+    CairoSurface surface(*_image);
+    const int w = _image->width, h = _image->height;
     std::vector<std::uint32_t> before(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) std::copy_n(surface.row(y), w, before.begin() + static_cast<std::ptrdiff_t>(y) * w);
     cairo_t* cr = surface.cr();
@@ -180,7 +197,7 @@ void BitmapData::composite(const std::function<void(cairo_t*)>& paint, const Rec
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = surface.row(y);
         for (int x = 0; x < w; ++x)
-            if (row[x] != before[static_cast<std::size_t>(y) * w + x]) _image.at(x, y) = fix(CairoSurface::unpremultiply(row[x]));
+            if (row[x] != before[static_cast<std::size_t>(y) * w + x]) _image->at(x, y) = fix(CairoSurface::unpremultiply(row[x]));
     }
 }
 
@@ -202,7 +219,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, const ColorTran
     check();
     source.check();
     if (!m.drawable()) return;
-    core::Image img = source._image;
+    core::Image img = *source._image;
     if (!source._transparent)
         for (auto& p : img.pixels) p |= 0xFF000000u;
     if (!ct.isIdentity())
@@ -222,22 +239,22 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, const ColorTran
 
 std::shared_ptr<BitmapData> BitmapData::flippedHorizontally() const {
     check();
-    core::Image out(_image.width, _image.height);
-    for (int y = 0; y < _image.height; ++y)
-        for (int x = 0; x < _image.width; ++x) out.at(_image.width - 1 - x, y) = _image.at(x, y);
+    core::Image out(_image->width, _image->height);
+    for (int y = 0; y < _image->height; ++y)
+        for (int x = 0; x < _image->width; ++x) out.at(_image->width - 1 - x, y) = _image->at(x, y);
     return std::make_shared<BitmapData>(std::move(out), _transparent);
 }
 
 int BitmapData::compare(const BitmapData& other, std::shared_ptr<BitmapData>* diff) const {
     check();
     other.check();
-    if (_image.width != other._image.width) return -3;
-    if (_image.height != other._image.height) return -4;
-    if (_image.pixels == other._image.pixels) return 0;
+    if (_image->width != other._image->width) return -3;
+    if (_image->height != other._image->height) return -4;
+    if (_image->pixels == other._image->pixels) return 0;
     if (diff) {
-        core::Image out(_image.width, _image.height);
+        core::Image out(_image->width, _image->height);
         for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-            const std::uint32_t p = _image.pixels[i], q = other._image.pixels[i];
+            const std::uint32_t p = _image->pixels[i], q = other._image->pixels[i];
             if ((p & 0xFFFFFF) != (q & 0xFFFFFF)) {
                 auto dc = [&](int sh) { return ((((p >> sh) & 0xff) - ((q >> sh) & 0xff)) & 0xff) << sh; };
                 out.pixels[i] = 0xFF000000u | dc(16) | dc(8) | dc(0);
@@ -252,11 +269,12 @@ int BitmapData::compare(const BitmapData& other, std::shared_ptr<BitmapData>* di
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
     check();
-    return std::make_shared<BitmapData>(_image, _transparent);
+    return std::make_shared<BitmapData>(*_image, _transparent);
 }
 
 void BitmapData::dispose() {
-    _image = core::Image();
+    // A shared picture stays with its other holders.
+    _image = std::make_shared<core::Image>();
     _disposed = true;
 }
 

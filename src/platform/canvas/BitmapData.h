@@ -31,6 +31,11 @@ public:
     // Sizes outside 1..Image::kMaxSide throw "Invalid BitmapData.".
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
     explicit BitmapData(core::Image image, bool transparent = true);
+    // A transparent bitmap over a picture that others hold too: no copy, writes show in theirs.
+    explicit BitmapData(std::shared_ptr<core::Image> shared);
+    // A copy has pixels of its own.
+    BitmapData(const BitmapData& other);
+    BitmapData& operator=(const BitmapData& other);
 
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
@@ -82,7 +87,7 @@ private:
     [[nodiscard]] std::uint32_t fix(std::uint32_t argb) const { return _transparent ? argb : (argb | 0xFF000000u); }
     void composite(const std::function<void(cairo_t*)>& paint, const Rectangle* clipRect);
 
-    core::Image _image;
+    std::shared_ptr<core::Image> _image;
     bool _transparent;
     bool _disposed = false;
 };

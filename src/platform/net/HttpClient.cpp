@@ -111,11 +111,12 @@ bool HttpClient::isFetchableUrl(const std::string& url) {
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int timeoutMs, ReplyFormat format) {
+std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int timeoutMs, ReplyFormat format,
+                                                 std::size_t maxReplyBytes) {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Private{}, url, std::max(0, timeoutMs));
     request->_binary = format == ReplyFormat::Binary;
     request->_owner = _core;
-    request->_cap = _options.maxReplyBytes;
+    request->_cap = maxReplyBytes > 0 ? maxReplyBytes : _options.maxReplyBytes;
 
     auto refuse = [&](std::string why) {
         request->_faultString = std::move(why);
@@ -180,7 +181,7 @@ void HttpClient::pump() {
             request->_text = request->_binary ? request->_body : replyText(request->_body);
             if (status < 200 || status >= 300) request->_faultString = "HTTP status " + std::to_string(status);
         } else if (request->_overflow) {
-            request->_faultString = "reply too large";
+            request->_faultString = HttpEvent::REPLY_TOO_LARGE;
         } else {
             request->_faultString = request->_error[0] ? request->_error : curl_easy_strerror(code);
         }

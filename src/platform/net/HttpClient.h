@@ -36,9 +36,10 @@ public:
     enum class ReplyFormat { Text, Binary };
 
     // Starts a GET of url. timeoutMs bounds the whole request on the program's clock (0: no
-    // time-out). A url that is not http or https gives a fault at the next pump.
+    // time-out). A url that is not http or https gives a fault at the next pump. maxReplyBytes
+    // (0: the client's cap) bounds this reply; a longer one is the fault HttpEvent::REPLY_TOO_LARGE.
     std::shared_ptr<HttpRequest> request(const std::string& url, int timeoutMs = 0,
-                                         ReplyFormat format = ReplyFormat::Text);
+                                         ReplyFormat format = ReplyFormat::Text, std::size_t maxReplyBytes = 0);
 
     // Moves every transfer on without waiting and sends the answers that are complete.
     void pump();

@@ -12,6 +12,8 @@ class HttpEvent : public core::Event {
 public:
     static constexpr const char* RESULT = "result";
     static constexpr const char* FAULT = "fault";
+    // The faultString of a reply that passed its size cap (the server did answer).
+    static constexpr const char* REPLY_TOO_LARGE = "reply too large";
 
     HttpEvent(std::string type, long status_, std::string text_, std::string faultString_)
         : Event(std::move(type)), status(status_), text(std::move(text_)), faultString(std::move(faultString_)) {}

@@ -33,6 +33,10 @@ AnimeBitmap::~AnimeBitmap() {
 
 void AnimeBitmap::releaseResources() {
     stop();
+    dropTextureCache();
+}
+
+void AnimeBitmap::dropTextureCache() {
     removePicture();
     for (auto& entry : _textures)
         if (entry.second.second) entry.second.second->dispose();
@@ -174,6 +178,8 @@ void AnimeBitmap::finalize() {
 }
 
 void AnimeBitmap::loadFromFile(const std::string& url) {
+    // The cache is keyed by palette and material only: the former item's textures must go.
+    dropTextureCache();
     auto item = std::make_shared<item::ItemBitmap>();
     items = item;
     const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
@@ -193,6 +199,7 @@ void AnimeBitmap::loadFromFile(const std::string& url) {
 void AnimeBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {
     auto item = std::make_shared<item::ItemBitmap>();
     item->loadFromBitmapData(bitmap);
+    dropTextureCache();
     items = item;
 }
 
@@ -206,6 +213,7 @@ void AnimeBitmap::loadFrom(const std::shared_ptr<item::ItemBitmap>& item) {
 
 void AnimeBitmap::replaceItems(const std::shared_ptr<item::ItemBitmap>& item) {
     const int position = _lastImageFrame && curFrames ? curFrames->indexOf(_lastImageFrame.get()) : 0;
+    dropTextureCache();
     items = item;
     if (!items || fCurWhen < 0 || fCurWhen > 3) return;
     curFrames = items->frames[static_cast<std::size_t>(fCurWhen)];
@@ -238,7 +246,10 @@ void AnimeBitmap::setHFlip(bool v) {
     placePicture();
     if (_generator) _generator->ownerHFlip = v;
     if (items) _genBasePos = items->getGenBasePos(v);
-    if (_lastImageFrame) resetBitmap(_lastImageFrame->materialIndex());
+    if (_lastImageFrame)
+        resetBitmap(_lastImageFrame->materialIndex());
+    else if (_curBitmap)
+        resetBitmap(_curBitmapIndex);  // a state without frames shows its material mirrored too
 }
 
 void AnimeBitmap::setCurAlpha(std::int32_t v) {

@@ -109,6 +109,8 @@ private:
     void drawObjects();
     void showStateWithoutFrames();
     void releaseResources();
+    // Takes the picture off and releases every texture of the own cache.
+    void dropTextureCache();
     void removePicture();
     void placePicture();
     // The own cache's texture of (palette, material, mirrored); with fallback palette 0 stands in

@@ -228,6 +228,8 @@ void Baloon::open(bool direct) {
 }
 
 void Baloon::close(bool direct) {
+    // Closed by its owner while it hears taps: the catcher would swallow every later tap.
+    if (_cursor.tapAttached()) _cursor.endTaps();
     _cursor.setVisible(false);
     status = "closing";
     if (direct) {

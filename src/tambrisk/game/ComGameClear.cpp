@@ -50,7 +50,7 @@ namespace {
 // Longest service text shown to the player, in bytes.
 constexpr std::size_t MAX_ERROR_BYTES = 200;
 // Longest device id taken from the service.
-constexpr std::size_t MAX_MOBILEID_BYTES = 64;
+constexpr std::size_t MAX_MOBILEID_BYTES = 256;
 // Ranks beyond this are no rank a list can hold.
 constexpr std::int32_t MAX_RANK = 1000000;
 // Longest name entered, in characters.
@@ -120,10 +120,13 @@ std::string plainServiceText(const std::string& text) {
     return cutUtf8(out, MAX_ERROR_BYTES);
 }
 
+// Any value the service gives is kept (addresses encode it on its own), bounded and without
+// control characters, which the stored settings and the state line must not carry.
 bool validMobileId(const std::string& id) {
     if (id.empty() || id.size() > MAX_MOBILEID_BYTES) return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    return std::none_of(id.begin(), id.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
     });
 }
 
@@ -234,6 +237,9 @@ std::optional<SubmissionReply> SubmissionReply::parse(const std::string& text) {
         const std::int32_t value = leadingDecimal(root->childText(name));
         return value >= 1 && value <= MAX_RANK ? value : 0;
     };
+    r.hasRankDaily = root->hasChild("rank_daily");
+    r.hasRankWeekly = root->hasChild("rank_weekly");
+    r.hasRankTotal = root->hasChild("rank_total");
     r.rankDaily = rank("rank_daily");
     r.rankWeekly = rank("rank_weekly");
     r.rankTotal = rank("rank_total");
@@ -248,17 +254,17 @@ std::vector<std::string> SubmissionReply::lines(const std::string& lang) const {
     } else if (upscore) {
         out.emplace_back(en ? "You've broken your own record!" : "自己最高記録を更新しました！");
     }
-    auto rankLine = [&](std::int32_t rank, const char* english, const char* japanese) {
-        if (rank <= 0) return;
+    auto rankLine = [&](bool present, std::int32_t rank, const char* english, const char* japanese) {
+        if (!present) return;
         if (en) {
             out.push_back("You've ranked " + general::Module::getEnglishRankCaption(rank) + english);
         } else {
             out.push_back(codec::formatText(japanese, {std::to_string(rank)}));
         }
     };
-    rankLine(rankDaily, " in this daily ranking!", "24時間ランキング第{0}位に入りました！");
-    rankLine(rankWeekly, " in this weekly ranking!", "週間ランキング第{0}位に入りました！");
-    rankLine(rankTotal, " in the overall ranking!", "総合ランキング第{0}位に入りました！");
+    rankLine(hasRankDaily, rankDaily, " in this daily ranking!", "24時間ランキング第{0}位に入りました！");
+    rankLine(hasRankWeekly, rankWeekly, " in this weekly ranking!", "週間ランキング第{0}位に入りました！");
+    rankLine(hasRankTotal, rankTotal, " in the overall ranking!", "総合ランキング第{0}位に入りました！");
     return out;
 }
 
@@ -438,7 +444,8 @@ void ComGameClear::update() {
 
         case STEP_WAITSCORE:
             if (!_sendScoreDone) break;
-            if (!_sentScore && !identity().empty()) {
+            // A reply too large to read came from a service that may have taken the score.
+            if (!_sentScore && !_replyTooLarge && !identity().empty()) {
                 const std::string text =
                     en ? "failed to send your score.\n(" + _error + ")\nDo you want to retry?"
                        : "スコアデータ送信に失敗しました。\n(" + _error + ")\n再試行しますか？";
@@ -496,6 +503,7 @@ void ComGameClear::finalize() {
     removeImage(_textStaff, _bitmapStaff);
     if (_sound) _sound->stopEx();
     _sentScore = false;
+    _replyTooLarge = false;
     _rankDaily = _rankWeekly = _rankTotal = 0;
 }
 
@@ -582,6 +590,7 @@ void ComGameClear::onGetScoreFault() { step = STEP_SEND; }
 void ComGameClear::sendScore() {
     _error.clear();
     _sendScoreDone = false;
+    _replyTooLarge = false;
     // Without a service nothing is sent and nothing waits for an answer.
     if (GameSetting::serverURL.empty()) return;
     startRequest(submissionUrl(), true);
@@ -612,9 +621,16 @@ void ComGameClear::onHTTPFault() {
     _error = english() ? "Network Error" : "ネットワークエラー";
 }
 
+void ComGameClear::onHTTPReplyTooLarge() {
+    _sendScoreDone = true;
+    _replyTooLarge = true;
+    _error = english() ? "Reply Too Large" : "応答が大きすぎます";
+}
+
 void ComGameClear::startRequest(const std::string& url, bool submission) {
     dropRequest();
-    auto request = platform::net::HttpClient::main().request(url, REQUEST_TIMEOUT_MS);
+    auto request = platform::net::HttpClient::main().request(url, REQUEST_TIMEOUT_MS,
+                                                             platform::net::HttpClient::ReplyFormat::Text, MAX_REPLY_BYTES);
     _httpService = request;
     std::weak_ptr<ComGameClear> weak = std::static_pointer_cast<ComGameClear>(shared_from_this());
     const platform::net::HttpRequest* sent = request.get();
@@ -623,10 +639,18 @@ void ComGameClear::startRequest(const std::string& url, bool submission) {
         if (!self || self->_httpService.get() != sent) return;
         auto* http = dynamic_cast<platform::net::HttpEvent*>(&e);
         const std::string text = http && result ? http->text : std::string();
+        // Too large only when the service answered with success; an error page is a failure.
+        const bool tooLarge = (result && text.size() > MAX_REPLY_BYTES) ||
+                              (!result && http && http->faultString == platform::net::HttpEvent::REPLY_TOO_LARGE &&
+                               http->status >= 200 && http->status < 300);
         self->dropRequest();
-        const bool ok = result && text.size() <= MAX_REPLY_BYTES;
+        const bool ok = result && !tooLarge;
         if (submission) {
-            ok ? self->onHTTPResult(text) : self->onHTTPFault();
+            if (tooLarge) {
+                self->onHTTPReplyTooLarge();
+            } else {
+                ok ? self->onHTTPResult(text) : self->onHTTPFault();
+            }
         } else {
             ok ? self->onGetScoreResult(text) : self->onGetScoreFault();
         }

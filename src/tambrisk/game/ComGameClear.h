@@ -43,11 +43,13 @@ struct RankCheckReply {
 struct SubmissionReply {
     bool accepted = false;
     std::string error;     // the service's reason when refused; "" when it gave none
-    std::string mobileid;  // "" when none or not a valid id
+    std::string mobileid;  // "" when none, empty, too long or holding control characters
     bool newscore = false;
     bool upscore = false;
     // 0 when the list was not entered or the rank is no valid number.
     std::int32_t rankDaily = 0, rankWeekly = 0, rankTotal = 0;
+    // Whether the reply holds the rank element at all; a present one gives its line.
+    bool hasRankDaily = false, hasRankWeekly = false, hasRankTotal = false;
 
     // None for a reply that is not a bounded XML document.
     static std::optional<SubmissionReply> parse(const std::string& text);
@@ -80,8 +82,9 @@ public:
 
     // Requests give up after this long.
     static constexpr int REQUEST_TIMEOUT_MS = 10000;
-    // Replies above this size are treated as failures.
-    static constexpr std::size_t MAX_REPLY_BYTES = 64 * 1024;
+    // Replies above this size are not read. Such a submission reply is no network failure: the
+    // service answered and may have taken the score, so it is not offered for a retry.
+    static constexpr std::size_t MAX_REPLY_BYTES = 1024 * 1024;
     // The publishing account, never credited.
     static constexpr const char* PUBLISHER_ACCOUNT = "tambrisk_jimu";
     // The setting holding the text the digest appends, shared with the ranking service.
@@ -124,6 +127,8 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Image>& textStaff() const { return _textStaff; }
     [[nodiscard]] double staffHeight() const { return _staffHeight; }
     [[nodiscard]] bool requestPending() const { return static_cast<bool>(_httpService); }
+    // The last submission was answered with a reply over MAX_REPLY_BYTES.
+    [[nodiscard]] bool replyTooLarge() const { return _replyTooLarge; }
 
     // The credited authors' display names, in store order: one per screen name (letter case
     // ignored), without the game's own author and the publishing account.
@@ -163,6 +168,7 @@ private:
     void sendScore();
     void onHTTPResult(const std::string& text);
     void onHTTPFault();
+    void onHTTPReplyTooLarge();
     // Sends a GET; onReply gets the reply text, or none on a failure.
     void startRequest(const std::string& url, bool submission);
     void dropRequest();
@@ -180,6 +186,7 @@ private:
     std::shared_ptr<GameSound> _sound;
     bool _sentScore = false;
     bool _sendScoreDone = false;
+    bool _replyTooLarge = false;
     int _rankDaily = 0;
     int _rankWeekly = 0;
     int _rankTotal = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/app/Device.h"
 #include "platform/app/Files.h"
@@ -45,6 +46,10 @@
 #include "tambrisk/general/AdManager.h"
 #include "tambrisk/general/AppPictures.h"
 #include "tambrisk/general/CGUtil.h"
+#include "tambrisk/FlipAnime.h"
+#include "tambrisk/anime/AnimeBitmap.h"
+#include "tambrisk/item/ItemBitmap.h"
+#include "tambrisk/item/ItemBitmapList.h"
 #include "tambrisk/room/RoomViewer.h"
 
 namespace tambrisk::game {
@@ -337,6 +342,27 @@ void CommandList::resetTitleButtonPos() {
 
 void CommandList::scrSizeChanged() {
     placeItemBoard();
+    const double fit = getFitTitleScale();
+    const double bar = GameScreen::scrBase ? GameScreen::scrBase->systemBarHeight() : 0;
+    if (textTitle) {
+        textTitle->setScaleX(fit);
+        textTitle->setScaleY(fit);
+        textTitle->setX((GameScreen::scrWidth - textTitle->width()) / 2);
+    }
+    if (bgBase) {
+        bgBase->setScaleX(fit);
+        bgBase->setScaleY(fit);
+        placeTitleImageBase();
+    }
+    for (const auto& element :
+         {std::static_pointer_cast<platform::scene::DisplayObject>(titleAnime),
+          std::static_pointer_cast<platform::scene::DisplayObject>(titleBase)}) {
+        if (!element) continue;
+        element->setScaleX(fit);
+        element->setScaleY(fit);
+        element->setX((GameScreen::scrWidth - element->width()) / 2);
+        element->setY(bar + (GameScreen::scrHeight - bar - element->height()) / 2);
+    }
     if (_tambrisknet) {
         _tambrisknet->setX(GameScreen::scrWidth - 10 - _tambrisknet->width());
         _tambrisknet->setY(GameScreen::scrHeight - 20 - _tambrisknet->height());
@@ -1038,7 +1064,115 @@ void CommandList::clearTitleInterface() {
 }
 
 void CommandList::finalTitle() {
-    // This game builds no title pictures, title text or title animation of the list's own.
+    clearTitleImages();
+    if (textTitle) general::CGUtil::deleteRendererObject(std::exchange(textTitle, nullptr));
+    if (auto anime = std::exchange(titleAnime, nullptr)) {
+        anime->removeFromParent();
+        anime->finalize();
+    }
+    if (titleBase) general::CGUtil::deleteRendererObject(std::exchange(titleBase, nullptr));
+}
+
+double CommandList::getFitTitleScale() const {
+    const auto stage = GameScreen::nativeStage();
+    if (!stage) return 1;
+    const double bar = GameScreen::scrBase ? GameScreen::scrBase->systemBarHeight() : 0;
+    return std::min(stage->stageWidth() / static_cast<double>(SCR_BASIC_WIDTH),
+                    (stage->stageHeight() - bar) / static_cast<double>(SCR_BASIC_HEIGHT));
+}
+
+void CommandList::placeTitleImageBase() {
+    if (!bgBase) return;
+    const double bar = GameScreen::scrBase ? GameScreen::scrBase->systemBarHeight() : 0;
+    bgBase->setX((GameScreen::scrWidth - SCR_BASIC_WIDTH * bgBase->scaleX()) / 2);
+    bgBase->setY(bar + (GameScreen::scrHeight - bar - SCR_BASIC_HEIGHT * bgBase->scaleY()) / 2);
+}
+
+std::shared_ptr<anime::AnimeBitmap> CommandList::createTitleImage(const std::shared_ptr<item::ItemBitmap>& item) {
+    auto image = std::make_shared<anime::AnimeBitmap>();
+    image->loadFrom(item);
+    image->setScaleX(gameSetting.titleBGZoom);
+    image->setScaleY(gameSetting.titleBGZoom);
+    if (bgBase) bgBase->addChild(image);
+    bgImages.push_back(image);
+    return image;
+}
+
+void CommandList::clearTitleImages() {
+    auto images = std::move(bgImages);
+    bgImages.clear();
+    for (auto& image : images) {
+        image->removeFromParent();
+        image->finalize();
+    }
+    if (auto base = std::exchange(bgBase, nullptr)) {
+        base->removeFromParent();
+        base->dispose();
+    }
+}
+
+void CommandList::createTitleImages() {
+    clearTitleImages();
+    if (!(gameSetting.titleBGImage > 0)) return;
+    auto& base = layer();
+    if (!bgBase) {
+        bgBase = std::make_shared<platform::scene::Sprite>();
+        bgBase->setTouchable(false);
+        // Directly above the background colour, below everything else.
+        const int below = base.bgColorShape ? base.getChildIndex(base.bgColorShape.get()) : -1;
+        base.addChildAt(bgBase, below + 1);
+    }
+    const double fit = getFitTitleScale();
+    bgBase->setScaleX(fit);
+    bgBase->setScaleY(fit);
+    const auto item = GameScreen::roomViewer && GameScreen::roomViewer->itemBmps
+                          ? GameScreen::roomViewer->itemBmps->findItem(codec::numberToString(gameSetting.titleBGImage))
+                          : nullptr;
+    if (!item) return;
+    const double zoom = gameSetting.titleBGZoom;
+    if (!gameSetting.titleBGTiled) {
+        auto image = createTitleImage(item);
+        if (item->iconType == item::ItemBitmap::ICON_TYPE_CHARA) {
+            image->setX(SCR_BASIC_WIDTH / 2.0);
+            image->setY(100 + 278 - 30);
+            image->offsetX = -item->charaBasePos.x;
+            image->offsetY = -item->charaBasePos.y;
+        } else {
+            image->setX((SCR_BASIC_WIDTH - image->width()) / 2 - image->clientRect().x * image->scaleX());
+            image->setY(100 + (278 - image->height()) / 2);
+        }
+    } else {
+        // The probe's size, once played, is the size of every tile.
+        auto probe = std::make_shared<anime::AnimeBitmap>();
+        probe->loadFrom(item);
+        probe->setScaleX(zoom);
+        probe->setScaleY(zoom);
+        probe->play();
+        const double w = std::floor(probe->width()), h = std::floor(probe->height());
+        probe->stop();
+        probe->finalize();
+        const double bar = base.systemBarHeight();
+        const double sw = GameScreen::scrWidth, sh = GameScreen::scrHeight;
+        // A picture without size would never fill a row.
+        if (w >= 1 && h >= 1) {
+            for (double y = bar + std::fmod(sh - bar, h) / 2 - h; y < sh;) {
+                double rowHeight = h;
+                for (double x = std::fmod(sw, w) / 2 - w; x < sw;) {
+                    if (static_cast<int>(bgImages.size()) >= MAX_TITLE_TILES) break;
+                    auto tile = createTitleImage(item);
+                    const auto rect = tile->clientRect();
+                    tile->setX(x - rect.x * tile->scaleX());
+                    tile->setY(y - rect.y * tile->scaleY());
+                    x += std::max(1.0, tile->width());
+                    rowHeight = tile->height();
+                }
+                if (static_cast<int>(bgImages.size()) >= MAX_TITLE_TILES) break;
+                y += std::max(1.0, rowHeight);
+            }
+        }
+    }
+    for (auto& image : bgImages) image->play();
+    placeTitleImageBase();
 }
 
 void CommandList::buildLanguageButton() {

@@ -25,6 +25,15 @@ class Sprite;
 namespace platform::web {
 class WebView;
 }
+namespace tambrisk {
+class FlipAnime;
+}
+namespace tambrisk::anime {
+class AnimeBitmap;
+}
+namespace tambrisk::item {
+class ItemBitmap;
+}
 
 namespace tambrisk::game {
 
@@ -235,6 +244,25 @@ public:
     [[nodiscard]] const std::shared_ptr<TambriskButton>& tambrisknet() const { return _tambrisknet; }
     void deleteTambrisknet(double fadeTime = 0.5);
 
+    // ---- title images and title elements ----
+    // A background of pictures of the game setting's title item (titleBGImage), one or tiled, in
+    // a base laid over the overlay layer's background colour and scaled from the basic title area
+    // to the native stage. This game asks for none; a title command may.
+    void createTitleImages();
+    std::shared_ptr<anime::AnimeBitmap> createTitleImage(const std::shared_ptr<item::ItemBitmap>& item);
+    void clearTitleImages();
+    // min(native width / 622, (native height - system bar) / 478); 1 without a native stage.
+    [[nodiscard]] double getFitTitleScale() const;
+    // Tiles of one title background at most, however small the item's picture.
+    static constexpr int MAX_TITLE_TILES = 2048;
+    std::shared_ptr<platform::scene::Sprite> bgBase;
+    std::vector<std::shared_ptr<anime::AnimeBitmap>> bgImages;
+    // Title elements a title command may put on the overlay layer; the list lays them out at
+    // every size change and releases them in finalTitle.
+    std::shared_ptr<platform::scene::Image> textTitle;
+    std::shared_ptr<FlipAnime> titleAnime;
+    std::shared_ptr<platform::scene::Sprite> titleBase;
+
     // ---- options panel ----
     static constexpr const char* TEXNAME_OPTION_BGM = "TexBGM";
     static constexpr const char* TEXNAME_OPTION_SE = "TexSE";
@@ -282,6 +310,7 @@ private:
     void setMenuButtonVisibles(bool visible);
     void clearTitleInterface();
     void finalTitle();
+    void placeTitleImageBase();
     void buildLanguageButton();
     void layoutHiscore();
     void closeOption();

@@ -178,7 +178,7 @@ void ItemBoard::setLeftTime(int value) {
         const auto grid = AppPictures::get(digitPicture(_layout, true));
         for (auto& glyph : _clock) glyph->initialize(*grid, DIGIT_MAP, TIMENUM_WIDTH[layout], TIMENUM_HEIGHT[layout]);
     }
-    if (_red && _tick) {
+    if (_red && _tick && GameScreen::SE_ON) {
         _tick->setVolume(GameScreen::volume());
         _tick->playEx(0, 0);
     }

@@ -200,6 +200,8 @@ void MessageBox::open() {
 }
 
 void MessageBox::close() {
+    // Closed by its owner while it hears taps: the catcher would swallow every later tap.
+    if (_cursor.tapAttached()) _cursor.endTaps();
     if (_textPicture) _textPicture->setVisible(false);
     _cursor.setVisible(false);
     status = "closing";

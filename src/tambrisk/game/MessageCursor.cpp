@@ -143,7 +143,8 @@ void MessageCursor::endTaps() {
 }
 
 void MessageCursor::playClick() {
-    if (!_click) return;
+    // A click is an effect: it follows the player's effects switch.
+    if (!_click || !GameScreen::SE_ON) return;
     _click->setVolume(GameScreen::volume());
     _click->playEx(0, 0);
 }

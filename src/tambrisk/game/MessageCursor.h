@@ -67,7 +67,7 @@ public:
     // After the last page: the blink stops, the tap is detached and the catcher switched off.
     void endTaps();
     [[nodiscard]] bool tapAttached() const { return _tapToken != platform::core::NO_LISTENER; }
-    // Once from its start at the game's volume; the effects switch is not asked.
+    // Once from its start at the game's volume, while effects are switched on.
     void playClick();
 
     // Cursor off its parent with its picture released, timer stopped, tap detached, click sound

@@ -98,7 +98,9 @@ void TambriskSlider::resize(double width, double height) {
 }
 
 void TambriskSlider::setValue(double v) {
-    _position = (v - min) / (max - min);
+    // An empty range has one place only: the left end.
+    const double range = max - min;
+    _position = range != 0 ? (v - min) / range : 0;
     layout();
 }
 

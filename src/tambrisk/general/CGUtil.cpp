@@ -117,6 +117,14 @@ std::shared_ptr<BitmapData> CGUtil::createBitmapDataWithAlphaFromBmp(ByteArray& 
     return picture;
 }
 
+std::shared_ptr<platform::net::ContentLoader> CGUtil::createLoader(const std::string& url,
+                                                                   platform::core::EventDispatcher::Listener listener) {
+    auto loader = std::make_shared<platform::net::ContentLoader>();
+    loader->load(Module::fixUrl(url));
+    loader->addEventListener(platform::net::ContentLoader::COMPLETE, std::move(listener));
+    return loader;
+}
+
 std::uint32_t CGUtil::mergeColors(std::uint32_t first, std::uint32_t second, double ratio) {
     std::uint32_t out = 0;
     for (int shift : {16, 8, 0}) {

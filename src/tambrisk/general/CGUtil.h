@@ -10,6 +10,8 @@
 #include "platform/canvas/Point.h"
 #include "platform/canvas/Rectangle.h"
 #include "platform/core/ByteArray.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/net/ContentLoader.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/DisplayObjectContainer.h"
@@ -52,6 +54,11 @@ public:
     // Channel by channel; ratio is the weight of the first colour, the fraction cut toward the
     // smaller value.
     static std::uint32_t mergeColors(std::uint32_t first, std::uint32_t second, double ratio = 0.5);
+
+    // Starts the content loader on the URL with the listener on its completion and returns it;
+    // the caller keeps it. No listener hears a failure.
+    static std::shared_ptr<platform::net::ContentLoader> createLoader(const std::string& url,
+                                                                      platform::core::EventDispatcher::Listener listener);
 
     // An outline of quads inside the rectangle, added to the container and returned in order:
     // nothing for an empty size, one filled quad when it is no more than twice the thickness across.

@@ -7,12 +7,14 @@
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Timer.h"
+#include "platform/net/ContentLoader.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpEvent.h"
 #include "tambrisk/game/TambriskEvent.h"
 #include "tambrisk/general/Module.h"
 
 namespace tambrisk::general {
 
-namespace fs = std::filesystem;
 using platform::core::ByteArray;
 using tambrisk::game::TambriskEvent;
 
@@ -30,19 +32,22 @@ SimpleStream::SimpleStream() : SimpleStream(defaultLoader()) {}
 SimpleStream::SimpleStream(Loader loader)
     : _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()), _loader(std::move(loader)) {}
 
+SimpleStream::~SimpleStream() {
+    for (auto& request : _requests) {
+        request->removeEventListeners();
+        request->cancel();
+    }
+}
+
 void SimpleStream::setDefaultLoader(Loader loader) {
     defaultLoader() = loader ? std::move(loader) : Loader(&SimpleStream::loadApplicationFile);
 }
 
 std::optional<std::vector<std::uint8_t>> SimpleStream::loadApplicationFile(const std::string& url) {
     // The URL names a file inside the application: nothing absolute, nothing that climbs out.
-    if (url.empty() || url.find('\0') != std::string::npos) return std::nullopt;
-    const fs::path relative = fs::path(url).lexically_normal();
-    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
-        return std::nullopt;
-    const fs::path dir = platform::app::Paths::dataDir();
-    if (dir.empty()) return std::nullopt;
-    return platform::app::Files::readBytes(dir / relative);
+    const auto file = platform::net::ContentLoader::applicationFile(url);
+    if (!file) return std::nullopt;
+    return platform::app::Files::readBytes(*file);
 }
 
 void SimpleStream::loadFromFile(const std::string& url) {
@@ -50,6 +55,11 @@ void SimpleStream::loadFromFile(const std::string& url) {
     if (weak.expired()) throw std::logic_error("SimpleStream must be held by a shared_ptr to load");
     loading = true;
     _filename = url;
+    const std::string address = Module::fixUrl(url);
+    if (platform::net::HttpClient::isFetchableUrl(address)) {
+        fetch(url, address);
+        return;
+    }
     // The bytes arrive on a later turn of the main loop, never inside the caller's frame.
     platform::core::TimerService::main().callLater(0, [weak, url, loader = _loader] {
         std::shared_ptr<SimpleStream> self = weak.lock();
@@ -58,6 +68,26 @@ void SimpleStream::loadFromFile(const std::string& url) {
         if (loader) data = loader(Module::fixUrl(url));
         self->complete(url, std::move(data));
     });
+}
+
+void SimpleStream::fetch(const std::string& url, const std::string& address) {
+    using platform::net::HttpEvent;
+    auto request = platform::net::HttpClient::main().request(
+        address, HTTP_TIMEOUT_MS, platform::net::HttpClient::ReplyFormat::Binary, MAX_HTTP_BYTES);
+    _requests.push_back(request);
+    std::weak_ptr<SimpleStream> weak = weak_from_this();
+    const platform::net::HttpRequest* sent = request.get();
+    // The client answers on the main thread from its pump, as the file path answers from a timer.
+    auto answer = [weak, sent, url](HttpEvent& e, bool result) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::erase_if(self->_requests, [sent](const auto& r) { return r.get() == sent; });
+        std::optional<std::vector<std::uint8_t>> data;
+        if (result) data.emplace(e.text.begin(), e.text.end());
+        self->complete(url, std::move(data));
+    };
+    request->on<HttpEvent>(HttpEvent::RESULT, [answer](HttpEvent& e) { answer(e, true); });
+    request->on<HttpEvent>(HttpEvent::FAULT, [answer](HttpEvent& e) { answer(e, false); });
 }
 
 void SimpleStream::complete(const std::string& url, std::optional<std::vector<std::uint8_t>> data) {

@@ -10,6 +10,10 @@
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
 
+namespace platform::net {
+class HttpRequest;
+}
+
 namespace tambrisk::general {
 
 // Loads the whole content of a URL as raw bytes and says so by a notice on its own dispatcher:
@@ -22,8 +26,16 @@ public:
     // Reads every byte at a URL; nothing on an input or output error. Called on the main thread.
     using Loader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)>;
 
+    // An http(s) reply longer than this does not load; nor does one that takes longer than the
+    // time-out.
+    static constexpr std::size_t MAX_HTTP_BYTES = 16u << 20;
+    static constexpr int HTTP_TIMEOUT_MS = 30000;
+
     SimpleStream();
     explicit SimpleStream(Loader loader);
+    ~SimpleStream();
+    SimpleStream(const SimpleStream&) = delete;
+    SimpleStream& operator=(const SimpleStream&) = delete;
 
     // The loader of new streams; the program's reads files inside the application. A test
     // installs its own; an empty one puts the application's back.
@@ -32,7 +44,8 @@ public:
     // to read, do not load.
     static std::optional<std::vector<std::uint8_t>> loadApplicationFile(const std::string& url);
 
-    // Starts a load and returns at once; an earlier load is not cancelled.
+    // Starts a load and returns at once; an earlier load is not cancelled. An http or https URL is
+    // fetched through the program's HTTP client; any other URL goes to the loader.
     void loadFromFile(const std::string& url);
 
     platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
@@ -49,10 +62,13 @@ public:
 
 private:
     void complete(const std::string& url, std::optional<std::vector<std::uint8_t>> data);
+    void fetch(const std::string& url, const std::string& address);
 
     std::shared_ptr<platform::core::EventDispatcher> _eventDispatcher;
     std::string _filename;
     Loader _loader;
+    // Fetches under way, cancelled when the stream goes.
+    std::vector<std::shared_ptr<platform::net::HttpRequest>> _requests;
 };
 
 }  // namespace tambrisk::general

@@ -22,6 +22,14 @@ void dropLast(std::string& text) {
     text.erase(i > 0 ? i - 1 : 0);
 }
 
+// A tag cut in half would show as text: the rest of it goes too.
+void dropOpenTag(std::string& text) {
+    const std::size_t open = text.rfind('<');
+    if (open == std::string::npos) return;
+    const std::size_t close = text.rfind('>');
+    if (close == std::string::npos || close < open) text.erase(open);
+}
+
 }  // namespace
 
 toolTips::toolTips(const std::shared_ptr<canvas::NativeStage>& stage, bool autosz, int mgnl, int mgnr, int mgnt,
@@ -75,6 +83,7 @@ void toolTips::setToolTips(const std::string& html) {
     // Cut a character at a time off the source, tags and all, until the box fits.
     while (_field->numLines() > MAX_LINES && !text.empty()) {
         dropLast(text);
+        dropOpenTag(text);
         setShown(text + "...");
     }
     if (_field->parent() != stage) stage->addChild(_field);

@@ -258,7 +258,9 @@ void RoomViewer::loadItems() {
     }
     if (serverURL.empty()) return;
     _forceLoop = false;
-    for (int i = 0; i < kMaxFetches; ++i) nextFetch();
+    // An empty queue sends "loaded" on the first step; the others start only fetches.
+    nextFetch();
+    for (int i = 1; i < kMaxFetches && itemUrls.count() > 0; ++i) nextFetch();
 }
 
 void RoomViewer::nextFetch() {

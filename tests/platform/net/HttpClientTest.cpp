@@ -303,3 +303,35 @@ TEST_F(HttpClientTest, TimeOutFollowsTheProgramClock) {
     EXPECT_EQ(answer.fault, "Timeout was reached");
     EXPECT_EQ(client.pendingCount(), 0u);
 }
+
+TEST_F(HttpClientTest, ARequestsOwnCapBoundsItsReply) {
+    server.route("/sized", [](int fd, const std::string& target, LoopbackServer&) {
+        const std::size_t n = std::stoul(target.substr(target.find('=') + 1));
+        LoopbackServer::send(fd, LoopbackServer::reply(200, std::string(n, 'x')));
+    });
+    struct Case {
+        std::size_t body, cap;
+        const char* type;
+    };
+    // Just under, at and just over a cap of 1000; a cap of 0 keeps the client's 4096.
+    const Case cases[] = {{999, 1000, HttpEvent::RESULT},  {1000, 1000, HttpEvent::RESULT},
+                          {1001, 1000, HttpEvent::FAULT},  {4096, 0, HttpEvent::RESULT},
+                          {4097, 0, HttpEvent::FAULT}};
+    std::vector<Answer> answers(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        listen(client.request(server.url("/sized?n=" + std::to_string(cases[i].body)), 10000,
+                              HttpClient::ReplyFormat::Text, cases[i].cap),
+               answers[i]);
+    ASSERT_TRUE(pumpUntil(client, [&] {
+        for (const auto& a : answers)
+            if (a.events == 0) return false;
+        return true;
+    }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].type, cases[i].type);
+        EXPECT_EQ(answers[i].status, 200);
+        if (answers[i].type == HttpEvent::FAULT) EXPECT_EQ(answers[i].fault, HttpEvent::REPLY_TOO_LARGE);
+        else EXPECT_EQ(answers[i].text.size(), cases[i].body);
+    }
+}

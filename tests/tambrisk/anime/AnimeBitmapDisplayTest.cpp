@@ -188,4 +188,50 @@ TEST(AnimeBitmapDisplay, ReplaceItemsWithoutAnImageThereShowsMaterialZero) {
     EXPECT_EQ(p->curBitmapIndex(), 0);
 }
 
+// The own cache is keyed by palette and material only, so taking another item must empty it, or
+// the former item's picture shows for the new one.
+TEST(AnimeBitmapDisplay, TakingAnotherItemDropsTheFormerItemsTextures) {
+    auto red = item(4, 4, {{Rect(0, 0, 4, 4), 1}});
+    addImage(*red->frames[0], 0, 100);
+    auto blue = item(4, 4, {{Rect(0, 0, 4, 4), 1}});
+    blue->colors[0].data[1].rgbRed = 0;
+    blue->colors[0].data[1].rgbBlue = 200;
+    blue->retouch([](iconMaterial&) {});
+    addImage(*blue->frames[0], 0, 100);
+
+    auto p = playerOf(red);
+    ASSERT_NE(p->curBitmapData(), nullptr);
+    const auto redTexture = p->curBitmap()->texture();
+    p->replaceItems(blue);
+    ASSERT_NE(p->curBitmapData(), nullptr);
+    EXPECT_EQ(p->curBitmapData()->at(0, 0), 0xFF0000C8u);
+    EXPECT_TRUE(redTexture->disposed());
+
+    p->loadFromBitmapData(platform::core::Image(4, 4, 0xFF00FF00));
+    EXPECT_EQ(p->curBitmap(), nullptr);  // the former picture is gone with its texture
+    p->setCurWhen(0);
+    ASSERT_NE(p->curBitmapData(), nullptr);
+    EXPECT_EQ(p->curBitmapData()->at(0, 0), 0xFF00FF00u);
+
+    p->loadFrom(red);
+    ASSERT_NE(p->curBitmap(), nullptr);
+    p->loadFromFile("no/such/picture.png");
+    EXPECT_EQ(p->curBitmap(), nullptr);
+    EXPECT_EQ(p->curBitmapData(), nullptr);
+    p->finalize();
+}
+
+TEST(AnimeBitmapDisplay, MirroringAStateWithoutFramesMirrorsItsPicture) {
+    auto it = item(4, 2, {{Rect(0, 0, 1, 2), 1}});  // the left column only
+    auto p = playerOf(it);  // state 0 has no frames: material 0 is shown
+    ASSERT_NE(p->curBitmapData(), nullptr);
+    EXPECT_EQ(p->curBitmapData()->at(0, 0) >> 24, 0xFFu);
+    EXPECT_EQ(p->curBitmapData()->at(3, 0) >> 24, 0u);
+    p->setHFlip(true);
+    ASSERT_NE(p->curBitmapData(), nullptr);
+    EXPECT_EQ(p->curBitmapData()->at(0, 0) >> 24, 0u);
+    EXPECT_EQ(p->curBitmapData()->at(3, 0) >> 24, 0xFFu);
+    EXPECT_EQ(p->curBitmap()->x(), 0);
+}
+
 }  // namespace

@@ -111,8 +111,10 @@ TEST_F(BaloonTest, GrowsOutOfThePointAndTapsThroughThePages) {
     click()->playing = false;
     tap();
     EXPECT_EQ(b->curPage(), 1);
-    EXPECT_TRUE(click()->playing);
+    EXPECT_FALSE(click()->playing);  // effects are off
+    GameScreen::SE_ON = true;
     tap();
+    EXPECT_TRUE(click()->playing);
     EXPECT_EQ(b->status, "closing");
     EXPECT_FALSE(layer().touchCatcher());
     run(0.32);
@@ -145,6 +147,22 @@ TEST_F(BaloonTest, WithoutCloseByClickTheOwnerCloses) {
     b->close(true);
     EXPECT_EQ(b->status, "closed");
     EXPECT_DOUBLE_EQ(b->scaleX(), 0);
+}
+
+TEST_F(BaloonTest, ClosedByItsOwnerItLetsGoOfTheTaps) {
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct);
+        auto b = make();
+        b->setText("a<page>b");
+        b->open(true);
+        ASSERT_TRUE(layer().touchCatcher());
+        b->close(direct);
+        EXPECT_FALSE(layer().touchCatcher());
+        EXPECT_FALSE(b->cursor().tapAttached());
+        run(0.4);
+        EXPECT_EQ(b->status, "closed");
+        GameScreen::deleteBaloon();
+    }
 }
 
 TEST_F(BaloonTest, MovingWhileOpeningRetargetsAndWhileClosedOnlyStores) {

@@ -294,9 +294,14 @@ TEST(SubmissionReplyTest, ResultLinesInBothLanguages) {
         {"<game/><rank_daily>7</rank_daily><rank_weekly>8</rank_weekly>", "",
          {"24時間ランキング第7位に入りました！", "週間ランキング第8位に入りました！"}},
         {"<game/>", "en", {}},
-        // Ranks that no list can hold give no line.
+        // A rank element that is there gives its line even when it reads 0; ranks that no list
+        // can hold read as 0.
+        {"<game/><rank_daily>0</rank_daily>", "en", {"You've ranked 0th in this daily ranking!"}},
+        {"<game/><rank_weekly/>", "", {"週間ランキング第0位に入りました！"}},
         {"<game/><rank_daily>abc</rank_daily><rank_weekly>-4</rank_weekly><rank_total>99999999999</rank_total>",
-         "en", {}},
+         "en",
+         {"You've ranked 0th in this daily ranking!", "You've ranked 0th in this weekly ranking!",
+          "You've ranked 0th in the overall ranking!"}},
     };
     for (const auto& c : cases) {
         auto reply = SubmissionReply::parse("<r>" + c.body + "</r>");
@@ -314,10 +319,21 @@ TEST(SubmissionReplyTest, HostileFieldsAreBoundedAndPlain) {
     EXPECT_FALSE(reply->accepted);
     EXPECT_EQ(reply->error.substr(0, 14), "bbad/b  thinge");
     EXPECT_LE(reply->error.size(), 200u);
-    EXPECT_EQ(reply->mobileid, "");
-    auto longId = SubmissionReply::parse("<r><game/><mobileid>" + std::string(65, 'a') + "</mobileid></r>");
-    ASSERT_TRUE(longId);
-    EXPECT_EQ(longId->mobileid, "");
+    // Any mobile id is kept up to 256 bytes without control characters: addresses encode it.
+    EXPECT_EQ(reply->mobileid, "<script>");
+    const struct {
+        std::string id, kept;
+    } ids[] = {{std::string(256, 'a'), std::string(256, 'a')},
+               {std::string(257, 'a'), ""},
+               {"dev 42/&amp;?=\xC3\xA9", "dev 42/&?=\xC3\xA9"},
+               {"dev&#10;42", ""},
+               {"dev&#127;42", ""},
+               {"", ""}};
+    for (const auto& c : ids) {
+        auto r = SubmissionReply::parse("<r><game/><mobileid>" + c.id + "</mobileid></r>");
+        ASSERT_TRUE(r) << c.id;
+        EXPECT_EQ(r->mobileid, c.kept) << c.id;
+    }
     // A cut never splits a character.
     auto wide = SubmissionReply::parse("<r><error>" + std::string(199, 'x') + "あ</error></r>");
     ASSERT_TRUE(wide);
@@ -469,7 +485,8 @@ TEST_F(ComGameClearTest, FailedSubmissionWithNameOffersRetry) {
         {"error status", 500, "<r><game/></r>", "en", "(Network Error)"},
         {"refused with reason", 200, "<r><error>closed &lt;i&gt;today&lt;/i&gt;</error></r>", "en", "(closed itoday/i)"},
         {"not XML", 200, "garbage", "", "(不明なエラー)"},
-        {"huge reply", 200, "<r><game/>" + std::string(100000, ' ') + "</r>", "en", "(Network Error)"},
+        // An error page too large to read is a failure like any error status.
+        {"huge error page", 500, std::string(ComGameClear::MAX_REPLY_BYTES + 10, 'e'), "en", "(Network Error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +520,48 @@ TEST_F(ComGameClearTest, FailedSubmissionWithNameOffersRetry) {
         EXPECT_TRUE(clear->sentScore());
         EXPECT_EQ(clear->retries.size(), 1u);
         EXPECT_FALSE(clear->textRank()) << "no lines, no result text";
+    }
+}
+
+// A reply of up to 1 MiB is read; a longer one came from a service that answered and may have
+// taken the score: it is named as too large and never offered for a second submission.
+TEST_F(ComGameClearTest, ReplySizeBoundAndAnOversizedReplyIsNoRetriedFailure) {
+    const std::string head = "<r><game/><mobileid>big</mobileid>", tail = "</r>";
+    const std::size_t bound = ComGameClear::MAX_REPLY_BYTES;
+    EXPECT_EQ(bound, 1024u * 1024u);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        const char* lang;
+        bool accepted;
+        const char* error;
+    } cases[] = {
+        {"70 KB", 70000, "en", true, ""},
+        {"at the bound", bound, "en", true, ""},
+        {"one byte over", bound + 1, "en", false, "Reply Too Large"},
+        {"far over", 5 * bound, "", false, "応答が大きすぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(mutex);
+            targets.clear();
+            clearReply = head + std::string(c.size - head.size() - tail.size(), ' ') + tail;
+        }
+        GameScreen::lang = c.lang;
+        GameScreen::mobileid = "";
+        clear->finalize();
+        clear->names.clear();
+        clear->retries.clear();
+        clear->nameAnswers = {{Answer::Ok, "Kim"}};
+        clear->retryAnswers = {Answer::Ok};
+        ASSERT_TRUE(runToEnd());
+        EXPECT_TRUE(clear->retries.empty());
+        EXPECT_EQ(submissions().size(), 1u);
+        EXPECT_EQ(clear->sentScore(), c.accepted);
+        EXPECT_EQ(clear->replyTooLarge(), !c.accepted);
+        EXPECT_EQ(clear->error(), c.error);
+        EXPECT_EQ(GameScreen::mobileid, c.accepted ? "big" : "");
     }
 }
 

@@ -87,6 +87,12 @@ TEST_F(ItemBoardTest, TurnsRedBelowTenSecondsAndTicksAtEveryChange) {
     EXPECT_FALSE(board->tickSound()->playing);
     board->setLeftTime(61000);
     EXPECT_TRUE(board->tickSound()->playing);
+    // The tick is an effect: silent while effects are off.
+    tambrisk::game::GameScreen::SE_ON = false;
+    board->tickSound()->playing = false;
+    board->setLeftTime(62000);
+    EXPECT_EQ(board->shownTime(), "01:02");
+    EXPECT_FALSE(board->tickSound()->playing);
     board->finalize();
 }
 

@@ -129,10 +129,12 @@ TEST_F(MessageBoxTest, TapsTurnPagesAfterTheZoomAndCloseAfterTheLast) {
     tap();
     EXPECT_EQ(box->curPage(), 1);
     EXPECT_EQ(box->textField()->htmlText(), "two");
-    EXPECT_TRUE(click()->playing);  // whatever the effects switch says
-    EXPECT_DOUBLE_EQ(click()->volume(), 0.4);
+    EXPECT_FALSE(click()->playing);  // effects are off
 
+    GameScreen::SE_ON = true;
     tap();
+    EXPECT_TRUE(click()->playing);
+    EXPECT_DOUBLE_EQ(click()->volume(), 0.4);
     EXPECT_EQ(box->status, "closing");
     EXPECT_FALSE(layer().touchCatcher());
     EXPECT_FALSE(box->cursor().blinking());
@@ -168,6 +170,21 @@ TEST_F(MessageBoxTest, WithoutCursorTapsAreIgnoredUntilTheOwnerCloses) {
     EXPECT_FALSE(layer().touchCatcher());
     EXPECT_FALSE(box->cursor().cursor()->visible());
     box->close();
+    run(0.7);
+    EXPECT_EQ(box->status, "closed");
+}
+
+TEST_F(MessageBoxTest, ClosedByItsOwnerItLetsGoOfTheTaps) {
+    auto box = make();
+    box->setText("a<page>b");
+    box->openDirect();
+    ASSERT_TRUE(layer().touchCatcher());
+    box->close();
+    EXPECT_FALSE(layer().touchCatcher());
+    EXPECT_FALSE(box->cursor().tapAttached());
+    EXPECT_FALSE(box->cursor().blinking());
+    tap();  // nothing hears it now
+    EXPECT_EQ(box->curPage(), 0);
     run(0.7);
     EXPECT_EQ(box->status, "closed");
 }

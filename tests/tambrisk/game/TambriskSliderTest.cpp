@@ -154,6 +154,15 @@ TEST_F(TambriskSliderTest, IntValueRoundsHalfUp) {
     slider->max = 5;
     slider->setValue(-5 + 0.26 * 10);
     EXPECT_EQ(slider->intValue(), -2);
+
+    // An empty range divides by nothing: the thumb stands at the left end on the one value.
+    slider->min = slider->max = 3;
+    for (double v : {3.0, 7.0, -1.0}) {
+        slider->setValue(v);
+        EXPECT_TRUE(std::isfinite(slider->value())) << v;
+        EXPECT_EQ(slider->value(), 3) << v;
+        EXPECT_EQ(slider->intValue(), 3) << v;
+    }
 }
 
 TEST_F(TambriskSliderTest, PicturesAreDrawnRaisedOnTheGradient) {

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/app/Device.h"
+#include "platform/app/Paths.h"
+#include "platform/app/TempDir.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Image.h"
+#include "platform/core/Timer.h"
 #include "platform/canvas/Shape.h"
 #include "platform/canvas/TextField.h"
 #include "platform/scene/GpuLayer.h"
@@ -340,4 +347,30 @@ TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
     CGUtil::deleteRendererButton(big);
     GameScreen::renderer.reset();
     platform::app::Device::setScreenDPIForTests(0);
+}
+
+TEST(CGUtilLoader, CreateLoaderHearsOnlyTheCompletion) {
+    platform::core::ScopedManualClock clock;
+    platform::core::TimerService::main().clear();
+    TempDir dir;
+    std::filesystem::create_directories(dir / "data/pictures");
+    platform::core::writePng((dir / "data/pictures/p.png").string(), platform::core::Image(3, 2, 0xFF00FF00));
+    platform::app::Paths::setDataDir(dir / "data");
+    int completed = 0;
+    std::shared_ptr<platform::core::Image> picture;
+    auto loader = CGUtil::createLoader("pictures/p.png", [&](platform::core::Event& e) {
+        ++completed;
+        picture = static_cast<platform::net::ContentLoader*>(e.target())->content();
+    });
+    auto failing = CGUtil::createLoader("pictures/missing.png", [&](platform::core::Event&) { ++completed; });
+    // A failure reaches no listener of the caller's.
+    EXPECT_FALSE(failing->hasEventListener(platform::net::ContentLoader::IO_ERROR));
+    EXPECT_EQ(completed, 0);
+    for (int i = 0; i < 3; ++i) platform::core::TimerService::main().pump();
+    EXPECT_EQ(completed, 1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 3);
+    EXPECT_EQ(picture->at(0, 0), 0xFF00FF00u);
+    EXPECT_FALSE(failing->error().empty());
+    platform::app::Paths::setDataDir({});
 }

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "platform/app/Paths.h"
 #include "platform/app/TempDir.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/core/Timer.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/LoopbackServer.h"
 #include "tambrisk/game/TambriskEvent.h"
 
 using platform::core::ByteArray;
@@ -165,4 +168,73 @@ TEST(SimpleStreamFiles, ApplicationFilesStayInsideTheDataDirectory) {
     ASSERT_NE(s->bytes, nullptr);
     EXPECT_EQ(s->bytes->length(), 2u);
     platform::app::Paths::setDataDir({});
+}
+
+// Web addresses go through the program's HTTP client, bounded in size; the test loader (for files)
+// is never asked for them.
+TEST_F(SimpleStreamTest, WebAddressesLoadThroughTheHttpClient) {
+    LoopbackServer server;
+    server.route("/item.bin", [](int fd, const std::string&, LoopbackServer&) {
+        LoopbackServer::send(fd, LoopbackServer::reply(200, std::string("\x05\x00\x00\x00\xFF", 5)));
+    });
+    server.route("/sized", [](int fd, const std::string& target, LoopbackServer&) {
+        LoopbackServer::send(fd, LoopbackServer::reply(200, std::string(std::stoul(target.substr(target.find('=') + 1)), 'z')));
+    });
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            platform::net::HttpClient::main().pump();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return done();
+    };
+    struct Case {
+        std::string url;
+        bool loads;
+        std::size_t length;
+    };
+    const std::size_t bound = SimpleStream::MAX_HTTP_BYTES;
+    const Case cases[] = {
+        {server.url("/item.bin"), true, 5},
+        {server.url("/sized?n=") + std::to_string(bound), true, bound},
+        {server.url("/sized?n=") + std::to_string(bound + 1), false, 0},
+        {server.url("/missing"), false, 0},
+        {"HTTP://127.0.0.1:1/closed", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        auto s = make();
+        s->raiseException = false;
+        int loaded = 0, errors = 0;
+        s->addEventListener(TambriskEvent::LOADED, [&](platform::core::Event&) { ++loaded; });
+        s->addEventListener(TambriskEvent::ERROR, [&](platform::core::Event&) { ++errors; });
+        s->loadFromFile(c.url);
+        EXPECT_TRUE(s->loading);
+        ASSERT_TRUE(pumpUntil([&] { return loaded + errors > 0; }));
+        EXPECT_FALSE(s->loading);
+        EXPECT_EQ(loaded, c.loads ? 1 : 0);
+        EXPECT_EQ(errors, c.loads ? 0 : 1);
+        if (c.loads) {
+            ASSERT_NE(s->bytes, nullptr);
+            EXPECT_EQ(s->bytes->length(), c.length);
+        } else {
+            EXPECT_EQ(s->bytes, nullptr);
+        }
+    }
+    EXPECT_TRUE(asked.empty());
+    auto first = make();
+    first->loadFromFile(server.url("/item.bin"));
+    ASSERT_TRUE(pumpUntil([&] { return !first->loading; }));
+    EXPECT_EQ(first->bytes->readInt(), 5);
+
+    // Raising, the failure names the address; a stream dropped mid-fetch ends its request.
+    ErrorBarrier::resetCount();
+    auto raising = make();
+    raising->loadFromFile(server.url("/missing"));
+    ASSERT_TRUE(pumpUntil([&] { return !raising->loading; }));
+    EXPECT_EQ(ErrorBarrier::lastError(), "Can not load file: " + server.url("/missing"));
+    auto dropped = make();
+    dropped->loadFromFile(server.url("/item.bin"));
+    EXPECT_GT(platform::net::HttpClient::main().pendingCount(), 0u);
+    dropped.reset();
+    EXPECT_EQ(platform::net::HttpClient::main().pendingCount(), 0u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/app/InputEvent.h"
 #include "platform/canvas/NativeStage.h"
@@ -56,6 +57,30 @@ TEST_F(ToolTipsTest, LongTextIsCutToTenLinesWithAnEllipsis) {
     wide.setToolTips("a\nb\nc");
     EXPECT_EQ(wide.field()->numLines(), 5);
     EXPECT_EQ(wide.field()->htmlText().find("..."), std::string::npos);
+}
+
+TEST_F(ToolTipsTest, TheCutNeverLeavesHalfATag) {
+    // Eight short lines and the two spacers fill the box; a ninth line must go, and the cut walks
+    // back through its tags.
+    std::string lines;
+    for (int i = 0; i < 8; ++i) lines += "a<br>";
+    toolTips tips(stage);
+    const std::string head = "<font size=\"4\"> <br></font>";
+    const std::string tail = "...<br><font size=\"4\"> </font>";
+    const std::vector<std::string> lastLines = {"<font color=\"#FF0000\">b</font>",
+                                                "b<font color=\"#00FF00\">c</font>d", "<b><i>e</i></b>"};
+    for (const std::string& last : lastLines) {
+        const std::string text = lines + last;
+        tips.setToolTips(text);
+        const std::string shown = tips.field()->htmlText();
+        ASSERT_GT(shown.size(), head.size() + tail.size()) << last;
+        ASSERT_EQ(shown.substr(shown.size() - tail.size()), tail) << last;
+        const std::string kept = shown.substr(head.size(), shown.size() - head.size() - tail.size());
+        const std::size_t open = kept.rfind('<'), close = kept.rfind('>');
+        EXPECT_TRUE(open == std::string::npos || (close != std::string::npos && close > open)) << kept;
+        EXPECT_EQ(text.compare(0, kept.size(), kept), 0) << kept;
+        EXPECT_LE(tips.field()->numLines(), toolTips::MAX_LINES) << last;
+    }
 }
 
 TEST_F(ToolTipsTest, BoxHangsBelowOrAboveThePointerAndStaysInside) {

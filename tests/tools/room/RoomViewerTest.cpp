@@ -224,6 +224,13 @@ TEST_F(RoomStore, WebPathKeepsFiveFetchesAndEndsWithLoaded) {
     EXPECT_EQ(_view->itemUrls.count(), 0);
     EXPECT_EQ(_view->fetchesUnderWay(), 0u);
 
+    // Started with nothing queued (here: only known numbers), "loaded" comes once, at once.
+    _loaded = 0;
+    _view->itemUrls.setValue("known", RoomViewer::serverURL + "as_getitem.php?item=16716");
+    _view->loadItems();
+    EXPECT_EQ(_loaded, 1);
+    EXPECT_EQ(_view->fetchesUnderWay(), 0u);
+
     RoomViewer::serverURL.clear();
     _view->itemUrls.setValue("x", "as_getitem.php?item=1");
     _view->loadItems();  // no service: nothing is fetched

@@ -12,6 +12,13 @@ ParticlePanelBreak::ParticlePanelBreak(std::shared_ptr<platform::scene::DisplayO
 
 ParticlePanelBreak::~ParticlePanelBreak() { dropPieces(); }
 
+void ParticlePanelBreak::finalize() {
+    dropPieces();
+    // A finalized emitter makes no new pieces on a later step.
+    playing = false;
+    Particle::finalize();
+}
+
 void ParticlePanelBreak::play() {
     Particle::play();
     _generated = false;

@@ -18,6 +18,8 @@ public:
     explicit ParticlePanelBreak(std::shared_ptr<platform::scene::DisplayObjectContainer> container);
     ~ParticlePanelBreak() override;
 
+    // Pieces in flight leave the screen and are finalized, as at rewind.
+    void finalize() override;
     void play() override;
     // Also takes every piece out and finalizes it.
     void rewind() override;

@@ -94,3 +94,22 @@ TEST_F(ParticlePanelBreakTest, RewindTakesFlyingPiecesOutAndReplayMakesThemAgain
     frame(*empty, 16);
     EXPECT_TRUE(empty->finished);
 }
+
+TEST_F(ParticlePanelBreakTest, FinalizeTakesPiecesInFlightOffTheScreen) {
+    auto e = panel({{0, 0, 16, 16}, {16, 16, 16, 16}});
+    e->play();
+    frame(*e, 16);
+    frame(*e, 200);
+    const auto flying = e->pieces();
+    ASSERT_EQ(room->numChildren(), 2);
+    e->finalize();
+    EXPECT_TRUE(e->pieces().empty());
+    EXPECT_EQ(room->numChildren(), 0);
+    for (const auto& p : flying) {
+        EXPECT_FALSE(p->tweening());
+        EXPECT_EQ(p->image(), nullptr);
+    }
+    // Later frames move nothing back onto the screen.
+    frame(*e, 500);
+    EXPECT_EQ(room->numChildren(), 0);
+}
