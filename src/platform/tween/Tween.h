@@ -11,7 +11,7 @@
 
 namespace platform::tween {
 
-// A running animation made of parts (see Part.h), stepped by its TweenManager. It holds its
+// A running animation made of parts (see TweenStep.h), stepped by its TweenManager. It holds its
 // targets weakly: a part whose target is gone ends at once and the rest plays on. When its last
 // pass is over it sends TweenEvent::COMPLETE once; a stopped tween sends nothing. Once completed
 // or stopped it drops its parts and listeners, so callbacks that capture their owner make no cycle.

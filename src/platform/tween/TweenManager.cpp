@@ -28,14 +28,14 @@ TweenManager::~TweenManager() {
     for (std::size_t i = 0; i < impl->tweens.size(); ++i) impl->tweens[i]->stop();
 }
 
-std::shared_ptr<Tween> TweenManager::create(Part part) {
-    auto root = part.release();
-    if (!root) throw std::logic_error("tween part already used");
+std::shared_ptr<Tween> TweenManager::create(TweenStep step) {
+    auto root = step.release();
+    if (!root) throw std::logic_error("tween step already used");
     return std::make_shared<Tween>(Tween::Key{}, _impl, std::move(root));
 }
 
-std::shared_ptr<Tween> TweenManager::start(Part part) {
-    auto tween = create(std::move(part));
+std::shared_ptr<Tween> TweenManager::start(TweenStep step) {
+    auto tween = create(std::move(step));
     tween->play();
     return tween;
 }

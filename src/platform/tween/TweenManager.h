@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/tween/Part.h"
+#include "platform/tween/TweenStep.h"
 
 namespace platform::tween {
 
@@ -28,10 +28,10 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
     ~TweenManager();
 
-    // A tween of the part, idle until play().
-    std::shared_ptr<Tween> create(Part part);
+    // A tween of the step, idle until play().
+    std::shared_ptr<Tween> create(TweenStep step);
     // create and play.
-    std::shared_ptr<Tween> start(Part part);
+    std::shared_ptr<Tween> start(TweenStep step);
 
     // One frame of seconds. Tweens started during the step begin with the next one; a long
     // step runs several chained parts exactly. Does nothing while paused.

@@ -10,9 +10,9 @@
 #include "platform/canvas/TextFormat.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/CGUtil.h"
@@ -133,11 +133,6 @@ void Baloon::resize(double width, double height) {
     placeTextPicture();
 }
 
-std::string Baloon::getPage(int index) const {
-    if (index < 0 || index >= pageCount()) return {};
-    return _pages[static_cast<std::size_t>(index)];
-}
-
 void Baloon::layoutPage(const std::string& page) {
     _textField->setWordWrap(true);
     _textField->setWidth(TEXT_WIDTH);
@@ -166,16 +161,14 @@ void Baloon::placeTextPicture() {
 }
 
 void Baloon::setCurPage(int index) {
-    _curPage = index;
+    _pager.setCurrent(index);
     if (!_textField) return;
     layoutPage(getPage(index));
     redrawTextPicture();
 }
 
 void Baloon::setText(const std::string& text) {
-    _text = text;
-    _pages = MessageCursor::splitPages(text);
-    _curPage = 0;
+    _pager.setText(text);
     double widest = 0;
     double tallest = 0;
     if (_textField) {
@@ -249,10 +242,8 @@ void Baloon::opened() {
     if (!closeByClick) return;
     _cursor.setVisible(true);
     _cursor.startBlink();
-    std::weak_ptr<Baloon> self = std::static_pointer_cast<Baloon>(shared_from_this());
-    _cursor.attachTap([self] {
-        if (auto b = self.lock()) b->onTap();
-    });
+    _pager.hearTaps(_cursor, weak_from_this(),
+                    {[this](int page) { setCurPage(page); }, [this] { close(); }, [this] { return soundOnClick; }});
 }
 
 void Baloon::onTweenComplete() {
@@ -261,17 +252,6 @@ void Baloon::onTweenComplete() {
         opened();
     else if (status == "closing")
         status = "closed";
-}
-
-void Baloon::onTap() {
-    auto keep = shared_from_this();
-    if (_curPage < pageCount() - 1) {
-        setCurPage(_curPage + 1);
-    } else {
-        _cursor.endTaps();
-        close();
-    }
-    if (soundOnClick) _cursor.playClick();
 }
 
 void Baloon::setX(double value) {

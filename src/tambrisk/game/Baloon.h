@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/scene/Geometry.h"
 #include "tambrisk/game/FrameBox.h"
 #include "tambrisk/game/MessageCursor.h"
+#include "tambrisk/game/Pager.h"
 
 namespace platform::canvas {
 class Shape;
@@ -35,11 +35,11 @@ public:
 
     // The balloon must have a parent already: the cursor goes into it. Called once.
     void initialize();
-    [[nodiscard]] const std::string& text() const { return _text; }
+    [[nodiscard]] const std::string& text() const { return _pager.text(); }
     void setText(const std::string& text);
-    [[nodiscard]] int pageCount() const { return static_cast<int>(_pages.size()); }
-    [[nodiscard]] std::string getPage(int index) const;
-    [[nodiscard]] int curPage() const { return _curPage; }
+    [[nodiscard]] int pageCount() const { return _pager.count(); }
+    [[nodiscard]] std::string getPage(int index) const { return _pager.page(index); }
+    [[nodiscard]] int curPage() const { return _pager.current(); }
     void setCurPage(int index);
     [[nodiscard]] const platform::scene::Point& fromPosition() const { return _fromPosition; }
     void setFromPosition(const platform::scene::Point& point);
@@ -72,20 +72,17 @@ protected:
 
 private:
     void opened();
-    void onTap();
     void layoutPage(const std::string& page);
     void redrawTextPicture();
     void placeTextPicture();
 
-    std::string _text;
     std::shared_ptr<platform::canvas::TextField> _textField;
     MessageCursor _cursor;
-    int _curPage = 0;
+    Pager _pager;
     std::shared_ptr<platform::canvas::Shape> _outline;
     std::shared_ptr<platform::canvas::Shape> _fill;
     std::shared_ptr<platform::canvas::Sprite> _base;
     std::shared_ptr<platform::scene::Image> _textPicture;
-    std::vector<std::string> _pages;
     platform::scene::Point _fromPosition{0, 0};
     int _tipOffset = 0;
     int _bodyWidth = 0;

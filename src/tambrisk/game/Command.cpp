@@ -4,9 +4,9 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "platform/tween/Part.h"
 #include "platform/tween/TweenEvent.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"

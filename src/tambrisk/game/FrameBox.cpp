@@ -5,9 +5,9 @@
 #include "platform/canvas/Shape.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenEvent.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {

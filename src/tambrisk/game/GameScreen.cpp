@@ -13,9 +13,9 @@
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/GameSoundFactory.h"
 #include "tambrisk/game/ScrBase.h"
@@ -282,7 +282,7 @@ std::shared_ptr<canvas::TextField> newField(bool embedFonts, double size, std::u
 // The entry effect on an object already placed; runs as long as the effect even when the object
 // goes away meanwhile.
 template <class Obj>
-tween::Part entryPart(const std::shared_ptr<Obj>& obj, const std::string& type, double seconds, double alpha) {
+tween::TweenStep entryPart(const std::shared_ptr<Obj>& obj, const std::string& type, double seconds, double alpha) {
     if (type == "slideup" || type == "slidedown") {
         obj->setAlpha(1);
         const double start = type == "slideup" ? GameScreen::scrHeight : -obj->height();
@@ -435,7 +435,7 @@ std::shared_ptr<canvas::TextField> GameScreen::createCaption(const std::string& 
     dressField(*field, text, size, color, hAlign, alpha, glow, glowColor);
     resetCaptionPos(*field, hAlign, vAlign, margin);
     if (fadeTime > 0) {
-        std::vector<tween::Part> parts;
+        std::vector<tween::TweenStep> parts;
         parts.push_back(entryPart(field, tweenType, fadeTime, alpha));
         if (onComplete) parts.push_back(tween::call(std::move(onComplete)));
         tween::TweenManager::main().start(tween::sequence(std::move(parts)));

@@ -11,9 +11,9 @@
 #include "platform/canvas/TextFormat.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/CGUtil.h"
@@ -38,13 +38,8 @@ void MessageBox::initialize() {
     _cursor.takeClickSound();
 }
 
-std::string MessageBox::getPage(int index) const {
-    if (index < 0 || index >= pageCount()) return {};
-    return _pages[static_cast<std::size_t>(index)];
-}
-
 void MessageBox::showPage(int index) {
-    _curPage = index;
+    _pager.setCurrent(index);
     if (_textField) _textField->setHtmlText(getPage(index));
 }
 
@@ -69,12 +64,11 @@ void MessageBox::redrawTextPicture() {
 }
 
 void MessageBox::setText(const std::string& text) {
-    _text = text;
+    _pager.setText(text);
     if (cursorVisible) {
         _cursor.setVisible(true);
         _cursor.startBlink();
     }
-    _pages = MessageCursor::splitPages(text);
     double tallest = 0;
     if (_textField) {
         for (int i = pageCount() - 1; i >= 0; --i) {
@@ -230,21 +224,8 @@ void MessageBox::onTweenComplete() {
 }
 
 void MessageBox::hearTaps() {
-    std::weak_ptr<MessageBox> self = std::static_pointer_cast<MessageBox>(shared_from_this());
-    _cursor.attachTap([self] {
-        if (auto box = self.lock()) box->onTap();
-    });
-}
-
-void MessageBox::onTap() {
-    auto keep = shared_from_this();
-    if (_curPage < pageCount() - 1) {
-        setCurPage(_curPage + 1);
-    } else {
-        _cursor.endTaps();
-        close();
-    }
-    _cursor.playClick();
+    _pager.hearTaps(_cursor, weak_from_this(),
+                    {[this](int page) { setCurPage(page); }, [this] { close(); }, [] { return true; }});
 }
 
 void MessageBox::setX(double value) {

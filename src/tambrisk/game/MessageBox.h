@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "tambrisk/game/FrameBox.h"
 #include "tambrisk/game/MessageCursor.h"
+#include "tambrisk/game/Pager.h"
 
 namespace platform::canvas {
 class TextField;
@@ -27,12 +27,12 @@ public:
 
     // The box must have a parent already: the cursor and the page text go into it.
     void initialize();
-    [[nodiscard]] const std::string& text() const { return _text; }
+    [[nodiscard]] const std::string& text() const { return _pager.text(); }
     void setText(const std::string& text);
-    [[nodiscard]] int pageCount() const { return static_cast<int>(_pages.size()); }
+    [[nodiscard]] int pageCount() const { return _pager.count(); }
     // "" outside the pages.
-    [[nodiscard]] std::string getPage(int index) const;
-    [[nodiscard]] int curPage() const { return _curPage; }
+    [[nodiscard]] std::string getPage(int index) const { return _pager.page(index); }
+    [[nodiscard]] int curPage() const { return _pager.current(); }
     void setCurPage(int index);
     void resetPosition();
     void openDirect();
@@ -64,16 +64,13 @@ private:
     };
     [[nodiscard]] Place finalPlace() const;
     void hearTaps();
-    void onTap();
     void showPage(int index);
     void redrawTextPicture();
 
-    std::string _text;
     std::shared_ptr<platform::canvas::TextField> _textField;
     MessageCursor _cursor;
-    int _curPage = 0;
+    Pager _pager;
     std::shared_ptr<platform::scene::Image> _textPicture;
-    std::vector<std::string> _pages;
 };
 
 }  // namespace tambrisk::game

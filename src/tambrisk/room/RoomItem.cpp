@@ -2,10 +2,10 @@
 
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Property.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 
 namespace tambrisk::room {
 

@@ -126,7 +126,7 @@ TEST_F(TweenTest, OneLongFrameRunsEveryChainedPartExactly) {
 
 TEST_F(TweenTest, SequenceBuiltInALoop) {
     std::vector<int> order;
-    std::vector<Part> steps;
+    std::vector<TweenStep> steps;
     for (int i = 0; i < 3; ++i) {
         steps.push_back(call([&order, i] { order.push_back(i); }));
         steps.push_back(wait(0.02));
@@ -245,7 +245,7 @@ TEST_F(TweenTest, RepeatCounts) {
         SCOPED_TRACE(row.name);
         TweenManager local;
         auto b = std::make_shared<Box>();
-        Part p = to(b, X, 10, 0.1).loops(row.passes);
+        TweenStep p = to(b, X, 10, 0.1).loops(row.passes);
         if (row.yoyo) p.yoyo();
         auto t = local.start(std::move(p));
         int completes = 0;
@@ -448,7 +448,7 @@ TEST_F(TweenTest, BadBuildsAreRefused) {
     EXPECT_THROW(by(box, TINT, 1, 1), std::invalid_argument);
     EXPECT_THROW(sequence(wait(1)).yoyo(), std::invalid_argument);
     EXPECT_THROW(to(box, Property<Box>(), 1, 1), std::invalid_argument);
-    Part p = wait(1);
+    TweenStep p = wait(1);
     tm.create(std::move(p));
     EXPECT_THROW(tm.create(std::move(p)), std::logic_error);
     // Negative and NaN times count as zero; NaN and negative frames do nothing.

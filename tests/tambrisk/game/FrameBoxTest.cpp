@@ -4,8 +4,8 @@
 #include "platform/canvas/Shape.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/FrameBox.h"
 
 using tambrisk::game::FrameBox;

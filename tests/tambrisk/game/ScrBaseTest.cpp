@@ -11,7 +11,7 @@
 #include "platform/scene/Quad.h"
 #include "platform/scene/Texture.h"
 #include "platform/scene/SceneEvent.h"
-#include "platform/tween/Part.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/TambriskEvent.h"
 

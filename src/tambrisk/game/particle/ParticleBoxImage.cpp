@@ -1,8 +1,8 @@
 #include "tambrisk/game/particle/ParticleBoxImage.h"
 
 #include "platform/codec/Numbers.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/particle/ParticleProperties.h"
 #include "tambrisk/general/CGUtil.h"
 

@@ -3,8 +3,8 @@
 #include <numbers>
 
 #include "platform/core/Random.h"
-#include "platform/tween/Part.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenStep.h"
 #include "tambrisk/game/particle/ParticlePanelBreak.h"
 #include "tambrisk/game/particle/ParticleProperties.h"
 
