@@ -41,6 +41,7 @@ Renderer::Renderer(SDL_Renderer* renderer, bool owned) : _renderer(renderer), _o
     _linear = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     _vertices.reserve(kMaxBatchQuads * 4);
     _indices.reserve(kMaxBatchQuads * 6);
+    _batches.reserve(256);
     // Corners go in as top left, top right, bottom right, bottom left; the two triangles share the
     // diagonal, which is the layout SDL's software renderer copies as a rectangle when it can.
     for (int q = 0; q < kMaxBatchQuads; ++q) {
@@ -61,6 +62,10 @@ void Renderer::destroy() {
 void Renderer::releaseUpload(std::uint64_t rendererId, void* handle) {
     for (Renderer* r : liveRenderers())
         if (r->_id == rendererId) {
+            // A texture that goes while its frame is being gathered is drawn first.
+            if (std::any_of(r->_batches.begin(), r->_batches.end(),
+                            [&](const Batch& b) { return b.texture == handle; }))
+                r->submit();
             SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
             return;
         }
@@ -99,29 +104,42 @@ SDL_Texture* Renderer::upload(const Texture& texture) {
     return t;
 }
 
-void Renderer::flush() {
-    if (_batchQuads > 0) {
-        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
-                           _indices.data(), _batchQuads * 6);
+void Renderer::submit() {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+    if (_clearStage) {
+        const SDL_Rect clip{static_cast<int>(std::lround(_clip.x)), static_cast<int>(std::lround(_clip.y)),
+                            static_cast<int>(std::lround(_clip.width)), static_cast<int>(std::lround(_clip.height))};
+        SDL_SetRenderDrawColor(_renderer, channel(_background, 16), channel(_background, 8), channel(_background, 0),
+                               255);
+        SDL_RenderFillRect(_renderer, &clip);
+    }
+    for (const Batch& b : _batches) {
+        if (b.mirrored) {
+            copyMirrored(b);
+            continue;
+        }
+        // Untextured quads blend in the draw mode; a fully opaque one only replaces what is under
+        // it, and the plain fill is many times cheaper than SDL's blended one.
+        if (!b.texture) {
+            const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
+        }
+        SDL_RenderGeometry(_renderer, b.texture, _vertices.data() + b.firstVertex, b.quads * 4, _indices.data(),
+                           b.quads * 6);
         ++_stats.batches;
     }
     _vertices.clear();
-    _batchQuads = 0;
-    _batchTexture = nullptr;
+    _batches.clear();
+    _clearStage = false;
 }
 
-void Renderer::copyMirrored(SDL_Texture* tex, const Texture& texture, const SDL_FRect& dst, bool flipX, bool flipY,
-                            SDL_Color color) {
-    flush();
-    const Rectangle& r = texture.rootRegion();
-    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                       static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+void Renderer::copyMirrored(const Batch& b) {
+    SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
+    SDL_SetTextureAlphaMod(b.texture, b.color.a);
+    SDL_RenderCopyExF(_renderer, b.texture, &b.src, &b.dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(b.flip));
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, 255);
     ++_stats.batches;
 }
 
@@ -175,7 +193,16 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
             // A flipped rectangle is one mirrored copy: the rectangle path of SDL's software
             // renderer drops quads whose texture runs backwards.
             ++_stats.quads;
-            copyMirrored(tex, *texture, dst, t.a < 0, t.d < 0, c[0]);
+            const Rectangle& r = texture->rootRegion();
+            Batch b;
+            b.texture = tex;
+            b.mirrored = true;
+            b.src = {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                     static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+            b.dst = dst;
+            b.flip = (t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.d < 0 ? SDL_FLIP_VERTICAL : 0);
+            b.color = c[0];
+            _batches.push_back(b);
             return;
         }
         p[0] = {minX, minY};
@@ -183,10 +210,25 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         p[2] = {minX, maxY};
         p[3] = {maxX, maxY};
     }
-    if (tex != _batchTexture || _batchQuads >= kMaxBatchQuads) flush();
-    _batchTexture = tex;
+    const bool opaque = !tex && c[0].a == 255 && c[1].a == 255 && c[2].a == 255 && c[3].a == 255;
+    if (opaque && axisAligned && minX <= _clip.x && minY <= _clip.y && maxX >= _clip.right() &&
+        maxY >= _clip.bottom()) {
+        // Everything drawn so far, and the clear, lies wholly under this one.
+        for (const Batch& b : _batches) _stats.hidden += b.mirrored ? 1 : b.quads;
+        _vertices.clear();
+        _batches.clear();
+        _clearStage = false;
+    }
+    if (_batches.empty() || _batches.back().mirrored || _batches.back().texture != tex ||
+        _batches.back().opaque != opaque || _batches.back().quads >= kMaxBatchQuads) {
+        Batch b;
+        b.texture = tex;
+        b.firstVertex = static_cast<int>(_vertices.size());
+        b.opaque = opaque;
+        _batches.push_back(b);
+    }
     for (int i : {0, 1, 3, 2}) _vertices.push_back(SDL_Vertex{p[i], c[i], uv[i]});
-    ++_batchQuads;
+    ++_batches.back().quads;
     ++_stats.quads;
 }
 
@@ -199,13 +241,13 @@ void Renderer::renderStage(Stage& stage, const Rectangle& target) {
     const SDL_Rect clip{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
                         static_cast<int>(std::lround(target.width)), static_cast<int>(std::lround(target.height))};
     SDL_RenderSetClipRect(_renderer, &clip);
-    const std::uint32_t bg = stage.color();
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, channel(bg, 16), channel(bg, 8), channel(bg, 0), 255);
-    SDL_RenderFillRect(_renderer, &clip);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _background = stage.color();
+    _clearStage = true;
+    _vertices.clear();
+    _batches.clear();
     if (stage.visible()) stage.render(*this, Matrix{}, 1.0);
-    flush();
+    submit();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 

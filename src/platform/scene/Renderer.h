@@ -14,8 +14,10 @@ class Texture;
 
 // Draws the GPU display list through an SDL renderer with SDL_RenderGeometry: transformed,
 // tinted, alpha-blended quads (straight alpha), batched while the texture stays the same, with
-// objects that lie wholly outside the stage's rectangle skipped. Its buffers are kept between
-// frames, so a steady frame allocates nothing.
+// objects that lie wholly outside the stage's rectangle skipped. A frame's batches are sent at its
+// end, so what lies under an opaque fill of the whole stage (and the clear) is never drawn, and
+// opaque untextured batches are drawn without blending. Its buffers are kept between frames, so a
+// steady frame allocates nothing.
 class Renderer {
 public:
     virtual ~Renderer();
@@ -42,6 +44,7 @@ public:
         int quads = 0;    // drawn
         int culled = 0;   // skipped: outside the stage
         int batches = 0;  // geometry submissions
+        int hidden = 0;   // dropped: under an opaque quad over the whole stage
         int uploads = 0;  // textures sent to the renderer
     };
     // Of the last frame.
@@ -58,10 +61,22 @@ protected:
     void destroy();
 
 private:
+    // One submission: a run of quads of one texture (none: plain colour), or a mirrored copy.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        int firstVertex = 0;
+        int quads = 0;
+        bool opaque = false;  // untextured and every corner fully opaque
+        bool mirrored = false;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        int flip = 0;
+        SDL_Color color{};
+    };
+
     SDL_Texture* upload(const Texture& texture);
-    void flush();
-    void copyMirrored(SDL_Texture* tex, const Texture& texture, const SDL_FRect& dst, bool flipX, bool flipY,
-                      SDL_Color color);
+    void submit();
+    void copyMirrored(const Batch& b);
 
     SDL_Renderer* _renderer;
     bool _owned;
@@ -72,10 +87,11 @@ private:
     Rectangle _clip;
     double _pixelScale = 1;
     Stats _stats;
-    std::vector<SDL_Vertex> _vertices;
-    std::vector<int> _indices;  // the quad pattern, built once
-    SDL_Texture* _batchTexture = nullptr;
-    int _batchQuads = 0;
+    std::vector<SDL_Vertex> _vertices;  // of the whole frame
+    std::vector<int> _indices;          // the quad pattern, built once
+    std::vector<Batch> _batches;        // of the whole frame, in drawing order
+    std::uint32_t _background = 0;      // the stage's colour, 0xRRGGBB
+    bool _clearStage = true;            // false once an opaque quad covers the stage
 };
 
 // Composes the stage at a fixed size (normally its logical size) into a surface of its own with
