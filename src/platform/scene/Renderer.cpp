@@ -214,7 +214,11 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
     if (opaque && axisAligned && minX <= _clip.x && minY <= _clip.y && maxX >= _clip.right() &&
         maxY >= _clip.bottom()) {
         // Everything drawn so far, and the clear, lies wholly under this one.
-        for (const Batch& b : _batches) _stats.hidden += b.mirrored ? 1 : b.quads;
+        for (const Batch& b : _batches) {
+            const int n = b.mirrored ? 1 : b.quads;
+            _stats.hidden += n;
+            _stats.quads -= n;
+        }
         _vertices.clear();
         _batches.clear();
         _clearStage = false;

@@ -258,3 +258,44 @@ TEST(AcceleratedRenderer, DrawsIntoTheViewportAtItsResolution) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(target);
 }
+
+TEST_F(Scene, WhatAnOpaqueFillOfTheStageHidesIsNotDrawn) {
+    auto under = std::make_shared<Image>(halves());
+    stage->addChild(under);
+    auto small = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    small->setX(8);
+    stage->addChild(small);
+    // Half transparent over the whole stage: what lies under it still shows through.
+    auto veil = std::make_shared<Quad>(32, 16, 0xFFFFFF);
+    veil->setAlpha(0.5);
+    stage->addChild(veil);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 0);
+    EXPECT_GT(pixel(renderer, 0, 0) >> 16, 0xF0u);
+    EXPECT_LT(pixel(renderer, 0, 0) & 0xFF, 0xA0u);  // red under the white veil
+
+    // Opaque over the whole stage (a little beyond it): the image, the small quad and the veil go.
+    auto cover = std::make_shared<Quad>(34, 18, 0x102030);
+    cover->setX(-1);
+    cover->setY(-1);
+    stage->addChild(cover);
+    auto top = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    top->setAlpha(0.5);
+    stage->addChild(top);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 3);
+    EXPECT_EQ(renderer.stats().quads, 2);
+    EXPECT_EQ(pixel(renderer, 0, 8), 0x102030u);
+    EXPECT_EQ(pixel(renderer, 9, 1), 0x102030u);
+    const std::uint32_t blended = pixel(renderer, 1, 1);
+    EXPECT_NEAR(static_cast<int>(blended >> 16), (0x10 + 0xFF) / 2, 2);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), (0x30 + 0xFF) / 2, 2);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(renderer.surface()->pixels)[8 * 32 + 0] >> 24, 0xFFu);
+
+    // Short of one edge it hides nothing: the veil over the clear shows in the column left free.
+    cover->setX(1);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 0);
+    EXPECT_NEAR(static_cast<int>(pixel(renderer, 0, 8) >> 16), 0x80, 2);
+    under->dispose();
+}
