@@ -207,11 +207,14 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
         SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
         _overlayVersion = f.version + 1;
     }
+    const SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height, _width, _height);
+    if (area.w <= 0 || area.h <= 0) return;
     if (f.version != _overlayVersion) {
-        SDL_UpdateTexture(_overlayTexture, nullptr, f.image->pixels.data(), _width * 4);
+        const std::uint32_t* from = f.image->pixels.data() + static_cast<std::size_t>(area.y) * _width + area.x;
+        SDL_UpdateTexture(_overlayTexture, &area, from, _width * 4);
         _overlayVersion = f.version;
     }
-    SDL_RenderCopy(_renderer, _overlayTexture, nullptr, nullptr);
+    SDL_RenderCopy(_renderer, _overlayTexture, &area, &area);
 }
 
 void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {
