@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -45,6 +46,7 @@ public:
         int culled = 0;   // skipped: outside the stage
         int batches = 0;  // geometry submissions
         int hidden = 0;   // dropped: under an opaque quad over the whole stage
+        int kept = 0;     // tinted copies blended from a kept premultiplied copy
         int uploads = 0;  // textures sent to the renderer
     };
     // Of the last frame.
@@ -59,8 +61,23 @@ protected:
     void renderStage(Stage& stage, const Rectangle& target);
     // Lets go of the SDL renderer now (a derived class that owns its target frees it afterwards).
     void destroy();
+    // The ARGB8888 surface the SDL renderer draws into, when this renderer may write it as well.
+    void setTarget(SDL_Surface* surface) { _target = surface; }
 
 private:
+    // A region's pixels with a tint and alpha applied and premultiplied, as SDL's blitter makes
+    // them on the way, kept while the same region is drawn with the same modulation. Made at the
+    // second frame that draws it so: a fading picture changes its modulation every frame.
+    struct Premultiplied {
+        std::weak_ptr<const Texture> root;
+        SDL_Rect src{};
+        SDL_Color color{};
+        std::uint64_t firstUse = 0;
+        std::uint64_t lastUse = 0;
+        bool made = false;
+        std::vector<std::uint32_t> pixels;
+    };
+
     // One submission: a run of quads of one texture (none: plain colour), or a mirrored copy.
     struct Batch {
         SDL_Texture* texture = nullptr;
@@ -68,6 +85,8 @@ private:
         int quads = 0;
         bool opaque = false;  // untextured and every corner fully opaque
         bool mirrored = false;
+        const Texture* root = nullptr;  // set: a tinted copy at one to one that blend() draws
+        const Premultiplied* premultiplied = nullptr;
         SDL_Rect src{};
         SDL_FRect dst{};
         int flip = 0;
@@ -77,6 +96,9 @@ private:
     SDL_Texture* upload(const Texture& texture);
     void submit();
     void copyMirrored(const Batch& b);
+    // The kept copy for a batch, made when it is due; nullptr while SDL is to draw it.
+    const Premultiplied* premultiplied(const Batch& b);
+    void blend(const Batch& b);
 
     SDL_Renderer* _renderer;
     bool _owned;
@@ -91,6 +113,9 @@ private:
     std::vector<int> _indices;          // the quad pattern, built once
     std::vector<Batch> _batches;        // of the whole frame, in drawing order
     std::uint32_t _background = 0;      // the stage's colour, 0xRRGGBB
+    SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
+    std::vector<Premultiplied> _premultiplied;
+    std::uint64_t _frames = 0;
     bool _clearStage = true;            // false once an opaque quad covers the stage
 };
 

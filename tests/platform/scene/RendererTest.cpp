@@ -299,3 +299,42 @@ TEST_F(Scene, WhatAnOpaqueFillOfTheStageHidesIsNotDrawn) {
     EXPECT_NEAR(static_cast<int>(pixel(renderer, 0, 8) >> 16), 0x80, 2);
     under->dispose();
 }
+
+TEST_F(Scene, TintedAndTranslucentCopiesKeepSdlsPixels) {
+    // Every alpha and colour step of the picture over a background of many colours: the kept,
+    // premultiplied copy (from the second frame on) must give SDL's own pixels (the first frame).
+    Picture img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            img.at(x, y) = (static_cast<std::uint32_t>(y * 16 + x) << 24) | (static_cast<std::uint32_t>(x * 17) << 16) |
+                           (static_cast<std::uint32_t>(y * 17) << 8) | static_cast<std::uint32_t>(255 - x * 9);
+    auto back = std::make_shared<Quad>(32, 16, 0xFFFFFF);
+    back->setVertexColor(1, 0xFF0000);
+    back->setVertexColor(2, 0x00FF80);
+    back->setVertexColor(3, 0x2040FF);
+    stage->addChild(back);
+    const struct {
+        std::uint32_t tint;
+        double alpha;
+    } cases[] = {{0xFFFFFF, 0.8}, {0xFFFFFF, 0.5}, {0xC08040, 1.0}, {0x80FF20, 0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tint);
+        auto picture = std::make_shared<Image>(Texture::fromImage(img));
+        picture->setX(5);
+        picture->setY(-3);  // partly above the stage
+        picture->setColor(c.tint);
+        picture->setAlpha(c.alpha);
+        stage->addChild(picture);
+        draw();
+        EXPECT_EQ(renderer.stats().kept, 0);
+        const Picture bySdl = platform::app::SurfaceUtil::toImage(renderer.surface());
+        draw();
+        EXPECT_EQ(renderer.stats().kept, 1);
+        const Picture kept = platform::app::SurfaceUtil::toImage(renderer.surface());
+        EXPECT_EQ(kept.pixels, bySdl.pixels);
+        EXPECT_NE(kept.at(12, 8), bySdl.at(30, 8));  // the picture is there
+        stage->removeChild(picture);
+        picture->dispose();
+    }
+    back->dispose();
+}
