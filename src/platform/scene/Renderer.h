@@ -17,8 +17,10 @@ class Texture;
 // tinted, alpha-blended quads (straight alpha), batched while the texture stays the same, with
 // objects that lie wholly outside the stage's rectangle skipped. A frame's batches are sent at its
 // end, so what lies under an opaque fill of the whole stage (and the clear) is never drawn, and
-// opaque untextured batches are drawn without blending. Its buffers are kept between frames, so a
-// steady frame allocates nothing.
+// opaque untextured batches are drawn without blending. On its own surface the software renderer
+// blends tinted and translucent copies at one to one itself, from kept premultiplied copies, with
+// the sums of SDL's blitter. Its buffers are kept between frames, so a steady frame allocates
+// nothing.
 class Renderer {
 public:
     virtual ~Renderer();
