@@ -1,13 +1,18 @@
-// Frame cost of a running digging game: the whole application on the headless software renderer
-// (a 320 x 480 screen, so the game view is drawn at 320 x 430), one frame being the flow's update
-// with the game's step plus the drawing. Taps keep breaking groups, so the frames carry hit marks,
-// smoke, falling panels and the mole's digging. Reports the median and the 99th percentile of the
-// frame times and the allocations per frame.
+// Frame cost of the running application on the headless software renderer, one frame being the
+// flow's update (with the game's step) plus the drawing, at three screen sizes: 320 x 480 (the game
+// view drawn at 320 x 430), 480 x 720 and 1080 x 1920 (a tall screen with the bottom banner).
+// Three cases: the title left alone; a game whose taps keep breaking groups, so the frames carry hit
+// marks, smoke, falling panels and the mole's digging; and dense play, a long game played deep by a
+// fixed pattern of taps across the mole's row and the rows under it. Each reports the median and
+// the 99th percentile of the frame times and the allocations per frame, and fails when a steady
+// frame allocates.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Main.h"
@@ -15,6 +20,7 @@
 #include "platform/app/NativeStageBinding.h"
 #include "platform/app/Paths.h"
 #include "platform/app/Runtime.h"
+#include "platform/app/StateRegistry.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Random.h"
 #include "platform/core/Timer.h"
@@ -31,24 +37,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A tap every few frames on the four panel rows under the surface, column by column.
+// Taps in the game view's units, put onto the window through the view port.
+void tapView(platform::app::Runtime& runtime, double x, double y, std::vector<platform::app::InputEvent>& out) {
+    const auto& vp = runtime.layer().stage()->viewPort();
+    const double s = vp.width / 320.0;
+    out.emplace_back(platform::app::PointerDown{vp.x + x * s, vp.y + y * s});
+    out.emplace_back(platform::app::PointerUp{vp.x + x * s, vp.y + y * s});
+}
+
+// A tap every six frames on the four panel rows under the surface, column by column.
 struct Tapper {
     long next = 0;
     int index = 0;
-    void events(long frame, std::vector<platform::app::InputEvent>& out) {
+    void events(platform::app::Runtime& runtime, long frame, std::vector<platform::app::InputEvent>& out) {
         if (frame < next) return;
         next = frame + 6;
         const int col = index % 10;
         const int row = (index / 10) % 4;
         ++index;
-        const double x = col * 32 + 16;
-        const double y = 50 + 144 + row * 32;
-        out.emplace_back(platform::app::PointerDown{x, y});
-        out.emplace_back(platform::app::PointerUp{x, y});
+        tapView(runtime, col * 32 + 16, 144 + row * 32, out);
     }
 };
 
-void BM_PuzzleFrame(benchmark::State& state) {
+// Dense play: the four columns nearest the mole, from the row above it down, a tap every four
+// frames. With seed 5 the way stays open and the mole falls past 60 m before it is left behind.
+struct DenseTapper {
+    long next = 260;
+    int index = 0;
+    void events(platform::app::Runtime& runtime, long frame, std::vector<platform::app::InputEvent>& out) {
+        if (frame < next) return;
+        next = frame + 4;
+        const int col = (index / 5) % 4, row = index % 5;
+        ++index;
+        tapView(runtime, col * 32 + 16, 80 + row * 32, out);
+    }
+};
+
+enum class Case { TITLE, DIGGING, DENSE };
+
+void runCase(benchmark::State& state, Case which) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const fs::path dir = fs::temp_directory_path() / ("dolvek-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     platform::app::Paths::setUserDir(dir);
@@ -57,26 +85,27 @@ void BM_PuzzleFrame(benchmark::State& state) {
     platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
     tambrisk::general::AdManager::resetForTests();
     tambrisk::game::GameScreen::resetForTests();
-    platform::core::Random::seed(7);
+    platform::core::Random::seed(which == Case::DENSE ? 5 : 7);
     {
-        platform::app::Runtime runtime(std::make_unique<platform::app::HeadlessBackend>(320, 480));
+        platform::app::Runtime runtime(std::make_unique<platform::app::HeadlessBackend>(width, height));
         platform::app::NativeStageBinding binding(runtime);
         auto store = std::make_shared<platform::store::EncryptedStore>(dir / "store");
         auto app = std::make_unique<dolvek::Main>(runtime, binding.stage(), dolvek::Main::LaunchParams{}, store);
 
         Tapper tapper;
-        bool started = false;
+        DenseTapper dense;
         runtime.setInputSource([&](long frame, std::vector<platform::app::InputEvent>& events) {
-            if (frame == 60) {
-                events.emplace_back(platform::app::PointerDown{160, 50 + 120});
-                events.emplace_back(platform::app::PointerUp{160, 50 + 120});
-                started = true;
-            } else if (started && frame > 140) {
-                tapper.events(frame, events);
+            if (which == Case::DIGGING) {
+                if (frame == 60) tapView(runtime, 160, 120, events);
+                else if (frame > 140) tapper.events(runtime, frame, events);
+            } else if (which == Case::DENSE) {
+                if (frame == 120) tapView(runtime, 160, 120, events);
+                else dense.events(runtime, frame, events);
             }
         });
-        // The title, Start, the fade-in and a first dig before the measured frames.
-        for (int i = 0; i < 400; ++i) runtime.runFrame();
+        // The title (and for a game: Start, the fade-in and the digging) before the measured frames.
+        const int warm = which == Case::DENSE ? 3000 : 400;
+        for (int i = 0; i < warm; ++i) runtime.runFrame();
 
         std::vector<double> times;
         times.reserve(1u << 20);
@@ -93,13 +122,28 @@ void BM_PuzzleFrame(benchmark::State& state) {
         auto pct = [&](double p) {
             return times.empty() ? 0.0 : times[std::min(times.size() - 1, static_cast<std::size_t>(p * times.size()))];
         };
+        const double perFrame =
+            static_cast<double>(allocated) / static_cast<double>(std::max<long>(1, state.iterations()));
         state.counters["median_ms"] = pct(0.5);
         state.counters["p99_ms"] = pct(0.99);
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(allocated) / static_cast<double>(std::max<long>(1, state.iterations()));
-        // 0 while the game still ran at the last measured frame.
+        state.counters["allocs_per_frame"] = perFrame;
         const auto& commands = tambrisk::game::GameScreen::commands;
-        state.counters["result"] = commands ? commands->lastResult : -1;
+        if (which != Case::TITLE) {
+            // 0 while the game still ran at the last measured frame.
+            state.counters["result"] = commands ? commands->lastResult : -1;
+            const std::string line = platform::app::StateRegistry::main().pairs();
+            const auto at = line.find(" depth=");
+            state.counters["depth"] = at == std::string::npos ? -1 : std::atof(line.c_str() + at + 7);
+        }
+        if (allocated != 0) {
+            const std::string why = "a steady frame allocated: " + std::to_string(perFrame) + " per frame (median " +
+                                    std::to_string(pct(0.5)) + " ms, p99 " + std::to_string(pct(0.99)) + " ms" +
+                                    (which == Case::TITLE ? std::string()
+                                                          : ", depth " + std::to_string(state.counters["depth"].value) +
+                                                                ", result " + std::to_string(state.counters["result"].value)) +
+                                    ")";
+            state.SkipWithError(why.c_str());
+        }
         app.reset();
     }
     tambrisk::game::GameScreen::resetForTests();
@@ -110,6 +154,16 @@ void BM_PuzzleFrame(benchmark::State& state) {
     platform::core::Random::unseed();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_PuzzleFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+void BM_PuzzleTitle(benchmark::State& state) { runCase(state, Case::TITLE); }
+void BM_PuzzleFrame(benchmark::State& state) { runCase(state, Case::DIGGING); }
+void BM_PuzzleDense(benchmark::State& state) { runCase(state, Case::DENSE); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1200)->Args({320, 480})->Args({480, 720})->Args({1080, 1920});
+}
+BENCHMARK(BM_PuzzleTitle)->Apply(sizes);
+BENCHMARK(BM_PuzzleFrame)->Apply(sizes);
+BENCHMARK(BM_PuzzleDense)->Apply(sizes);
 
 }  // namespace

@@ -75,7 +75,7 @@ void convert(CommandLine& cl, const std::optional<std::string>& frames, const st
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine cl;
-    std::optional<std::string> frames, frameMs, size, seed;
+    std::optional<std::string> frames, frameMs, size, seed, renderer;
     for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
@@ -90,7 +90,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                    takeValue(args, i, "--frame-ms", frameMs, cl.error) ||
                    takeValue(args, i, "--size", size, cl.error) || takeValue(args, i, "--seed", seed, cl.error) ||
                    takeValue(args, i, "--script", cl.script, cl.error) ||
-                   takeValue(args, i, "--screenshot-dir", cl.screenshotDir, cl.error)) {
+                   takeValue(args, i, "--screenshot-dir", cl.screenshotDir, cl.error) ||
+                   takeValue(args, i, "--renderer", renderer, cl.error)) {
         } else if (std::optional<std::string> rec; takeValue(args, i, "--dump-record", rec, cl.error)) {
             if (rec) cl.dumpRecords.push_back(*rec);
         } else if (!a.empty() && a[0] == '-') {
@@ -102,6 +103,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     if (cl.error.empty()) convert(cl, frames, frameMs, size, seed);
+    if (cl.error.empty() && renderer) {
+        if (*renderer != "auto" && *renderer != "software" && *renderer != "accelerated")
+            cl.error = "invalid renderer '" + *renderer + "' (auto, software or accelerated)";
+        else
+            cl.renderer = *renderer;
+    }
     return cl;
 }
 
@@ -115,6 +122,7 @@ std::string CommandLine::usage() {
            "      --data-dir DIR  read the game data from DIR\n"
            "      --user-dir DIR  keep saved records in DIR\n"
            "      --size WxH      screen size in pixels (default 480x720)\n"
+           "      --renderer R    auto (default), software or accelerated drawing of the window\n"
            "\n"
            "Scripted runs (test tooling):\n"
            "      --frames N          run N frames, then print the state line and exit\n"

@@ -26,6 +26,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> screenshotDir;
+    // The window's renderer: "auto", "software" or "accelerated".
+    std::string renderer = "auto";
     // After the run, print the text of these stored records (test tooling).
     std::vector<std::string> dumpRecords;
     std::vector<std::pair<std::string, std::string>> launchParams;

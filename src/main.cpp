@@ -64,7 +64,11 @@ int main(int argc, char** argv) {
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
     } else {
         std::string error;
-        auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error);
+        using Choice = platform::app::SdlWindowBackend::RendererChoice;
+        const Choice choice = cl.renderer == "software"      ? Choice::SOFTWARE
+                              : cl.renderer == "accelerated" ? Choice::ACCELERATED
+                                                             : Choice::AUTO;
+        auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error, choice);
         if (!w) {
             std::fprintf(stderr, "dolvek: cannot open a window (%s); run with --headless to play without one\n",
                          error.c_str());

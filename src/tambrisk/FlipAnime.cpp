@@ -157,25 +157,35 @@ void FlipAnime::step() {
 }
 
 void FlipAnime::updateImage() {
-    removeImage();
     auto frame = getFrame(_index);
-    if (!frame) return;
-    std::shared_ptr<platform::scene::Texture> tex = frame->texture;
+    std::shared_ptr<platform::scene::Texture> tex = frame ? frame->texture : nullptr;
     bool mirrorByScale = false;
-    if (_hflip) {
+    if (frame && _hflip) {
         if (auto flipped = frame->textureHFlip()) tex = flipped;
         else mirrorByScale = true;  // a frame without a bitmap (an atlas view) is mirrored by its image
     }
-    if (!tex) return;
-    _image = std::make_shared<platform::scene::Image>(tex);
+    if (!tex) {
+        removeImage();
+        return;
+    }
+    // The shown image, still the front child, takes the next frame's picture: a new image for
+    // every frame of the animation would cost allocations each time.
+    if (_image && numChildren() > 0 && getChildAt(numChildren() - 1) == _image) {
+        _image->setTexture(tex);
+        _image->readjustSize();
+    } else {
+        removeImage();
+        _image = std::make_shared<platform::scene::Image>(tex);
+        addChild(_image);
+    }
     if (mirrorByScale) {
         _image->setScaleX(-1);
         _image->setX(-frame->x);
     } else {
+        _image->setScaleX(1);
         _image->setX(_hflip ? -tex->width() - frame->x : frame->x);
     }
     _image->setY(frame->y);
-    addChild(_image);
 }
 
 void FlipAnime::copyFramesFrom(const FlipAnime& source) {

@@ -65,3 +65,15 @@ TEST(CommandLine, ScriptedRunOptions) {
     };
     for (const auto& args : bad) EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
 }
+
+TEST(CommandLine, RendererChoice) {
+    EXPECT_EQ(CommandLine::parse({}).renderer, "auto");
+    for (const std::string name : {"auto", "software", "accelerated"}) {
+        const auto cl = CommandLine::parse({"--renderer", name});
+        EXPECT_EQ(cl.error, "");
+        EXPECT_EQ(cl.renderer, name);
+    }
+    for (const std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--renderer", "opengl"}, {"--renderer=Software"}, {"--renderer="}, {"--renderer"}})
+        EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
+}

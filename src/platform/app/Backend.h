@@ -15,10 +15,16 @@ class GpuLayer;
 namespace platform::app {
 
 // The native layer's picture for one frame: window-sized, straight alpha. version changes
-// whenever the picture does, so an unchanged one is not sent to the screen again.
+// whenever the picture does, so an unchanged one is not sent to the screen again. Outside area
+// the picture is wholly transparent: only area is blended.
 struct OverlayFrame {
+    struct Area {
+        int x = 0, y = 0;
+        int width = -1, height = -1;  // below 0: the whole picture
+    };
     const core::Image* image = nullptr;
     std::uint64_t version = 0;
+    Area area;
 };
 // Asked after the GPU stage is drawn, with the window's size in pixels.
 using OverlayProvider = std::function<OverlayFrame(int width, int height)>;

@@ -25,6 +25,7 @@ HeadlessBackend::HeadlessBackend(int width, int height) : _window(makeWindow(wid
 
 HeadlessBackend::~HeadlessBackend() {
     _composer.reset();
+    SDL_FreeSurface(_overlay);
     SDL_FreeSurface(_window);
 }
 
@@ -51,8 +52,20 @@ void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& ove
     SurfaceUtil::stretch(_composer->surface(), _window, stage.viewPort());
     if (overlay) {
         const OverlayFrame f = overlay(_window->w, _window->h);
-        if (f.image && f.image->width == _window->w && f.image->height == _window->h)
-            SurfaceUtil::blendOver(*f.image, _window);
+        if (f.image && !f.image->empty() && f.image->width == _window->w && f.image->height == _window->h) {
+            auto* pixels = const_cast<std::uint32_t*>(f.image->pixels.data());
+            if (!_overlay || _overlay->pixels != pixels || _overlay->w != f.image->width ||
+                _overlay->h != f.image->height) {
+                SDL_FreeSurface(_overlay);
+                _overlay = SDL_CreateRGBSurfaceWithFormatFrom(pixels, f.image->width, f.image->height, 32,
+                                                              f.image->width * 4, SDL_PIXELFORMAT_ARGB8888);
+                if (_overlay) SDL_SetSurfaceBlendMode(_overlay, SDL_BLENDMODE_BLEND);
+            }
+            SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height,
+                                                     f.image->width, f.image->height);
+            SDL_Rect to = area;
+            if (_overlay && area.w > 0 && area.h > 0) SDL_BlitSurface(_overlay, &area, _window, &to);
+        }
     }
 }
 

@@ -30,6 +30,7 @@ public:
 private:
     SDL_Surface* _window;
     std::unique_ptr<scene::SoftwareRenderer> _composer;
+    SDL_Surface* _overlay = nullptr;  // over the overlay picture's pixels, kept while they stay
     std::vector<InputEvent> _pending;
 };
 

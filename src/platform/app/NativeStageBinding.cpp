@@ -23,6 +23,25 @@ const char* alignName(scene::HAlign a) {
 const char* alignName(scene::VAlign a) {
     return a == scene::VAlign::TOP ? "top" : a == scene::VAlign::BOTTOM ? "bottom" : "center";
 }
+
+// The box around the picture's pixels that are not wholly transparent (none: an empty area).
+OverlayFrame::Area paintedArea(const core::Image& picture) {
+    int x0 = picture.width, y0 = picture.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        int first = 0;
+        while (first < picture.width && (row[first] >> 24) == 0) ++first;
+        if (first == picture.width) continue;
+        int last = picture.width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 NativeStageBinding::NativeStageBinding(Runtime& runtime)
@@ -52,7 +71,6 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
     _stage->clipboardRead = [this] { return _runtime.backend().clipboardText(); };
     _stage->clipboardWrite = [this](const std::string& text) { _runtime.backend().setClipboardText(text); };
     runtime.setOverlay([this](int width, int height) -> OverlayFrame {
-        // Drawn again each frame while it shows anything: the canvas keeps no change count.
         // The desktop shows no page inside the window; the web views' notices are native objects.
         _notices->update();
         if (!_stage->hasVisibleContent()) {
@@ -60,9 +78,15 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
             return {};
         }
         if (_stage->stageWidth() != width || _stage->stageHeight() != height) _stage->setSize(width, height);
+        // Drawn again only after a change of the canvas.
+        if (_shown && _drawnChanges == canvas::DisplayObject::changeCount() && _picture.width == width &&
+            _picture.height == height)
+            return {&_picture, _version, _area};
+        _drawnChanges = canvas::DisplayObject::changeCount();
         _stage->render(_picture);
+        _area = paintedArea(_picture);
         _shown = true;
-        return {&_picture, ++_version};
+        return {&_picture, ++_version, _area};
     });
     installTextRasterizer();
     currentSlot() = this;

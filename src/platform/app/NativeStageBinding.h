@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/app/Backend.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Image.h"
@@ -12,8 +13,8 @@ class Runtime;
 class WebViewNotices;
 
 // Puts the native stage over the GPU view of a runtime: it hears every input first, steps on the
-// frame hub, is drawn over the stage each frame while it shows anything, takes typed text, and
-// switches the window's text input and full screen. It also gives the GPU layer's text objects
+// frame hub, is drawn over the stage while it shows anything (drawn again only after a change),
+// takes typed text, and switches the window's text input and full screen. It also gives the GPU layer's text objects
 // their rasteriser (pango, through the canvas).
 class NativeStageBinding {
 public:
@@ -23,6 +24,8 @@ public:
     NativeStageBinding& operator=(const NativeStageBinding&) = delete;
 
     [[nodiscard]] const std::shared_ptr<canvas::NativeStage>& stage() const { return _stage; }
+    // Counts the pictures of the native stage drawn so far.
+    [[nodiscard]] std::uint64_t pictureVersion() const { return _version; }
 
     // The binding of the running program, or nullptr.
     static NativeStageBinding* current();
@@ -37,6 +40,8 @@ private:
     core::ListenerToken _frame = core::NO_LISTENER;
     core::Image _picture;
     std::uint64_t _version = 0;
+    std::uint64_t _drawnChanges = 0;  // the canvas's change count when the picture was drawn
+    OverlayFrame::Area _area;
     bool _shown = false;
     bool _touchOnWebView = false;
 };

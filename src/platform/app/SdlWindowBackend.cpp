@@ -1,7 +1,9 @@
 #include "platform/app/SdlWindowBackend.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/app/SignalWatch.h"
 #include "platform/app/SurfaceUtil.h"
@@ -9,8 +11,38 @@
 
 namespace platform::app {
 
+namespace {
+// Without a GPU device node OpenGL can only be a software rasteriser: choosing the software
+// renderer then spares loading OpenGL at all.
+bool hasGpuDevice() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+}  // namespace
+
+bool SdlWindowBackend::isSoftwareRasterizer(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+           lower.find("swrast") != std::string::npos;
+}
+
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, std::string& error,
-                                                         bool allowAccelerated) {
+                                                         RendererChoice choice) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool named = asked && *asked;
     const char* x11 = SDL_getenv("DISPLAY");
@@ -40,11 +72,20 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
     }
     SDL_SetWindowMinimumSize(b->_window, MIN_WIDTH, MIN_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (allowAccelerated)
+    const bool tryAccelerated =
+        choice == RendererChoice::ACCELERATED || (choice == RendererChoice::AUTO && hasGpuDevice());
+    if (tryAccelerated)
         b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A software rasteriser behind OpenGL costs more memory and time than SDL's own renderer.
+    if (b->_renderer && choice == RendererChoice::AUTO && isSoftwareRasterizer(glRendererName(b->_renderer))) {
+        SDL_DestroyRenderer(b->_renderer);
+        b->_renderer = nullptr;
+    }
     if (b->_renderer) {
         b->_accelerated = std::make_unique<scene::AcceleratedRenderer>(b->_renderer);
     } else {
+        // The window's own framebuffer, not one that SDL would keep in an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_SOFTWARE);
         if (!b->_renderer) {
             error = SDL_GetError();
@@ -166,11 +207,14 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
         SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
         _overlayVersion = f.version + 1;
     }
+    const SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height, _width, _height);
+    if (area.w <= 0 || area.h <= 0) return;
     if (f.version != _overlayVersion) {
-        SDL_UpdateTexture(_overlayTexture, nullptr, f.image->pixels.data(), _width * 4);
+        const std::uint32_t* from = f.image->pixels.data() + static_cast<std::size_t>(area.y) * _width + area.x;
+        SDL_UpdateTexture(_overlayTexture, &area, from, _width * 4);
         _overlayVersion = f.version;
     }
-    SDL_RenderCopy(_renderer, _overlayTexture, nullptr, nullptr);
+    SDL_RenderCopy(_renderer, _overlayTexture, &area, &area);
 }
 
 void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {

@@ -19,9 +19,14 @@ public:
     static constexpr int MIN_WIDTH = 240;
     static constexpr int MIN_HEIGHT = 320;
 
+    // Which SDL renderer draws the window. AUTO takes the accelerated one on a real GPU and the
+    // software one where OpenGL is itself a software rasteriser (or there is no GPU device).
+    enum class RendererChoice { AUTO, SOFTWARE, ACCELERATED };
     // nullptr with the reason in error when no window can be opened (no display).
     static std::unique_ptr<SdlWindowBackend> open(int width, int height, std::string& error,
-                                                  bool allowAccelerated = true);
+                                                  RendererChoice choice = RendererChoice::AUTO);
+    // Whether an OpenGL renderer string names one of Mesa's software rasterisers.
+    static bool isSoftwareRasterizer(const std::string& glRenderer);
     ~SdlWindowBackend() override;
 
     [[nodiscard]] bool isHeadless() const override { return false; }

@@ -1,5 +1,6 @@
 #include "platform/app/SurfaceUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,13 @@ void SurfaceUtil::blendOver(const core::Image& image, SDL_Surface* dst) {
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(src, nullptr, dst, nullptr);
     SDL_FreeSurface(src);
+}
+
+SDL_Rect SurfaceUtil::overlayArea(int x, int y, int width, int height, int pictureWidth, int pictureHeight) {
+    if (width < 0 || height < 0) return {0, 0, pictureWidth, pictureHeight};
+    const int x0 = std::clamp(x, 0, pictureWidth), y0 = std::clamp(y, 0, pictureHeight);
+    const int x1 = std::clamp(x + width, x0, pictureWidth), y1 = std::clamp(y + height, y0, pictureHeight);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace platform::app

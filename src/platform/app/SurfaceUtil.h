@@ -15,6 +15,8 @@ struct SurfaceUtil {
     static void stretch(SDL_Surface* src, SDL_Surface* dst, const scene::Rectangle& rect);
     // Blends the picture (straight alpha) over dst at (0, 0).
     static void blendOver(const core::Image& image, SDL_Surface* dst);
+    // The integer rectangle of an overlay's area within a picture of width x height.
+    static SDL_Rect overlayArea(int x, int y, int width, int height, int pictureWidth, int pictureHeight);
     // The integer rectangle that a viewport covers.
     static SDL_Rect pixelRect(const scene::Rectangle& r);
 };

@@ -119,10 +119,12 @@ void AudioMixer::mix(float* out, std::size_t frames) {
 }
 
 void AudioMixer::feedAll() {
-    std::vector<std::shared_ptr<SoundChannel>> channels;
+    // The kept buffer, so a steady frame allocates nothing (a nested call makes its own).
+    std::vector<std::shared_ptr<SoundChannel>> channels = std::move(_feeding);
+    channels.clear();
     {
         std::lock_guard<std::mutex> g(_lock);
-        channels = _channels;
+        channels.assign(_channels.begin(), _channels.end());
     }
     for (const auto& ch : channels) {
         for (;;) {
@@ -151,6 +153,8 @@ void AudioMixer::feedAll() {
             if (!more || frames == 0) ch->_inputEnded = true;
         }
     }
+    channels.clear();
+    _feeding = std::move(channels);
 }
 
 void AudioMixer::finishEnded() {

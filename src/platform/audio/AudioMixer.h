@@ -74,6 +74,7 @@ private:
     std::shared_ptr<RecordingSink> _recorder;              // guarded
     std::vector<float> _scratch;
     std::vector<float> _block;
+    std::vector<std::shared_ptr<SoundChannel>> _feeding;  // feedAll's list, kept between calls
     std::uint32_t _device = 0;
     double _lastPumpMs = 0;
     double _pendingFrames = 0;

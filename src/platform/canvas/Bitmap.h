@@ -14,7 +14,10 @@ public:
         : _bitmapData(std::move(bitmapData)), smoothing(smoothing_) {}
 
     [[nodiscard]] const std::shared_ptr<BitmapData>& bitmapData() const { return _bitmapData; }
-    void setBitmapData(std::shared_ptr<BitmapData> b) { _bitmapData = std::move(b); }
+    void setBitmapData(std::shared_ptr<BitmapData> b) {
+        _bitmapData = std::move(b);
+        markChanged();
+    }
     [[nodiscard]] bool hitTestContent(double x, double y) const override;
 
 protected:
@@ -25,6 +28,7 @@ private:
     std::shared_ptr<BitmapData> _bitmapData;
 
 public:
+    // Set before the bitmap is shown: a change alone does not mark the display list changed.
     bool smoothing;
 };
 

@@ -104,16 +104,19 @@ std::uint32_t BitmapData::getPixel32(int x, int y) const {
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
+    DisplayObject::markChanged();
     check();
     if (_image->contains(x, y)) _image->at(x, y) = (_image->at(x, y) & 0xFF000000u) | (rgb & 0xFFFFFF);
 }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    DisplayObject::markChanged();
     check();
     if (_image->contains(x, y)) _image->at(x, y) = fix(argb);
 }
 
 void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
+    DisplayObject::markChanged();
     check();
     const Span s = spanOf(r);
     const int x0 = std::max(0, s.x), y0 = std::max(0, s.y);
@@ -125,6 +128,7 @@ void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point destPoint,
                             const BitmapData* alphaBitmap, Point alphaPoint, bool mergeAlpha) {
+    DisplayObject::markChanged();
     check();
     source.check();
     if (alphaBitmap) alphaBitmap->check();
@@ -152,6 +156,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRect, Point destPoint,
                              std::uint32_t sourceChannel, std::uint32_t destChannel) {
+    DisplayObject::markChanged();
     check();
     source.check();
     const int from = shiftOf(sourceChannel), to = shiftOf(destChannel);
@@ -174,6 +179,7 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
 }
 
 void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
+    DisplayObject::markChanged();
     check();
     const Span s = spanOf(r);
     for (int y = std::max(0, s.y); y < std::min(_image->height, s.y + s.h); ++y)
@@ -182,6 +188,7 @@ void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
 }
 
 void BitmapData::composite(const std::function<void(cairo_t*)>& paint, const Rectangle* clipRect) {
+    DisplayObject::markChanged();
     CairoSurface surface(*_image);
     const int w = _image->width, h = _image->height;
     std::vector<std::uint32_t> before(static_cast<std::size_t>(w) * h);
@@ -273,6 +280,7 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+    DisplayObject::markChanged();
     // A shared picture stays with its other holders.
     _image = std::make_shared<core::Image>();
     _disposed = true;

@@ -24,6 +24,7 @@ Rectangle transformRect(const Rectangle& r, const Matrix& m) {
 }
 
 void DisplayObject::setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters) {
+    DisplayObject::markChanged();
     _filters.clear();
     for (const auto& f : filters)
         if (f) _filters.push_back(f->clone());

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,21 +27,26 @@ public:
 
     std::string name;
 
+    // Counts every change that can alter what any display list draws (the objects, their
+    // graphics, bitmaps and texts mark it), so a picture of one is drawn again only after a change.
+    [[nodiscard]] static std::uint64_t changeCount() { return _changes; }
+    static void markChanged() { ++_changes; }
+
     [[nodiscard]] double x() const { return _x; }
     [[nodiscard]] double y() const { return _y; }
-    virtual void setX(double v) { _x = v; }
-    virtual void setY(double v) { _y = v; }
+    virtual void setX(double v) { _x = v; markChanged(); }
+    virtual void setY(double v) { _y = v; markChanged(); }
     [[nodiscard]] double scaleX() const { return _scaleX; }
     [[nodiscard]] double scaleY() const { return _scaleY; }
-    void setScaleX(double v) { _scaleX = v; }
-    void setScaleY(double v) { _scaleY = v; }
+    void setScaleX(double v) { _scaleX = v; markChanged(); }
+    void setScaleY(double v) { _scaleY = v; markChanged(); }
     // Degrees, clockwise, as the runtime's.
     [[nodiscard]] double rotation() const { return _rotation; }
-    void setRotation(double v) { _rotation = v; }
+    void setRotation(double v) { _rotation = v; markChanged(); }
     [[nodiscard]] double alpha() const { return _alpha; }
-    void setAlpha(double v) { _alpha = v; }
+    void setAlpha(double v) { _alpha = v; markChanged(); }
     [[nodiscard]] bool visible() const { return _visible; }
-    void setVisible(bool v) { _visible = v; }
+    void setVisible(bool v) { _visible = v; markChanged(); }
     // Only normal blending is drawn; the value is kept for callers that read it back.
     std::string blendMode = "normal";
 
@@ -53,7 +59,7 @@ public:
     void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters);
 
     [[nodiscard]] const ColorTransform& colorTransform() const { return _colorTransform; }
-    void setColorTransform(const ColorTransform& ct) { _colorTransform = ct; }
+    void setColorTransform(const ColorTransform& ct) { _colorTransform = ct; markChanged(); }
 
     // Width and height in the parent's coordinates (the bounds with this object's own transform).
     [[nodiscard]] virtual double width() const;
@@ -108,6 +114,7 @@ private:
     std::vector<std::shared_ptr<BitmapFilter>> _filters;
     ColorTransform _colorTransform;
     std::weak_ptr<DisplayObjectContainer> _parent;
+    static inline std::uint64_t _changes = 0;
 };
 
 // The corners of r under m, boxed.

@@ -27,6 +27,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
+    DisplayObject::markChanged();
     if (!child) throw std::invalid_argument("Parameter child must be non-null.");
     if (child.get() == this)
         throw std::invalid_argument("An object cannot be added as a child of itself.");
@@ -51,6 +52,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::sh
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
+    DisplayObject::markChanged();
     if (index < 0 || index >= numChildren()) throw std::out_of_range(kOutOfBounds);
     auto child = _children[static_cast<std::size_t>(index)];
     _children.erase(_children.begin() + index);
@@ -59,6 +61,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
 }
 
 void DisplayObjectContainer::removeChildren() {
+    DisplayObject::markChanged();
     auto kids = std::move(_children);
     _children.clear();
     for (auto& c : kids) c->_parent.reset();
@@ -82,6 +85,7 @@ int DisplayObjectContainer::getChildIndex(const std::shared_ptr<DisplayObject>& 
 }
 
 void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>& child, int index) {
+    DisplayObject::markChanged();
     const int from = getChildIndex(child);
     if (index < 0 || index >= numChildren()) throw std::out_of_range(kOutOfBounds);
     _children.erase(_children.begin() + from);

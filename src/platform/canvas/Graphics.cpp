@@ -6,6 +6,7 @@
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/CairoSurface.h"
 #include "platform/canvas/CanvasResources.h"
+#include "platform/canvas/DisplayObject.h"
 
 namespace platform::canvas {
 
@@ -84,6 +85,7 @@ Graphics::Graphics() = default;
 Graphics::~Graphics() = default;
 
 void Graphics::clear() {
+    DisplayObject::markChanged();
     _fills.clear();
     _lines.clear();
     _paths.clear();
@@ -106,6 +108,7 @@ Graphics::Path& Graphics::current() {
 }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
+    DisplayObject::markChanged();
     endFill();
     Fill f;
     f.color = color & 0xffffff;
@@ -118,6 +121,7 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
 void Graphics::beginGradientFill(GradientType type, const std::vector<std::uint32_t>& colors,
                                  const std::vector<double>& alphas, const std::vector<double>& ratios,
                                  const Matrix& matrix, SpreadMethod spreadMethod, double focalPointRatio) {
+    DisplayObject::markChanged();
     endFill();
     Fill f;
     f.kind = Fill::Kind::Gradient;
@@ -128,6 +132,7 @@ void Graphics::beginGradientFill(GradientType type, const std::vector<std::uint3
 }
 
 void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix, bool repeat, bool smooth) {
+    DisplayObject::markChanged();
     endFill();
     if (!bitmap) return;
     Fill f;
@@ -142,12 +147,14 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix&
 }
 
 void Graphics::endFill() {
+    DisplayObject::markChanged();
     _fill = -1;
     _pathOpen = false;
 }
 
 void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, CapsStyle caps, JointStyle joints, double miterLimit) {
+    DisplayObject::markChanged();
     if (std::isnan(thickness)) {
         _line = -1;
         return;
@@ -168,6 +175,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bo
 void Graphics::lineGradientStyle(GradientType type, const std::vector<std::uint32_t>& colors,
                                  const std::vector<double>& alphas, const std::vector<double>& ratios,
                                  const Matrix& matrix, SpreadMethod spreadMethod, double focalPointRatio) {
+    DisplayObject::markChanged();
     if (_line < 0) return;
     Line l = _lines[static_cast<std::size_t>(_line)];
     l.hasGradient = true;
@@ -186,6 +194,7 @@ bool finite(std::initializer_list<double> values) {
 }  // namespace
 
 void Graphics::moveTo(double x, double y) {
+    DisplayObject::markChanged();
     if (!finite({x, y})) return;
     _penX = x;
     _penY = y;
@@ -193,6 +202,7 @@ void Graphics::moveTo(double x, double y) {
 }
 
 void Graphics::lineTo(double x, double y) {
+    DisplayObject::markChanged();
     if (!finite({x, y})) return;
     current().segments.push_back({Op::Line, 0, 0, 0, 0, x, y, _line});
     _penX = x;
@@ -200,6 +210,7 @@ void Graphics::lineTo(double x, double y) {
 }
 
 void Graphics::curveTo(double cx, double cy, double ax, double ay) {
+    DisplayObject::markChanged();
     // The quadratic as the equivalent cubic.
     const double x0 = _penX, y0 = _penY;
     cubicTo(x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0), ax + 2.0 / 3.0 * (cx - ax),
@@ -214,6 +225,7 @@ void Graphics::cubicTo(double x1, double y1, double x2, double y2, double x, dou
 }
 
 void Graphics::drawRect(double x, double y, double w, double h) {
+    DisplayObject::markChanged();
     moveTo(x, y);
     lineTo(x + w, y);
     lineTo(x + w, y + h);
@@ -222,6 +234,7 @@ void Graphics::drawRect(double x, double y, double w, double h) {
 }
 
 void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
+    DisplayObject::markChanged();
     if (std::isnan(eh)) eh = ew;
     double rx = std::min(std::abs(ew) / 2, std::abs(w) / 2);
     double ry = std::min(std::abs(eh) / 2, std::abs(h) / 2);
@@ -245,6 +258,7 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
 }
 
 void Graphics::ellipseAt(double cx, double cy, double rx, double ry) {
+    DisplayObject::markChanged();
     const double kx = rx * kKappa, ky = ry * kKappa;
     moveTo(cx + rx, cy);
     cubicTo(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);

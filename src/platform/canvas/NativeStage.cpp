@@ -48,6 +48,7 @@ void NativeStage::setSize(int width, int height) {
     if (width == _stageWidth && height == _stageHeight) return;
     _stageWidth = width;
     _stageHeight = height;
+    markChanged();
     dispatchEventWith(RESIZE);
 }
 
@@ -65,6 +66,7 @@ void NativeStage::setFocus(const std::shared_ptr<DisplayObject>& object) {
     auto old = _focus.lock();
     if (old == object) return;
     _focus = object;
+    markChanged();  // the caret
     const bool wasInput = old && inputField(old), isInput = object && inputField(object);
     if (onTextInputFocus && (wasInput || isInput)) onTextInputFocus(isInput);
     if (old) {

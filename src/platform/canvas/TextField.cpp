@@ -46,6 +46,7 @@ TextField::~TextField() = default;
 std::string TextField::text() const { return HtmlText::textOf(_runs); }
 
 void TextField::setText(const std::string& text) {
+    DisplayObject::markChanged();
     _runs = HtmlText::plain(text, _defaultFormat);
     _html = HtmlText::escape(text);
     relayout();
@@ -54,6 +55,7 @@ void TextField::setText(const std::string& text) {
 }
 
 void TextField::appendText(const std::string& text) {
+    DisplayObject::markChanged();
     auto more = HtmlText::plain(text, _runs.empty() ? _defaultFormat : _runs.back().format);
     for (auto& r : more) {
         if (!_runs.empty() && _runs.back().format == r.format) _runs.back().text += r.text;
@@ -64,6 +66,7 @@ void TextField::appendText(const std::string& text) {
 }
 
 void TextField::setHtmlText(const std::string& html) {
+    DisplayObject::markChanged();
     _runs = HtmlText::parse(html, _defaultFormat);
     _html = html;
     relayout();
@@ -72,6 +75,7 @@ void TextField::setHtmlText(const std::string& html) {
 int TextField::length() const { return static_cast<int>(codePoints(HtmlText::textOf(_runs))); }
 
 void TextField::setTextFormat(const TextFormat& f) {
+    DisplayObject::markChanged();
     for (auto& r : _runs) r.format.merge(f);
     relayout();
 }
@@ -81,6 +85,7 @@ TextFormat TextField::getTextFormat() const {
 }
 
 void TextField::setTextColor(std::uint32_t rgb) {
+    DisplayObject::markChanged();
     _defaultFormat.color = rgb & 0xFFFFFF;
     TextFormat f;
     f.color = rgb & 0xFFFFFF;
@@ -88,6 +93,7 @@ void TextField::setTextColor(std::uint32_t rgb) {
 }
 
 void TextField::setAutoSize(const std::string& mode) {
+    DisplayObject::markChanged();
     _autoSize = (mode == TextFieldAutoSize::LEFT || mode == TextFieldAutoSize::CENTER || mode == TextFieldAutoSize::RIGHT)
                     ? mode
                     : TextFieldAutoSize::NONE;
@@ -95,16 +101,19 @@ void TextField::setAutoSize(const std::string& mode) {
 }
 
 void TextField::setWordWrap(bool v) {
+    DisplayObject::markChanged();
     _wordWrap = v;
     relayout();
 }
 
 void TextField::setWidth(double v) {
+    DisplayObject::markChanged();
     _boxWidth = std::max(0.0, v / (scaleX() != 0 ? scaleX() : 1));
     relayout();
 }
 
 void TextField::setHeight(double v) {
+    DisplayObject::markChanged();
     _boxHeight = std::max(0.0, v / (scaleY() != 0 ? scaleY() : 1));
     relayout();
 }
@@ -121,6 +130,7 @@ double TextField::textHeight() const { return layout().textHeight(); }
 int TextField::numLines() const { return layout().numLines(); }
 
 void TextField::relayout() {
+    DisplayObject::markChanged();
     _layout.reset();
     const int n = length();
     _caret = std::clamp(_caret, 0, n);

@@ -45,7 +45,10 @@ public:
 
     [[nodiscard]] const TextFormat& defaultTextFormat() const { return _defaultFormat; }
     // Applies to text set afterwards.
-    void setDefaultTextFormat(const TextFormat& f) { _defaultFormat = f; }
+    void setDefaultTextFormat(const TextFormat& f) {
+        _defaultFormat = f;
+        markChanged();
+    }
     // Lays the format's set fields over the whole present text.
     void setTextFormat(const TextFormat& f);
     [[nodiscard]] TextFormat getTextFormat() const;
@@ -56,7 +59,10 @@ public:
     [[nodiscard]] bool wordWrap() const { return _wordWrap; }
     void setWordWrap(bool v);
     [[nodiscard]] bool multiline() const { return _multiline; }
-    void setMultiline(bool v) { _multiline = v; }
+    void setMultiline(bool v) {
+        _multiline = v;
+        markChanged();
+    }
     bool selectable = true;
     bool embedFonts = false;
     [[nodiscard]] const std::string& type() const { return _type; }
@@ -64,6 +70,7 @@ public:
     // Characters typed into an input field at most (0: no limit); set text is not cut.
     int maxChars = 0;
 
+    // Set before the field is shown: a change of these alone does not mark the display list changed.
     bool border = false;
     std::uint32_t borderColor = 0x000000;
     bool background = false;

@@ -12,6 +12,7 @@ namespace platform::scene {
 
 namespace {
 constexpr int kMaxBatchQuads = 2048;
+constexpr std::size_t kMaxPremultiplied = 64;
 
 std::vector<Renderer*>& liveRenderers() {
     static std::vector<Renderer*> live;
@@ -41,6 +42,8 @@ Renderer::Renderer(SDL_Renderer* renderer, bool owned) : _renderer(renderer), _o
     _linear = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     _vertices.reserve(kMaxBatchQuads * 4);
     _indices.reserve(kMaxBatchQuads * 6);
+    _batches.reserve(256);
+    _premultiplied.reserve(kMaxPremultiplied);
     // Corners go in as top left, top right, bottom right, bottom left; the two triangles share the
     // diagonal, which is the layout SDL's software renderer copies as a rectangle when it can.
     for (int q = 0; q < kMaxBatchQuads; ++q) {
@@ -61,6 +64,10 @@ void Renderer::destroy() {
 void Renderer::releaseUpload(std::uint64_t rendererId, void* handle) {
     for (Renderer* r : liveRenderers())
         if (r->_id == rendererId) {
+            // A texture that goes while its frame is being gathered is drawn first.
+            if (std::any_of(r->_batches.begin(), r->_batches.end(),
+                            [&](const Batch& b) { return b.texture == handle; }))
+                r->submit();
             SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
             return;
         }
@@ -99,29 +106,134 @@ SDL_Texture* Renderer::upload(const Texture& texture) {
     return t;
 }
 
-void Renderer::flush() {
-    if (_batchQuads > 0) {
-        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
-                           _indices.data(), _batchQuads * 6);
+void Renderer::submit() {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+    if (_clearStage) {
+        const SDL_Rect clip{static_cast<int>(std::lround(_clip.x)), static_cast<int>(std::lround(_clip.y)),
+                            static_cast<int>(std::lround(_clip.width)), static_cast<int>(std::lround(_clip.height))};
+        SDL_SetRenderDrawColor(_renderer, channel(_background, 16), channel(_background, 8), channel(_background, 0),
+                               255);
+        SDL_RenderFillRect(_renderer, &clip);
+    }
+    for (const Batch& b : _batches) {
+        if (b.mirrored) {
+            copyMirrored(b);
+            continue;
+        }
+        if (b.root) {
+            blend(b);
+            continue;
+        }
+        // Untextured quads blend in the draw mode; a fully opaque one only replaces what is under
+        // it, and the plain fill is many times cheaper than SDL's blended one.
+        if (!b.texture) {
+            const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
+        }
+        SDL_RenderGeometry(_renderer, b.texture, _vertices.data() + b.firstVertex, b.quads * 4, _indices.data(),
+                           b.quads * 6);
         ++_stats.batches;
     }
     _vertices.clear();
-    _batchQuads = 0;
-    _batchTexture = nullptr;
+    _batches.clear();
+    _clearStage = false;
 }
 
-void Renderer::copyMirrored(SDL_Texture* tex, const Texture& texture, const SDL_FRect& dst, bool flipX, bool flipY,
-                            SDL_Color color) {
-    flush();
-    const Rectangle& r = texture.rootRegion();
-    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                       static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+namespace {
+// x / 255 for the products of two bytes, as SDL's blitter divides.
+inline std::uint32_t div255(std::uint32_t x) { return x / 255; }
+}  // namespace
+
+const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
+    Premultiplied* slot = nullptr;
+    for (auto& p : _premultiplied) {
+        if (p.src.x == b.src.x && p.src.y == b.src.y && p.src.w == b.src.w && p.src.h == b.src.h &&
+            sameColor(p.color, b.color) && p.root.lock().get() == b.root) {
+            slot = &p;
+            break;
+        }
+    }
+    if (!slot) {
+        if (_premultiplied.size() < kMaxPremultiplied) {
+            slot = &_premultiplied.emplace_back();  // within the capacity kept from the start
+        } else {
+            slot = &*std::min_element(_premultiplied.begin(), _premultiplied.end(),
+                                      [](const Premultiplied& a, const Premultiplied& c) { return a.lastUse < c.lastUse; });
+            if (slot->lastUse == _frames) return nullptr;  // every copy is in this frame's use
+        }
+        slot->root = b.root->weak_from_this();
+        slot->src = b.src;
+        slot->color = b.color;
+        slot->firstUse = _frames;
+        slot->made = false;
+    }
+    slot->lastUse = _frames;
+    if (slot->made) return slot;
+    if (slot->firstUse == _frames) return nullptr;
+    slot->made = true;
+    slot->pixels.resize(static_cast<std::size_t>(b.src.w) * static_cast<std::size_t>(b.src.h));
+    // SDL's modulating blitter: each channel times its modulation over 255, then the colour times
+    // the alpha over 255 (straight to premultiplied), in integers that truncate.
+    const core::Image& img = b.root->_image;
+    std::uint32_t* out = slot->pixels.data();
+    for (int y = 0; y < b.src.h; ++y) {
+        const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(b.src.y + y) * img.width + b.src.x;
+        for (int x = 0; x < b.src.w; ++x) {
+            const std::uint32_t p = row[x];
+            std::uint32_t r = div255(((p >> 16) & 0xFF) * b.color.r), g = div255(((p >> 8) & 0xFF) * b.color.g);
+            std::uint32_t bl = div255((p & 0xFF) * b.color.b);
+            const std::uint32_t a = div255((p >> 24) * b.color.a);
+            if (a < 255) {
+                r = div255(r * a);
+                g = div255(g * a);
+                bl = div255(bl * a);
+            }
+            *out++ = (a << 24) | (r << 16) | (g << 8) | bl;
+        }
+    }
+    return slot;
+}
+
+void Renderer::blend(const Batch& b) {
+    // What SDL has queued lies under this copy.
+    SDL_RenderFlush(_renderer);
+    const Premultiplied& pm = *b.premultiplied;
+    const int dx = static_cast<int>(b.dst.x), dy = static_cast<int>(b.dst.y);
+    const int x0 = std::max({dx, 0, static_cast<int>(std::lround(_clip.x))});
+    const int y0 = std::max({dy, 0, static_cast<int>(std::lround(_clip.y))});
+    const int x1 = std::min({dx + b.src.w, _target->w, static_cast<int>(std::lround(_clip.right()))});
+    const int y1 = std::min({dy + b.src.h, _target->h, static_cast<int>(std::lround(_clip.bottom()))});
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* s = pm.pixels.data() + static_cast<std::size_t>(y - dy) * b.src.w + (x0 - dx);
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_target->pixels) +
+                                                   static_cast<std::size_t>(y) * _target->pitch) +
+                  x0;
+        for (int x = x0; x < x1; ++x, ++s, ++d) {
+            const std::uint32_t p = *s, a = p >> 24;
+            if (a == 0) continue;  // adds nothing
+            if (a == 255) {
+                *d = p;
+                continue;
+            }
+            const std::uint32_t q = *d, k = 255 - a;
+            const std::uint32_t r = ((p >> 16) & 0xFF) + div255(k * ((q >> 16) & 0xFF));
+            const std::uint32_t g = ((p >> 8) & 0xFF) + div255(k * ((q >> 8) & 0xFF));
+            const std::uint32_t bl = (p & 0xFF) + div255(k * (q & 0xFF));
+            const std::uint32_t da = a + div255(k * (q >> 24));
+            *d = (da << 24) | (r << 16) | (g << 8) | bl;
+        }
+    }
+    ++_stats.batches;
+    ++_stats.kept;
+}
+
+void Renderer::copyMirrored(const Batch& b) {
+    SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
+    SDL_SetTextureAlphaMod(b.texture, b.color.a);
+    SDL_RenderCopyExF(_renderer, b.texture, &b.src, &b.dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(b.flip));
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, 255);
     ++_stats.batches;
 }
 
@@ -175,7 +287,16 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
             // A flipped rectangle is one mirrored copy: the rectangle path of SDL's software
             // renderer drops quads whose texture runs backwards.
             ++_stats.quads;
-            copyMirrored(tex, *texture, dst, t.a < 0, t.d < 0, c[0]);
+            const Rectangle& r = texture->rootRegion();
+            Batch b;
+            b.texture = tex;
+            b.mirrored = true;
+            b.src = {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                     static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+            b.dst = dst;
+            b.flip = (t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.d < 0 ? SDL_FLIP_VERTICAL : 0);
+            b.color = c[0];
+            _batches.push_back(b);
             return;
         }
         p[0] = {minX, minY};
@@ -183,15 +304,59 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         p[2] = {minX, maxY};
         p[3] = {maxX, maxY};
     }
-    if (tex != _batchTexture || _batchQuads >= kMaxBatchQuads) flush();
-    _batchTexture = tex;
+    if (_target && tex && axisAligned && uniform && (c[0].r & c[0].g & c[0].b & c[0].a) != 255) {
+        // A tinted or translucent copy at one to one on whole pixels: SDL's generic modulating
+        // blitter would draw it; the same sums over a premultiplied copy kept between frames are
+        // many times cheaper.
+        const Rectangle& r = texture->rootRegion();
+        const bool whole = minX == std::floor(minX) && minY == std::floor(minY) && r.x == std::floor(r.x) &&
+                           r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                           r.height == std::floor(r.height);
+        if (whole && maxX - minX == r.width && maxY - minY == r.height) {
+            Batch b;
+            b.texture = tex;
+            b.root = &texture->root();
+            b.src = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                     static_cast<int>(r.height)};
+            b.dst = {minX, minY, maxX - minX, maxY - minY};
+            b.color = c[0];
+            b.premultiplied = premultiplied(b);
+            if (b.premultiplied) {
+                _batches.push_back(b);
+                ++_stats.quads;
+                return;
+            }
+        }
+    }
+    const bool opaque = !tex && c[0].a == 255 && c[1].a == 255 && c[2].a == 255 && c[3].a == 255;
+    if (opaque && axisAligned && minX <= _clip.x && minY <= _clip.y && maxX >= _clip.right() &&
+        maxY >= _clip.bottom()) {
+        // Everything drawn so far, and the clear, lies wholly under this one.
+        for (const Batch& b : _batches) {
+            const int n = b.mirrored || b.root ? 1 : b.quads;
+            _stats.hidden += n;
+            _stats.quads -= n;
+        }
+        _vertices.clear();
+        _batches.clear();
+        _clearStage = false;
+    }
+    if (_batches.empty() || _batches.back().mirrored || _batches.back().root || _batches.back().texture != tex ||
+        _batches.back().opaque != opaque || _batches.back().quads >= kMaxBatchQuads) {
+        Batch b;
+        b.texture = tex;
+        b.firstVertex = static_cast<int>(_vertices.size());
+        b.opaque = opaque;
+        _batches.push_back(b);
+    }
     for (int i : {0, 1, 3, 2}) _vertices.push_back(SDL_Vertex{p[i], c[i], uv[i]});
-    ++_batchQuads;
+    ++_batches.back().quads;
     ++_stats.quads;
 }
 
 void Renderer::renderStage(Stage& stage, const Rectangle& target) {
     _stats = {};
+    ++_frames;
     const double sx = target.width / stage.stageWidth(), sy = target.height / stage.stageHeight();
     _base = {sx, 0, 0, sy, target.x, target.y};
     _clip = target;
@@ -199,13 +364,13 @@ void Renderer::renderStage(Stage& stage, const Rectangle& target) {
     const SDL_Rect clip{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
                         static_cast<int>(std::lround(target.width)), static_cast<int>(std::lround(target.height))};
     SDL_RenderSetClipRect(_renderer, &clip);
-    const std::uint32_t bg = stage.color();
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, channel(bg, 16), channel(bg, 8), channel(bg, 0), 255);
-    SDL_RenderFillRect(_renderer, &clip);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _background = stage.color();
+    _clearStage = true;
+    _vertices.clear();
+    _batches.clear();
     if (stage.visible()) stage.render(*this, Matrix{}, 1.0);
-    flush();
+    submit();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
@@ -221,7 +386,9 @@ SDL_Surface* makeSurface(int width, int height) {
 SoftwareRenderer::SoftwareRenderer(int width, int height) : SoftwareRenderer(makeSurface(width, height)) {}
 
 SoftwareRenderer::SoftwareRenderer(SDL_Surface* surface)
-    : Renderer(SDL_CreateSoftwareRenderer(surface), true), _surface(surface) {}
+    : Renderer(SDL_CreateSoftwareRenderer(surface), true), _surface(surface) {
+    setTarget(surface);
+}
 
 SoftwareRenderer::~SoftwareRenderer() {
     destroy();

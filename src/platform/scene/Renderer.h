@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -14,8 +15,12 @@ class Texture;
 
 // Draws the GPU display list through an SDL renderer with SDL_RenderGeometry: transformed,
 // tinted, alpha-blended quads (straight alpha), batched while the texture stays the same, with
-// objects that lie wholly outside the stage's rectangle skipped. Its buffers are kept between
-// frames, so a steady frame allocates nothing.
+// objects that lie wholly outside the stage's rectangle skipped. A frame's batches are sent at its
+// end, so what lies under an opaque fill of the whole stage (and the clear) is never drawn, and
+// opaque untextured batches are drawn without blending. On its own surface the software renderer
+// blends tinted and translucent copies at one to one itself, from kept premultiplied copies, with
+// the sums of SDL's blitter. Its buffers are kept between frames, so a steady frame allocates
+// nothing.
 class Renderer {
 public:
     virtual ~Renderer();
@@ -42,6 +47,8 @@ public:
         int quads = 0;    // drawn
         int culled = 0;   // skipped: outside the stage
         int batches = 0;  // geometry submissions
+        int hidden = 0;   // dropped: under an opaque quad over the whole stage
+        int kept = 0;     // tinted copies blended from a kept premultiplied copy
         int uploads = 0;  // textures sent to the renderer
     };
     // Of the last frame.
@@ -56,12 +63,44 @@ protected:
     void renderStage(Stage& stage, const Rectangle& target);
     // Lets go of the SDL renderer now (a derived class that owns its target frees it afterwards).
     void destroy();
+    // The ARGB8888 surface the SDL renderer draws into, when this renderer may write it as well.
+    void setTarget(SDL_Surface* surface) { _target = surface; }
 
 private:
+    // A region's pixels with a tint and alpha applied and premultiplied, as SDL's blitter makes
+    // them on the way, kept while the same region is drawn with the same modulation. Made at the
+    // second frame that draws it so: a fading picture changes its modulation every frame.
+    struct Premultiplied {
+        std::weak_ptr<const Texture> root;
+        SDL_Rect src{};
+        SDL_Color color{};
+        std::uint64_t firstUse = 0;
+        std::uint64_t lastUse = 0;
+        bool made = false;
+        std::vector<std::uint32_t> pixels;
+    };
+
+    // One submission: a run of quads of one texture (none: plain colour), or a mirrored copy.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        int firstVertex = 0;
+        int quads = 0;
+        bool opaque = false;  // untextured and every corner fully opaque
+        bool mirrored = false;
+        const Texture* root = nullptr;  // set: a tinted copy at one to one that blend() draws
+        const Premultiplied* premultiplied = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        int flip = 0;
+        SDL_Color color{};
+    };
+
     SDL_Texture* upload(const Texture& texture);
-    void flush();
-    void copyMirrored(SDL_Texture* tex, const Texture& texture, const SDL_FRect& dst, bool flipX, bool flipY,
-                      SDL_Color color);
+    void submit();
+    void copyMirrored(const Batch& b);
+    // The kept copy for a batch, made when it is due; nullptr while SDL is to draw it.
+    const Premultiplied* premultiplied(const Batch& b);
+    void blend(const Batch& b);
 
     SDL_Renderer* _renderer;
     bool _owned;
@@ -72,10 +111,14 @@ private:
     Rectangle _clip;
     double _pixelScale = 1;
     Stats _stats;
-    std::vector<SDL_Vertex> _vertices;
-    std::vector<int> _indices;  // the quad pattern, built once
-    SDL_Texture* _batchTexture = nullptr;
-    int _batchQuads = 0;
+    std::vector<SDL_Vertex> _vertices;  // of the whole frame
+    std::vector<int> _indices;          // the quad pattern, built once
+    std::vector<Batch> _batches;        // of the whole frame, in drawing order
+    std::uint32_t _background = 0;      // the stage's colour, 0xRRGGBB
+    SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
+    std::vector<Premultiplied> _premultiplied;
+    std::uint64_t _frames = 0;
+    bool _clearStage = true;            // false once an opaque quad covers the stage
 };
 
 // Composes the stage at a fixed size (normally its logical size) into a surface of its own with

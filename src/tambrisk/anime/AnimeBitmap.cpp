@@ -103,6 +103,17 @@ void AnimeBitmap::resetBitmap(int material) {
     const auto texture = atlas ? items->getTexture(fColor, material, mirrored) : ownTexture(fColor, material, mirrored, true);
     // Own cache without a bitmap: the former picture stays. Atlas without the region: none.
     if (!texture && !atlas) return;
+    if (texture && _curBitmap && numChildren() > 0 && getChildAt(0) == _curBitmap) {
+        // The shown picture, still the back child, takes the next texture: a new image for every
+        // pose would cost allocations each time.
+        if (_curBitmapFromAtlas && _curBitmap->texture() && _curBitmap->texture() != texture)
+            _curBitmap->texture()->dispose();
+        _curBitmap->setTexture(texture);
+        _curBitmap->readjustSize();
+        _curBitmapFromAtlas = atlas;
+        placePicture();
+        return;
+    }
     removePicture();
     if (!texture) return;
     _curBitmap = std::make_shared<platform::scene::Image>(texture);

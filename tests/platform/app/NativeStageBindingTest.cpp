@@ -4,6 +4,10 @@
 
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/Runtime.h"
+#include <functional>
+
+#include "platform/canvas/Bitmap.h"
+#include "platform/canvas/BitmapData.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/scene/Quad.h"
@@ -46,6 +50,59 @@ TEST(NativeStageBinding, HearsInputFirstAndIsDrawnOnTop) {
     EXPECT_EQ(runtime->router().preHandlerCount(), 0u);
     scene::TextField::setRasterizer(nullptr);
     gpu->dispose();
+}
+
+TEST(NativeStageBinding, PictureIsDrawnAgainOnlyAfterAChange) {
+    auto b = std::make_unique<HeadlessBackend>(200, 300);
+    HeadlessBackend* backend = b.get();
+    auto runtime = std::make_unique<Runtime>(std::move(b), 20);
+    runtime->stage().setViewPortAndSize({0, 0, 200, 300}, 200, 300);
+    runtime->stage().setColor(0x0000FF);
+    NativeStageBinding native(*runtime);
+    auto panel = std::make_shared<canvas::Sprite>();
+    panel->graphics().beginFill(0xFF0000);
+    panel->graphics().drawRect(0, 0, 20, 20);
+    auto pixels = std::make_shared<canvas::BitmapData>(10, 10, true, 0xFF00FF00);
+    auto bitmap = std::make_shared<canvas::Bitmap>(pixels);
+    bitmap->setY(250);
+    native.stage()->addChild(panel);
+    native.stage()->addChild(bitmap);
+    auto colourAt = [&](int x, int y) { return backend->screenshot().at(x, y) & 0xFFFFFF; };
+
+    runtime->runFrame();
+    EXPECT_EQ(colourAt(5, 5), 0xFF0000u);
+    EXPECT_EQ(colourAt(5, 255), 0x00FF00u);
+    EXPECT_EQ(colourAt(100, 100), 0x0000FFu);  // the stage between the two
+
+    // Each change shows at the next frame; a frame without one draws no new picture.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int x, y;
+        std::uint32_t colour;
+    } cases[] = {
+        {"moved", [&] { panel->setX(50); }, 55, 5, 0xFF0000u},
+        {"left behind", [] {}, 5, 5, 0x0000FFu},  // nothing changed: the same picture
+        {"redrawn", [&] { panel->graphics().beginFill(0xFFFF00); panel->graphics().drawRect(0, 0, 20, 20); }, 55, 5, 0xFFFF00u},
+        {"pixels", [&] { pixels->fillRect({0, 0, 10, 10}, 0xFFFFFFFF); }, 5, 255, 0xFFFFFFu},
+        {"hidden", [&] { bitmap->setVisible(false); }, 5, 255, 0x0000FFu},
+        {"shown", [&] { bitmap->setVisible(true); }, 5, 255, 0xFFFFFFu},
+        {"removed", [&] { native.stage()->removeChild(panel); }, 55, 5, 0x0000FFu},
+        {"added", [&] { native.stage()->addChild(panel); }, 55, 5, 0xFFFF00u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = native.pictureVersion();
+        c.change();
+        runtime->runFrame();
+        EXPECT_EQ(colourAt(c.x, c.y), c.colour);
+        const auto drawn = native.pictureVersion();
+        runtime->runFrame();
+        EXPECT_EQ(native.pictureVersion(), drawn);
+        EXPECT_EQ(colourAt(c.x, c.y), c.colour);
+        EXPECT_EQ(drawn, before + (std::string(c.what) == "left behind" ? 0 : 1));
+    }
+    scene::TextField::setRasterizer(nullptr);
 }
 
 TEST(NativeStageBinding, GpuTextIsDrawnWithTheCanvasLayout) {

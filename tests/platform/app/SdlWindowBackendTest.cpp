@@ -19,6 +19,19 @@ TEST(SdlWindowBackend, KeysOfThePlatform) {
     EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_F13), 0u);
 }
 
+TEST(SdlWindowBackend, SoftwareRasterizersByTheirOpenGlNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (SWRAST)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases) EXPECT_EQ(SdlWindowBackend::isSoftwareRasterizer(name), software) << name;
+}
+
 TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     // The tests run with SDL's dummy video driver: a window without a screen, software drawing.
     std::string error;

@@ -258,3 +258,83 @@ TEST(AcceleratedRenderer, DrawsIntoTheViewportAtItsResolution) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(target);
 }
+
+TEST_F(Scene, WhatAnOpaqueFillOfTheStageHidesIsNotDrawn) {
+    auto under = std::make_shared<Image>(halves());
+    stage->addChild(under);
+    auto small = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    small->setX(8);
+    stage->addChild(small);
+    // Half transparent over the whole stage: what lies under it still shows through.
+    auto veil = std::make_shared<Quad>(32, 16, 0xFFFFFF);
+    veil->setAlpha(0.5);
+    stage->addChild(veil);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 0);
+    EXPECT_GT(pixel(renderer, 0, 0) >> 16, 0xF0u);
+    EXPECT_LT(pixel(renderer, 0, 0) & 0xFF, 0xA0u);  // red under the white veil
+
+    // Opaque over the whole stage (a little beyond it): the image, the small quad and the veil go.
+    auto cover = std::make_shared<Quad>(34, 18, 0x102030);
+    cover->setX(-1);
+    cover->setY(-1);
+    stage->addChild(cover);
+    auto top = std::make_shared<Quad>(4, 4, 0xFFFFFF);
+    top->setAlpha(0.5);
+    stage->addChild(top);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 3);
+    EXPECT_EQ(renderer.stats().quads, 2);
+    EXPECT_EQ(pixel(renderer, 0, 8), 0x102030u);
+    EXPECT_EQ(pixel(renderer, 9, 1), 0x102030u);
+    const std::uint32_t blended = pixel(renderer, 1, 1);
+    EXPECT_NEAR(static_cast<int>(blended >> 16), (0x10 + 0xFF) / 2, 2);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), (0x30 + 0xFF) / 2, 2);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(renderer.surface()->pixels)[8 * 32 + 0] >> 24, 0xFFu);
+
+    // Short of one edge it hides nothing: the veil over the clear shows in the column left free.
+    cover->setX(1);
+    draw();
+    EXPECT_EQ(renderer.stats().hidden, 0);
+    EXPECT_NEAR(static_cast<int>(pixel(renderer, 0, 8) >> 16), 0x80, 2);
+    under->dispose();
+}
+
+TEST_F(Scene, TintedAndTranslucentCopiesKeepSdlsPixels) {
+    // Every alpha and colour step of the picture over a background of many colours: the kept,
+    // premultiplied copy (from the second frame on) must give SDL's own pixels (the first frame).
+    Picture img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            img.at(x, y) = (static_cast<std::uint32_t>(y * 16 + x) << 24) | (static_cast<std::uint32_t>(x * 17) << 16) |
+                           (static_cast<std::uint32_t>(y * 17) << 8) | static_cast<std::uint32_t>(255 - x * 9);
+    auto back = std::make_shared<Quad>(32, 16, 0xFFFFFF);
+    back->setVertexColor(1, 0xFF0000);
+    back->setVertexColor(2, 0x00FF80);
+    back->setVertexColor(3, 0x2040FF);
+    stage->addChild(back);
+    const struct {
+        std::uint32_t tint;
+        double alpha;
+    } cases[] = {{0xFFFFFF, 0.8}, {0xFFFFFF, 0.5}, {0xC08040, 1.0}, {0x80FF20, 0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tint);
+        auto picture = std::make_shared<Image>(Texture::fromImage(img));
+        picture->setX(5);
+        picture->setY(-3);  // partly above the stage
+        picture->setColor(c.tint);
+        picture->setAlpha(c.alpha);
+        stage->addChild(picture);
+        draw();
+        EXPECT_EQ(renderer.stats().kept, 0);
+        const Picture bySdl = platform::app::SurfaceUtil::toImage(renderer.surface());
+        draw();
+        EXPECT_EQ(renderer.stats().kept, 1);
+        const Picture kept = platform::app::SurfaceUtil::toImage(renderer.surface());
+        EXPECT_EQ(kept.pixels, bySdl.pixels);
+        EXPECT_NE(kept.at(12, 8), bySdl.at(30, 8));  // the picture is there
+        stage->removeChild(picture);
+        picture->dispose();
+    }
+    back->dispose();
+}
