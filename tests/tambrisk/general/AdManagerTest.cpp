@@ -34,12 +34,10 @@ protected:
         platform::app::Settings::current().set("application_id", "net.example.game");
         previous = platform::web::WebBackend::current();
         platform::web::WebBackend::install(web);
-        AdManager::resetForTests();
         GameScreen::resetForTests();
         platform::web::AdBanner::instance()->hideAd();
     }
     void TearDown() override {
-        AdManager::resetForTests();
         GameScreen::resetForTests();
         platform::core::TimerService::main().clear();
         platform::web::WebBackend::install(previous);
@@ -88,7 +86,7 @@ TEST_F(AdManagerTest, EnglishShowsTheNativeBanner) {
     using S = platform::web::AdBanner::Size;
     const Case cases[] = {{720, S::IabBanner, false, 40}, {640, S::IabBanner, true, 0}, {320, S::Banner, true, 0}};
     for (const auto& c : cases) {
-        AdManager::resetForTests();
+        AdManager::shutdown();
         auto m = start("en", c.width, 1280);
         auto banner = platform::web::AdBanner::instance();
         ASSERT_TRUE(m->nativeBanner());
