@@ -128,6 +128,27 @@ TEST_F(AdManagerTest, JapaneseWritesThePageAndReloadsIt) {
     EXPECT_EQ(web->records(Kind::Load).size(), 2u);
 }
 
+// The program's one teardown call ends the band with the screen's state: no page, no reload.
+TEST_F(AdManagerTest, TheScreensShutdownEndsTheBandToo) {
+    platform::core::ScopedManualClock clock;
+    auto m = start("", 720, 1280);
+    m->setAutoReloading(true);
+    const auto view = m->webView();
+    ASSERT_TRUE(view);
+    GameScreen::isPortrait = false;
+    GameScreen::shutdown();
+    EXPECT_TRUE(view->disposed());
+    EXPECT_FALSE(m->autoReloading());
+    EXPECT_FALSE(AdManager::portraitSize);
+    EXPECT_EQ(AdManager::screenSize, (AdManager::Point{320, 480}));
+    EXPECT_TRUE(GameScreen::isPortrait);
+    EXPECT_FALSE(GameScreen::nativeStage());
+    clock->advance(60000);
+    platform::core::TimerService::main().pump();
+    EXPECT_TRUE(web->records(Kind::Reload).empty());
+    EXPECT_NE(AdManager::curManager(), m);
+}
+
 TEST_F(AdManagerTest, LinksGoToTheBrowserAndThePageStays) {
     auto m = start("", 320, 480);
     auto view = m->webView();
