@@ -29,7 +29,6 @@
 #include "platform/web/RecordingWebBackend.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
-#include "tambrisk/general/AdManager.h"
 
 #include "CountingAllocator.h"
 
@@ -83,8 +82,7 @@ void runCase(benchmark::State& state, Case which) {
     platform::app::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
     platform::web::WebBackend::install(std::make_shared<platform::web::RecordingWebBackend>());
     platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
-    tambrisk::general::AdManager::resetForTests();
-    tambrisk::game::GameScreen::resetForTests();
+    tambrisk::game::GameScreen::shutdown();
     platform::core::Random::seed(which == Case::DENSE ? 5 : 7);
     {
         platform::app::Runtime runtime(std::make_unique<platform::app::HeadlessBackend>(width, height));
@@ -146,8 +144,7 @@ void runCase(benchmark::State& state, Case which) {
         }
         app.reset();
     }
-    tambrisk::game::GameScreen::resetForTests();
-    tambrisk::general::AdManager::resetForTests();
+    tambrisk::game::GameScreen::shutdown();
     platform::core::TimerService::main().clear();
     platform::tween::TweenManager::main().killAll();
     platform::app::Paths::setUserDir({});

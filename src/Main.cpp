@@ -21,6 +21,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
+#include "platform/codec/Xml.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FrameHub.h"
 #include "platform/core/Image.h"
@@ -49,6 +50,7 @@
 
 namespace dolvek {
 
+using platform::codec::Xml;
 using tambrisk::game::CommandList;
 using tambrisk::game::GameScreen;
 using tambrisk::general::AdManager;
@@ -66,10 +68,6 @@ int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
 std::string record(const std::string& body) { return std::string(kDeclaration) + "\n<data>" + body + "</data>"; }
-
-std::string element(const std::string& name, const std::string& text) {
-    return "<" + name + ">" + platform::codec::Xml::escape(text) + "</" + name + ">";
-}
 
 std::string textOf(const platform::codec::Bytes& bytes) {
     return platform::codec::sanitizeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -526,10 +524,10 @@ void Main::onApplicationDeactive() {
 void Main::onApplicationExit() { _runtime.quit(); }
 
 void Main::saveStatus() {
-    std::string body = element("BGM", GameScreen::BGM_ON ? "true" : "false") +
-                       element("SE", GameScreen::SE_ON ? "true" : "false") + element("handle", GameScreen::nickname) +
-                       element("mobileid", GameScreen::mobileid) +
-                       element("bestscore", std::to_string(GameScreen::bestScore));
+    std::string body = Xml::element("BGM", GameScreen::BGM_ON ? "true" : "false") +
+                       Xml::element("SE", GameScreen::SE_ON ? "true" : "false") +
+                       Xml::element("handle", GameScreen::nickname) + Xml::element("mobileid", GameScreen::mobileid) +
+                       Xml::element("bestscore", std::to_string(GameScreen::bestScore));
     if (_commands->commandInConfig) {
         std::vector<std::string> lines;
         _commands->commandInConfig->saveConfigToArray(lines);

@@ -19,7 +19,6 @@
 #include "platform/core/Random.h"
 #include "platform/store/EncryptedStore.h"
 #include "tambrisk/game/GameScreen.h"
-#include "tambrisk/general/AdManager.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -125,7 +124,6 @@ int main(int argc, char** argv) {
     }
     app.reset();
     // The framework's process-wide state goes before the platform's statics do.
-    tambrisk::game::GameScreen::resetForTests();
-    tambrisk::general::AdManager::resetForTests();
+    tambrisk::game::GameScreen::shutdown();
     return status;
 }

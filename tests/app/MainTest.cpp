@@ -40,7 +40,6 @@ public:
         platform::app::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
         platform::web::WebBackend::install(web);
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
-        tambrisk::general::AdManager::resetForTests();
         GameScreen::resetForTests();
         runtime = std::make_unique<platform::app::Runtime>(std::make_unique<platform::app::HeadlessBackend>(width, height));
         binding = std::make_unique<platform::app::NativeStageBinding>(*runtime);
@@ -51,7 +50,6 @@ public:
         main.reset();
         binding.reset();
         runtime.reset();
-        tambrisk::general::AdManager::resetForTests();
         GameScreen::resetForTests();
         platform::core::TimerService::main().clear();
         platform::tween::TweenManager::main().killAll();

@@ -9,10 +9,14 @@ SoundChannel::SoundChannel(int id, Feed feed, const SoundTransform& transform, s
                            std::weak_ptr<AudioMixer> mixer)
     : _id(id), _feed(std::move(feed)), _mixer(std::move(mixer)), _skip(skipFrames), _volume(transform.volume) {}
 
+SoundChannel::MixerHold SoundChannel::holdMixer() const {
+    MixerHold hold{_mixer.lock(), {}};
+    if (hold.mixer) hold.lock = std::unique_lock<std::mutex>(hold.mixer->_lock);
+    return hold;
+}
+
 void SoundChannel::stop() {
-    auto m = _mixer.lock();
-    std::unique_lock<std::mutex> g;
-    if (m) g = std::unique_lock<std::mutex>(m->_lock);
+    const auto held = holdMixer();
     if (_complete) return;
     _stopped = true;
     _queue.clear();
@@ -20,30 +24,22 @@ void SoundChannel::stop() {
 }
 
 SoundTransform SoundChannel::soundTransform() const {
-    auto m = _mixer.lock();
-    std::unique_lock<std::mutex> g;
-    if (m) g = std::unique_lock<std::mutex>(m->_lock);
+    const auto held = holdMixer();
     return SoundTransform{_volume};
 }
 
 void SoundChannel::setSoundTransform(const SoundTransform& transform) {
-    auto m = _mixer.lock();
-    std::unique_lock<std::mutex> g;
-    if (m) g = std::unique_lock<std::mutex>(m->_lock);
+    const auto held = holdMixer();
     _volume = transform.volume;
 }
 
 double SoundChannel::position() const {
-    auto m = _mixer.lock();
-    std::unique_lock<std::mutex> g;
-    if (m) g = std::unique_lock<std::mutex>(m->_lock);
+    const auto held = holdMixer();
     return framesToMs(static_cast<double>(_played));
 }
 
 bool SoundChannel::playing() const {
-    auto m = _mixer.lock();
-    std::unique_lock<std::mutex> g;
-    if (m) g = std::unique_lock<std::mutex>(m->_lock);
+    const auto held = holdMixer();
     return !_stopped && !_complete;
 }
 

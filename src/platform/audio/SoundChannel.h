@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/SoundTransform.h"
@@ -38,6 +39,13 @@ public:
 
 private:
     friend class AudioMixer;
+
+    // The mixer kept alive and its lock taken; a channel whose mixer is gone is alone with its state.
+    struct MixerHold {
+        std::shared_ptr<AudioMixer> mixer;
+        std::unique_lock<std::mutex> lock;
+    };
+    [[nodiscard]] MixerHold holdMixer() const;
 
     [[nodiscard]] std::int64_t bufferedFrames() const {
         return static_cast<std::int64_t>((_queue.size() - _head) / 2);

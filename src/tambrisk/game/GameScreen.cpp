@@ -21,6 +21,7 @@
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/room/RoomViewer.h"
+#include "tambrisk/general/AdManager.h"
 #include "tambrisk/general/CGUtil.h"
 
 namespace tambrisk::game {
@@ -31,38 +32,39 @@ namespace tween = platform::tween;
 
 // ---------------------------------------------------------------- state
 
+// The values start out as applyDefaults() sets them.
 general::Rect GameScreen::screenRect;
-int GameScreen::scrWidth = 0;
-int GameScreen::scrHeight = 0;
-bool GameScreen::isPortrait = true;
+int GameScreen::scrWidth;
+int GameScreen::scrHeight;
+bool GameScreen::isPortrait;
 std::shared_ptr<canvas::NativeStage> GameScreen::_nativeStage;
 std::shared_ptr<canvas::Sprite> GameScreen::spriteBase;
 std::shared_ptr<scene::GpuLayer> GameScreen::renderer;
 std::shared_ptr<RendererRootSprite> GameScreen::rendererBase;
 std::shared_ptr<canvas::DisplayObject> GameScreen::uiComponent;
-double GameScreen::systemVer = std::numeric_limits<double>::quiet_NaN();
-bool GameScreen::zoomEnabled = true;
-bool GameScreen::_roomPosFixed = false;
+double GameScreen::systemVer;
+bool GameScreen::zoomEnabled;
+bool GameScreen::_roomPosFixed;
 
 std::string GameScreen::lang;
-std::string GameScreen::fontFace = "_ゴシック";
-bool GameScreen::captionEmbedFonts = false;
+std::string GameScreen::fontFace;
+bool GameScreen::captionEmbedFonts;
 
-double GameScreen::_volume = 0.1;
-double GameScreen::saveVolume = 0.1;
-double GameScreen::_BGMVolume = 1;
-double GameScreen::_BGMFadeVolume = 1;
-double GameScreen::_directBGMVolume = -1;
+double GameScreen::_volume;
+double GameScreen::saveVolume;
+double GameScreen::_BGMVolume;
+double GameScreen::_BGMFadeVolume;
+double GameScreen::_directBGMVolume;
 std::shared_ptr<GameSound> GameScreen::soundBGM;
-int GameScreen::curBGM = 0;
-bool GameScreen::BGM_ON = true;
-bool GameScreen::SE_ON = true;
+int GameScreen::curBGM;
+bool GameScreen::BGM_ON;
+bool GameScreen::SE_ON;
 
-bool GameScreen::effectLow = false;
-bool GameScreen::paiDark = true;
+bool GameScreen::effectLow;
+bool GameScreen::paiDark;
 std::string GameScreen::nickname;
 std::string GameScreen::mobileid;
-int GameScreen::bestScore = 0;
+int GameScreen::bestScore;
 
 std::shared_ptr<CommandList> GameScreen::commands;
 std::shared_ptr<ScrBase> GameScreen::scrBase;
@@ -72,23 +74,24 @@ std::shared_ptr<MessageBox> GameScreen::mesBox;
 std::shared_ptr<Baloon> GameScreen::baloon;
 GameScreen::Factories GameScreen::factories;
 
-int GameScreen::curTime = 0;
+int GameScreen::curTime;
 
-double GameScreen::captionSize = 14;
-std::uint32_t GameScreen::captionColor = 0xFFFFFF;
-int GameScreen::captionHAlign = CAPTION_HALIGN_CENTER;
-int GameScreen::captionVAlign = CAPTION_VALIGN_MIDDLE;
-int GameScreen::captionMargin = 10;
-double GameScreen::captionAlpha = 1;
-double GameScreen::captionGlow = 0;
-std::uint32_t GameScreen::captionGlowColor = 0x000000;
+double GameScreen::captionSize;
+std::uint32_t GameScreen::captionColor;
+int GameScreen::captionHAlign;
+int GameScreen::captionVAlign;
+int GameScreen::captionMargin;
+double GameScreen::captionAlpha;
+double GameScreen::captionGlow;
+std::uint32_t GameScreen::captionGlowColor;
 std::string GameScreen::captionTweenType;
-double GameScreen::captionFadeTime = 1;
+double GameScreen::captionFadeTime;
 std::shared_ptr<canvas::TextField> GameScreen::textField;
 std::shared_ptr<tween::Tween> GameScreen::textFieldTween;
 std::shared_ptr<scene::Image> GameScreen::_textFieldImage;
-bool GameScreen::_captionImageCached = false;
+bool GameScreen::_captionImageCached;
 std::map<std::string, std::shared_ptr<scene::Texture>> GameScreen::_captionCache;
+const bool GameScreen::_defaultsApplied = (applyDefaults(), true);
 
 // ---------------------------------------------------------------- platform
 
@@ -459,24 +462,12 @@ std::shared_ptr<scene::Image> GameScreen::createCaptionImage(const std::string& 
     return image;
 }
 
-// ---------------------------------------------------------------- tests
+// ---------------------------------------------------------------- defaults and teardown
 
-void GameScreen::resetForTests() {
-    if (textFieldTween) textFieldTween->stop();
-    textFieldTween.reset();
-    removeCaptionImage();
-    textField.reset();
-    for (auto& [name, texture] : _captionCache) texture->dispose();
-    _captionCache.clear();
-    if (soundBGM) playBGM(0);
+void GameScreen::applyDefaults() {
     screenRect = general::Rect();
     scrWidth = scrHeight = 0;
     isPortrait = true;
-    _nativeStage.reset();
-    spriteBase.reset();
-    renderer.reset();
-    rendererBase.reset();
-    uiComponent.reset();
     systemVer = std::numeric_limits<double>::quiet_NaN();
     zoomEnabled = true;
     _roomPosFixed = false;
@@ -493,6 +484,25 @@ void GameScreen::resetForTests() {
     nickname.clear();
     mobileid.clear();
     bestScore = 0;
+    factories = Factories();
+    curTime = 0;
+    captionFormat();
+    _captionImageCached = false;
+}
+
+void GameScreen::releaseAll() {
+    if (textFieldTween) textFieldTween->stop();
+    textFieldTween.reset();
+    removeCaptionImage();
+    textField.reset();
+    for (auto& [name, texture] : _captionCache) texture->dispose();
+    _captionCache.clear();
+    if (soundBGM) playBGM(0);
+    _nativeStage.reset();
+    spriteBase.reset();
+    renderer.reset();
+    rendererBase.reset();
+    uiComponent.reset();
     commands.reset();
     if (scrBase) {
         scrBase->setPaused(false);
@@ -503,10 +513,15 @@ void GameScreen::resetForTests() {
     textureRegions.reset();
     mesBox.reset();
     baloon.reset();
-    factories = Factories();
-    curTime = 0;
-    captionFormat();
-    curBGM = 0;
 }
+
+void GameScreen::shutdown() {
+    releaseAll();
+    applyDefaults();
+    // After the singletons: releasing them may still reach the ad band.
+    general::AdManager::shutdown();
+}
+
+void GameScreen::resetForTests() { shutdown(); }
 
 }  // namespace tambrisk::game

@@ -182,11 +182,18 @@ public:
         int margin = 10, double alpha = 1, double glow = 0, std::uint32_t glowColor = 0x000000,
         const std::string& tweenType = "", double fadeTime = 1, std::function<void()> onComplete = {});
 
-    // Back to the values before any code ran, the singletons and the caption dropped (tests, and
-    // the program at its end, before the platform's statics go).
+    // The framework's process-wide services end here, in their one order: the caption, the music
+    // and the singletons, then the ad manager; every value goes back to its default. The program
+    // calls it at its end, before the platform's statics go.
+    static void shutdown();
+    // The same, for a test's clean start and end.
     static void resetForTests();
 
 private:
+    // Every value as before any code ran (the definitions start out so); holds nothing itself.
+    static void applyDefaults();
+    // Stops the caption and the music and drops the singletons and the stage's references.
+    static void releaseAll();
     static void updateBGMVolume();
     template <class Obj>
     static void resetCaptionPos(Obj& obj, int hAlign, int vAlign, int margin);
@@ -201,6 +208,7 @@ private:
     static std::shared_ptr<platform::scene::Image> _textFieldImage;
     static bool _captionImageCached;  // the shown image's texture belongs to the cache
     static std::map<std::string, std::shared_ptr<platform::scene::Texture>> _captionCache;
+    static const bool _defaultsApplied;
 };
 
 }  // namespace tambrisk::game

@@ -99,7 +99,7 @@ void MapCharSprite::releaseCells() {
     _ownsCells = false;
 }
 
-void MapCharSprite::initialize(const BitmapData& grid, const std::string& map, int cellWidth, int cellHeight) {
+void MapCharSprite::buildCells(const std::string& map, int cellWidth, int cellHeight, const CellMaker& cell) {
     setChars(map);
     _charWidth = cellWidth;
     _charHeight = cellHeight;
@@ -107,9 +107,14 @@ void MapCharSprite::initialize(const BitmapData& grid, const std::string& map, i
     for (std::size_t r = 0; r < _chars.size(); ++r) {
         auto& row = _cells.emplace_back();
         const auto chars = splitCharacters(_chars[r]);
-        for (std::size_t c = 0; c < chars.size(); ++c)
-            row.push_back(Texture::fromImage(cutCell(grid, r, c, cellWidth, cellHeight, 0)->image()));
+        for (std::size_t c = 0; c < chars.size(); ++c) row.push_back(cell(r, c));
     }
+}
+
+void MapCharSprite::initialize(const BitmapData& grid, const std::string& map, int cellWidth, int cellHeight) {
+    buildCells(map, cellWidth, cellHeight, [&](std::size_t r, std::size_t c) {
+        return Texture::fromImage(cutCell(grid, r, c, cellWidth, cellHeight, 0)->image());
+    });
     _ownsCells = true;
     _atlas.reset();
     if (!_image) {
@@ -125,16 +130,9 @@ void MapCharSprite::initializeAtlas(std::shared_ptr<platform::scene::TextureAtla
                                     const std::string& map, int cellWidth, int cellHeight) {
     _atlas = std::move(atlas);
     _prefix = prefix;
-    setChars(map);
-    _charWidth = cellWidth;
-    _charHeight = cellHeight;
-    releaseCells();
-    for (std::size_t r = 0; r < _chars.size(); ++r) {
-        auto& row = _cells.emplace_back();
-        const auto chars = splitCharacters(_chars[r]);
-        for (std::size_t c = 0; c < chars.size(); ++c)
-            row.push_back(_atlas ? _atlas->getTexture(regionName(prefix, r, c)) : nullptr);
-    }
+    buildCells(map, cellWidth, cellHeight, [&](std::size_t r, std::size_t c) {
+        return _atlas ? _atlas->getTexture(regionName(prefix, r, c)) : nullptr;
+    });
     const std::string shown = std::exchange(_char, std::string());
     setChar(shown);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,9 @@ public:
     static std::vector<std::string> splitCharacters(const std::string& text);
 
 private:
+    using CellMaker = std::function<std::shared_ptr<platform::scene::Texture>(std::size_t row, std::size_t column)>;
+    // Takes the map and the cell size, drops the old cells and makes one per character of the map.
+    void buildCells(const std::string& map, int cellWidth, int cellHeight, const CellMaker& cell);
     void releaseCells();
     void removeImage();
     void show(const std::shared_ptr<platform::scene::Texture>& texture);

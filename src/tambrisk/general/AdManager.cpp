@@ -20,11 +20,13 @@ namespace tambrisk::general {
 
 using platform::app::Settings;
 
+// The sizes start out as applyDefaults() sets them.
 std::optional<AdManager::Point> AdManager::portraitSize;
 std::optional<AdManager::Point> AdManager::landscapeSize;
 std::optional<AdManager::Point> AdManager::bottomSize;
-AdManager::Point AdManager::screenSize{320, 480};
-AdManager::Point AdManager::screenOrigin{0, 0};
+AdManager::Point AdManager::screenSize;
+AdManager::Point AdManager::screenOrigin;
+const bool AdManager::_defaultsApplied = (applyDefaults(), true);
 
 namespace {
 std::shared_ptr<AdManager>& slot() {
@@ -98,17 +100,21 @@ std::shared_ptr<AdManager> AdManager::curManager() {
     return slot();
 }
 
-void AdManager::resetForTests() {
-    if (slot()) {
-        slot()->setAutoReloading(false);
-        slot()->removeAd();
-    }
-    slot().reset();
+void AdManager::applyDefaults() {
     portraitSize.reset();
     landscapeSize.reset();
     bottomSize.reset();
     screenSize = {320, 480};
     screenOrigin = {0, 0};
+}
+
+void AdManager::shutdown() {
+    if (slot()) {
+        slot()->setAutoReloading(false);
+        slot()->removeAd();
+    }
+    slot().reset();
+    applyDefaults();
 }
 
 AdManager::AdManager() {

@@ -80,8 +80,9 @@ public:
     };
     [[nodiscard]] const Rect& adRect() const { return _adRect; }
 
-    // Drops the manager so that the next use makes a new one (tests).
-    static void resetForTests();
+    // Drops the manager, its timer stopped and its band removed, so that the next use makes a new
+    // one, and puts the sizes back (GameScreen::shutdown, in its order, and tests).
+    static void shutdown();
 
     AdManager();
     ~AdManager();
@@ -89,6 +90,10 @@ public:
     AdManager& operator=(const AdManager&) = delete;
 
 private:
+    // The sizes as before any code ran (the definitions start out so).
+    static void applyDefaults();
+    static const bool _defaultsApplied;
+
     std::optional<std::filesystem::path> createAdHtml(const std::string& name);
     void onWebViewLocationChange(platform::core::Event& e);
     void onTimer();

@@ -34,12 +34,10 @@ protected:
         platform::app::Settings::current().set("application_id", "net.example.game");
         previous = platform::web::WebBackend::current();
         platform::web::WebBackend::install(web);
-        AdManager::resetForTests();
         GameScreen::resetForTests();
         platform::web::AdBanner::instance()->hideAd();
     }
     void TearDown() override {
-        AdManager::resetForTests();
         GameScreen::resetForTests();
         platform::core::TimerService::main().clear();
         platform::web::WebBackend::install(previous);
@@ -88,7 +86,7 @@ TEST_F(AdManagerTest, EnglishShowsTheNativeBanner) {
     using S = platform::web::AdBanner::Size;
     const Case cases[] = {{720, S::IabBanner, false, 40}, {640, S::IabBanner, true, 0}, {320, S::Banner, true, 0}};
     for (const auto& c : cases) {
-        AdManager::resetForTests();
+        AdManager::shutdown();
         auto m = start("en", c.width, 1280);
         auto banner = platform::web::AdBanner::instance();
         ASSERT_TRUE(m->nativeBanner());
@@ -128,6 +126,27 @@ TEST_F(AdManagerTest, JapaneseWritesThePageAndReloadsIt) {
     EXPECT_EQ(web->records(Kind::Reload).size(), 1u);
     m->reload();  // on activation: the page file again
     EXPECT_EQ(web->records(Kind::Load).size(), 2u);
+}
+
+// The program's one teardown call ends the band with the screen's state: no page, no reload.
+TEST_F(AdManagerTest, TheScreensShutdownEndsTheBandToo) {
+    platform::core::ScopedManualClock clock;
+    auto m = start("", 720, 1280);
+    m->setAutoReloading(true);
+    const auto view = m->webView();
+    ASSERT_TRUE(view);
+    GameScreen::isPortrait = false;
+    GameScreen::shutdown();
+    EXPECT_TRUE(view->disposed());
+    EXPECT_FALSE(m->autoReloading());
+    EXPECT_FALSE(AdManager::portraitSize);
+    EXPECT_EQ(AdManager::screenSize, (AdManager::Point{320, 480}));
+    EXPECT_TRUE(GameScreen::isPortrait);
+    EXPECT_FALSE(GameScreen::nativeStage());
+    clock->advance(60000);
+    platform::core::TimerService::main().pump();
+    EXPECT_TRUE(web->records(Kind::Reload).empty());
+    EXPECT_NE(AdManager::curManager(), m);
 }
 
 TEST_F(AdManagerTest, LinksGoToTheBrowserAndThePageStays) {

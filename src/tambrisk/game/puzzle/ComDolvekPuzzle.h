@@ -92,11 +92,11 @@ public:
         double charaY = 0;
     };
 
-    // tweens: the clock of the drops (the program's main manager in the game).
     static constexpr std::int32_t BGM_NONE = -1;
     static constexpr std::int32_t BGM_GAME = 0;
 
-    // The rules alone, without a command list (tests, tools).
+    // The rules alone, without a command list (tests, tools). tweens: the clock of the drops (the
+    // program's main manager in the game).
     explicit ComDolvekPuzzle(std::shared_ptr<DolvekPzlView> view = nullptr,
                              platform::tween::TweenManager* tweens = nullptr);
     // The flow's command: listens to the list's activation events; the display is attached by
