@@ -73,7 +73,7 @@ TEST(CommandLine, RendererChoice) {
         EXPECT_EQ(cl.error, "");
         EXPECT_EQ(cl.renderer, name);
     }
-    for (const std::vector<std::string> args : std::vector<std::vector<std::string>>{
+    for (const auto& args : std::vector<std::vector<std::string>>{
              {"--renderer", "opengl"}, {"--renderer=Software"}, {"--renderer="}, {"--renderer"}})
         EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
 }

@@ -240,13 +240,13 @@ void Renderer::copyMirrored(const Batch& b) {
 void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* texture, const std::uint32_t* colors,
                         const float* alphas, double alpha) {
     const Matrix t = m.then(_base);
-    const float l = static_cast<float>(local.x), r = static_cast<float>(local.right());
-    const float top = static_cast<float>(local.y), b = static_cast<float>(local.bottom());
+    const float left = static_cast<float>(local.x), right = static_cast<float>(local.right());
+    const float top = static_cast<float>(local.y), bottom = static_cast<float>(local.bottom());
     SDL_FPoint p[4] = {
-        {static_cast<float>(t.a * l + t.c * top + t.tx), static_cast<float>(t.b * l + t.d * top + t.ty)},
-        {static_cast<float>(t.a * r + t.c * top + t.tx), static_cast<float>(t.b * r + t.d * top + t.ty)},
-        {static_cast<float>(t.a * l + t.c * b + t.tx), static_cast<float>(t.b * l + t.d * b + t.ty)},
-        {static_cast<float>(t.a * r + t.c * b + t.tx), static_cast<float>(t.b * r + t.d * b + t.ty)},
+        {static_cast<float>(t.a * left + t.c * top + t.tx), static_cast<float>(t.b * left + t.d * top + t.ty)},
+        {static_cast<float>(t.a * right + t.c * top + t.tx), static_cast<float>(t.b * right + t.d * top + t.ty)},
+        {static_cast<float>(t.a * left + t.c * bottom + t.tx), static_cast<float>(t.b * left + t.d * bottom + t.ty)},
+        {static_cast<float>(t.a * right + t.c * bottom + t.tx), static_cast<float>(t.b * right + t.d * bottom + t.ty)},
     };
     const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
     const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});

@@ -104,7 +104,7 @@ TEST_F(Headless, WindowShowsTheStageInItsViewportWithTheOverlayOnTop) {
     runtime->setOverlay([&](int w, int h) {
         EXPECT_EQ(w, 480);
         EXPECT_EQ(h, 720);
-        return OverlayFrame{&overlay, 1};
+        return OverlayFrame{&overlay, 1, {}};
     });
     runtime->runFrame();
     const core::Image shot = backend->screenshot();
