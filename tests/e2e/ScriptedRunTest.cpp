@@ -96,7 +96,8 @@ TEST_F(ScriptedRun, GameDataWithTooManyCommandsIsRefused) {
                   fs::copy_options::overwrite_existing);
     const Result r = run("--headless --frames 5 --data-dir " + (dir / "data").string() + " --user-dir " +
                          (dir / "user").string());
-    EXPECT_TRUE(r.status != 0 || r.out.find("step=STEP_PREPARE ") != std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("game.ini: ゲームコマンドが多すぎます"), std::string::npos) << r.out;
 }
 
 // A Back key that no screen takes does what the phone's Back does: save, then end.
