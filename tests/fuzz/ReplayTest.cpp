@@ -63,7 +63,7 @@ std::vector<std::string> targetNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, testing::ValuesIn(targetNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
 
 // Every folder of seeds or findings names a target that exists, so none is silently skipped.
 TEST(FuzzReplaySetup, EveryFolderNamesATarget) {

@@ -346,9 +346,10 @@ TEST(TextureRegionListCache, SheetLargerThanThePackerMakesIsNotDecoded) {
         dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
         TextureRegionList list;
         EXPECT_EQ(list.loadFromCache(), side == TextureRegionList::MAX_SIZE) << side;
-        if (side > TextureRegionList::MAX_SIZE)
+        if (side > TextureRegionList::MAX_SIZE) {
             EXPECT_NE(list.loadError.find("texture.png: is larger than a 2048 x 2048 sheet"), std::string::npos)
                 << list.loadError;
+        }
     }
 }
 
