@@ -8,7 +8,7 @@ PREFIX    ?= /usr/local
 DESTDIR   ?=
 WERROR    ?= OFF
 
-.PHONY: all deps run build install test test-release asan-build bench assets atlas sounds clean
+.PHONY: all deps run build install test test-release asan-build bench fuzz assets atlas sounds clean
 
 all: build
 
@@ -51,6 +51,15 @@ $(RELTESTS)/CMakeCache.txt: | deps
 test-release: deps $(RELTESTS)/CMakeCache.txt
 	cmake --build $(RELTESTS) -j $(JOBS)
 	cd $(RELTESTS) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The libFuzzer targets of tests/fuzz, built with clang, each run FUZZ_SECONDS (FUZZ_JOBS at once).
+FUZZ         ?= build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDOLVEK_FUZZ=ON -DDOLVEK_BUILD_TESTS=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run $(FUZZ) $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_BUILD_BENCH=ON \

@@ -48,7 +48,28 @@ void decode(benchmark::State& state, bool skip) {
 void BM_NineItemsSkippingPixels(benchmark::State& state) { decode(state, true); }
 void BM_NineItemsWithPixels(benchmark::State& state) { decode(state, false); }
 
+// Texts with a 1 x 1 canvas and very many layers placing a very wide block: each ends refused.
+void BM_BadInputItemWithPixels(benchmark::State& state, const char* name) {
+    std::ifstream in(std::filesystem::path(DOLVEK_SOURCE_DIR) / "tests/data/bad-input" / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    tambrisk::general::IniArray ini;
+    ini.loadFrom(text.str());
+    const auto* section = ini.findSection("item");
+    if (!section) throw std::runtime_error(std::string("no item section in ") + name);
+    for (auto _ : state) {
+        tambrisk::item::ItemBitmap item;
+        try {
+            benchmark::DoNotOptimize(item.loadFrom(section->keys, false));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_NineItemsSkippingPixels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NineItemsWithPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BadInputItemWithPixels, small, "item-slow-small.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BadInputItemWithPixels, hang, "item-slow-hang.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BadInputItemWithPixels, timeout, "item-timeout-e9b1c0.txt")->Unit(benchmark::kMillisecond);

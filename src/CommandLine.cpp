@@ -102,6 +102,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             cl.error = "unexpected argument '" + a + "' (launch parameters are name=value)";
         }
     }
+    // An empty file or folder name would fall back to a default, the player's real records among them.
+    const std::pair<const char*, const std::optional<std::string>*> paths[] = {
+        {"--data-dir", &cl.dataDir}, {"--user-dir", &cl.userDir}, {"--script", &cl.script},
+        {"--screenshot-dir", &cl.screenshotDir}};
+    for (const auto& [name, value] : paths)
+        if (cl.error.empty() && *value && (*value)->empty())
+            cl.error = std::string("option '") + name + "' needs a file or folder name, not an empty one";
     if (cl.error.empty()) convert(cl, frames, frameMs, size, seed);
     if (cl.error.empty() && renderer) {
         if (*renderer != "auto" && *renderer != "software" && *renderer != "accelerated")

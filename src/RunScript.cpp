@@ -1,6 +1,7 @@
 #include "RunScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +47,10 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
-        ++lineNo;
+        if (++lineNo > kMaxLines) {
+            error = "line " + std::to_string(lineNo) + ": more than " + std::to_string(kMaxLines) + " lines";
+            return RunScript{};
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> w;
@@ -94,14 +98,29 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
 }
 
 RunScript RunScript::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read " + path + ": it is a folder";
+        return {};
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "cannot read " + path;
         return {};
     }
-    std::ostringstream text;
-    text << f.rdbuf();
-    return parse(text.str(), error);
+    // Read at most one byte past the bound: a device like /dev/zero never ends.
+    std::string text(kMaxBytes + 1, '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (f.bad()) {
+        error = "cannot read " + path;
+        return {};
+    }
+    text.resize(static_cast<std::size_t>(f.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+        return {};
+    }
+    return parse(text, error);
 }
 
 void RunScript::eventsFor(long frame, std::vector<InputEvent>& out) {

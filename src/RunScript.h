@@ -25,6 +25,10 @@ struct RunScript {
 
     std::vector<Command> commands;  // in the order of the text
 
+    // Bounds of a script: more is refused like a malformed line.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    static constexpr int kMaxLines = 1'000'000;
+
     // Empty error when it parsed; otherwise "line L: what is wrong".
     static RunScript parse(const std::string& text, std::string& error);
     static RunScript load(const std::string& path, std::string& error);

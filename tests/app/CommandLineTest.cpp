@@ -77,3 +77,13 @@ TEST(CommandLine, RendererChoice) {
              {"--renderer", "opengl"}, {"--renderer=Software"}, {"--renderer="}, {"--renderer"}})
         EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
 }
+
+TEST(CommandLine, EmptyFileOrFolderNameIsRefused) {
+    for (const char* name : {"--data-dir", "--user-dir", "--script", "--screenshot-dir"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CommandLine::parse({name, ""}).error,
+                  std::string("option '") + name + "' needs a file or folder name, not an empty one");
+        EXPECT_FALSE(CommandLine::parse({std::string(name) + "="}).error.empty());
+        EXPECT_EQ(CommandLine::parse({name, "x"}).error, "");
+    }
+}

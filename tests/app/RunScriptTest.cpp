@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using dolvek::RunScript;
 using namespace platform::app;
 
@@ -99,4 +102,27 @@ TEST(RunScript, MalformedLinesAreReportedWithTheirNumber) {
     std::string error;
     RunScript::load("/nonexistent/script.txt", error);
     EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
+}
+
+TEST(RunScript, SizeAndLinesAreBounded) {
+    std::string error;
+    std::string lines(RunScript::kMaxLines, '\n');
+    RunScript::parse(lines, error);
+    EXPECT_EQ(error, "");
+    lines += "\n";
+    RunScript::parse(lines, error);
+    EXPECT_EQ(error, "line 1000001: more than 1000000 lines");
+
+    const auto path = std::filesystem::temp_directory_path() / ("dolvek-script-" + std::to_string(::getpid()));
+    for (const std::size_t size : {RunScript::kMaxBytes, RunScript::kMaxBytes + 1}) {
+        std::ofstream(path, std::ios::binary) << std::string(size, '#');
+        RunScript::load(path.string(), error);
+        EXPECT_EQ(error, size > RunScript::kMaxBytes ? "larger than 16 MiB" : "") << size;
+    }
+    std::filesystem::remove(path);
+    // A device that never ends stops at the bound.
+    RunScript::load("/dev/zero", error);
+    EXPECT_EQ(error, "larger than 16 MiB");
+    RunScript::load(std::filesystem::temp_directory_path().string(), error);
+    EXPECT_EQ(error, "cannot read " + std::filesystem::temp_directory_path().string() + ": it is a folder");
 }

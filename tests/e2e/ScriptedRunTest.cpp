@@ -66,6 +66,12 @@ TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
     EXPECT_EQ(noDir.status, 2);
     EXPECT_EQ(run("--headless --frames=-3").status, 2);
     EXPECT_EQ(run("--no-such-option").status, 2);
+    // No fall-back to the player's real records; no reading without end.
+    EXPECT_EQ(run("--headless --frames 3 --user-dir ''").status, 2);
+    const Result endless = run("--headless --frames 3 --script /dev/zero");
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_NE(endless.out.find("script /dev/zero: larger than 16 MiB"), std::string::npos) << endless.out;
+    EXPECT_EQ(run("--headless --frames 3 --script " + dir.string()).status, 2);
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--screenshot-dir"), std::string::npos);
@@ -81,6 +87,17 @@ TEST_F(ScriptedRun, DeactivateEndsTheRunEarly) {
     EXPECT_NE(r.out.find("record setting: <?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>true</BGM>"),
               std::string::npos)
         << r.out;
+}
+
+// A game text whose game data holds 10,000 commands is refused at start-up instead of stalling it.
+TEST_F(ScriptedRun, GameDataWithTooManyCommandsIsRefused) {
+    fs::copy(fs::path(DOLVEK_SOURCE_DIR) / "assets", dir / "data", fs::copy_options::recursive);
+    fs::copy_file(fs::path(DOLVEK_SOURCE_DIR) / "tests/data/bad-input/game.ini-10000-commands", dir / "data/game.ini",
+                  fs::copy_options::overwrite_existing);
+    const Result r = run("--headless --frames 5 --data-dir " + (dir / "data").string() + " --user-dir " +
+                         (dir / "user").string());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("game.ini: ゲームコマンドが多すぎます"), std::string::npos) << r.out;
 }
 
 // A Back key that no screen takes does what the phone's Back does: save, then end.

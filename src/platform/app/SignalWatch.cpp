@@ -6,7 +6,18 @@ namespace platform::app {
 
 namespace {
 volatile std::sig_atomic_t pending = 0;
-extern "C" void onSignal(int) { pending = 1; }
+volatile std::sig_atomic_t received = 0;
+extern "C" void onSignal(int sig) {
+    // The first asks for the orderly save and exit between frames; a second means a frame is
+    // stuck or the user will not wait: end now, as the signal would without a handler.
+    if (received) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    received = 1;
+    pending = 1;
+}
 }  // namespace
 
 void SignalWatch::install() {

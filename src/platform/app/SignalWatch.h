@@ -2,7 +2,8 @@
 
 namespace platform::app {
 
-// SIGINT and SIGTERM ask the program to deactivate (save) and end, as closing the window does.
+// SIGINT and SIGTERM ask the program to deactivate (save) and end, as closing the window does;
+// a second one ends it at once.
 class SignalWatch {
 public:
     static void install();

@@ -28,7 +28,9 @@ std::string StateRegistry::pairs() const {
     std::string out;
     for (const auto& [key, provider] : _providers) {
         std::string value;
-        if (provider) core::ErrorBarrier::run("state provider", [&] { value = provider(); });
+        // Named, not captured: clang 14 cannot capture a structured binding.
+        const auto& get = provider;
+        if (get) core::ErrorBarrier::run("state provider", [&] { value = get(); });
         std::replace_if(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; }, '_');
         out += " " + key + "=" + value;
     }

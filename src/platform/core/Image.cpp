@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace platform::core {
 
@@ -66,16 +68,48 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
     return CAIRO_STATUS_SUCCESS;
 }
 
+constexpr std::size_t kPngHead = 24;  // signature, IHDR length and type, width, height
+
+bool sizeAllowed(const std::vector<std::uint8_t>& head, std::int64_t maxPixels, int maxSide) {
+    int w = 0, h = 0;
+    if (!readPngSize(head, w, h)) return false;
+    return w <= maxSide && h <= maxSide && std::int64_t{w} * h <= maxPixels;
+}
+
 }  // namespace
 
-bool readPng(const std::string& path, Image& out) {
+bool readPngSize(const std::vector<std::uint8_t>& head, int& width, int& height) {
+    static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (head.size() < kPngHead || !std::equal(std::begin(kStart), std::end(kStart), head.begin())) return false;
+    auto be = [&](std::size_t at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
+               std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t w = be(16), h = be(20);
+    // The format allows up to 2^31 - 1; zero is not a picture.
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool readPng(const std::string& path, Image& out, std::int64_t maxPixels, int maxSide) {
+    out = Image();
+    std::vector<std::uint8_t> head(kPngHead);
+    {
+        std::ifstream f(path, std::ios::binary);
+        if (!f.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return false;
+    }
+    if (!sizeAllowed(head, maxPixels, maxSide)) return false;
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     const bool ok = fromSurface(s, out);
     cairo_surface_destroy(s);
     return ok;
 }
 
-bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out) {
+bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out, std::int64_t maxPixels, int maxSide) {
+    out = Image();
+    if (!sizeAllowed(bytes, maxPixels, maxSide)) return false;
     ByteReader reader{&bytes, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &reader);
     const bool ok = fromSurface(s, out);

@@ -23,11 +23,19 @@ struct Image {
 
     // Largest side a picture may have; decoders refuse anything bigger before allocating.
     static constexpr int kMaxSide = 16384;
+    // Pixels a decoded picture may hold unless its reader asks for less (64 MiB of pixels).
+    static constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
 };
 
-// PNG in and out (through cairo). Reading returns false and leaves the image empty on any fault.
-bool readPng(const std::string& path, Image& out);
-bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out);
+// PNG in and out (through cairo). Reading returns false and leaves the image empty on any fault,
+// and on a picture whose header gives more than maxPixels or a side above maxSide: the header is
+// read before anything is decoded.
+bool readPng(const std::string& path, Image& out, std::int64_t maxPixels = Image::kMaxPixels,
+             int maxSide = Image::kMaxSide);
+bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out, std::int64_t maxPixels = Image::kMaxPixels,
+                  int maxSide = Image::kMaxSide);
+// Width and height from a PNG's header (IHDR); false when the bytes do not begin as a PNG does.
+bool readPngSize(const std::vector<std::uint8_t>& head, int& width, int& height);
 bool writePng(const std::string& path, const Image& image);
 
 }  // namespace platform::core

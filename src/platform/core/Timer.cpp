@@ -91,14 +91,17 @@ void TimerService::pump() {
         std::vector<Call> due;
         due.swap(_dueCalls);
         due.clear();
-        for (auto it = _calls.begin(); it != _calls.end();) {
-            if (it->due <= now) {
-                due.push_back(std::move(*it));
-                it = _calls.erase(it);
+        // One pass: the calls not yet due close up behind, in their order.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _calls.size(); ++i) {
+            if (_calls[i].due <= now) {
+                due.push_back(std::move(_calls[i]));
             } else {
-                ++it;
+                if (kept != i) _calls[kept] = std::move(_calls[i]);
+                ++kept;
             }
         }
+        _calls.erase(_calls.begin() + static_cast<std::ptrdiff_t>(kept), _calls.end());
         std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
         for (auto& c : due) ErrorBarrier::run("timer", [&] { c.fn(); });
         due.clear();

@@ -209,7 +209,9 @@ void CommandList::loadFromXml(const codec::XmlElement& scene) {
     double version = versionElement ? codec::parseLeadingInteger(versionElement.text()) : 0;
     if (std::isnan(version)) version = 0;
     if (version < 100 || version > 102) throw std::runtime_error("対応していないバージョンのデータです");
-    for (const auto& element : scene.children("Command")) {
+    const auto elements = scene.children("Command");
+    if (elements.size() > kMaxCommands) throw std::runtime_error("ゲームコマンドが多すぎます");
+    for (const auto& element : elements) {
         const auto typeText = element.attribute("Type");
         if (!typeText) throw std::runtime_error("無効なゲームコマンド(114)");
         double type = codec::parseLeadingInteger(*typeText);

@@ -52,6 +52,8 @@ public:
     static constexpr int COMMANDTYPE_GAMECLEAR = 4;
     static constexpr int COMMANDTYPE_DOLVEKPZL = 11;
     static constexpr int COMMANDTYPE_MAX = 84;
+    // More commands than a game could use is damaged or hostile data.
+    static constexpr std::size_t kMaxCommands = 1000;
 
     static constexpr int GAMERESULT_NONE = 0;
     static constexpr int GAMERESULT_SUCCESS = 1;

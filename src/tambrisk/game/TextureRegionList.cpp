@@ -152,7 +152,12 @@ bool TextureRegionList::loadFromCache() {
     const codec::XmlElement root = doc->root();
     if (root.childText("version") != "1.0") return fail(TEXTURE_XML, "is not a region list of version 1.0");
     platform::core::Image sheet;
-    if (!platform::core::readPngBytes(*png, sheet)) return fail(TEXTURE_PNG, "is not a PNG picture");
+    // Nothing larger than a sheet the packer could have made is decoded.
+    int sheetWidth = 0, sheetHeight = 0;
+    if (platform::core::readPngSize(*png, sheetWidth, sheetHeight) && (sheetWidth > MAX_SIZE || sheetHeight > MAX_SIZE))
+        return fail(TEXTURE_PNG, "is larger than a 2048 x 2048 sheet");
+    if (!platform::core::readPngBytes(*png, sheet, std::int64_t{MAX_SIZE} * MAX_SIZE, MAX_SIZE))
+        return fail(TEXTURE_PNG, "is not a PNG picture");
 
     _curSize = toInt32(codec::parseWholeNumber(root.childText("size")));
     for (const codec::XmlElement& e : root.children("region")) {

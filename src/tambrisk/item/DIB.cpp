@@ -100,20 +100,25 @@ void DIB::fillRect(const general::Rect& rect, std::uint8_t v) {
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = v;
 }
 
-void DIB::bitblt(std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h, const DIB& src, std::int32_t sx,
-                 std::int32_t sy, int key) {
-    if (pixels.empty()) return;
-    for (std::int64_t r = 0; r < h; ++r) {
+std::int64_t DIB::bitblt(std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h, const DIB& src,
+                         std::int32_t sx, std::int32_t sy, int key) {
+    if (pixels.empty()) return 0;
+    // Clip the rectangle to both pictures first: a wide source costs only what lands on the canvas.
+    std::int64_t c0 = 0, r0 = 0, c1 = w, r1 = h;
+    c0 = std::max({c0, -std::int64_t{dx}, -std::int64_t{sx}});
+    r0 = std::max({r0, -std::int64_t{dy}, -std::int64_t{sy}});
+    c1 = std::min({c1, std::int64_t{width} - dx, std::int64_t{src.width} - sx});
+    r1 = std::min({r1, std::int64_t{height} - dy, std::int64_t{src.height} - sy});
+    if (c0 >= c1 || r0 >= r1) return 0;
+    for (std::int64_t r = r0; r < r1; ++r) {
         const std::int64_t ty = dy + r, fy = sy + r;
-        if (ty < 0 || ty >= height || fy < 0 || fy >= src.height) continue;
-        for (std::int64_t c = 0; c < w; ++c) {
-            const std::int64_t tx = dx + c, fx = sx + c;
-            if (tx < 0 || tx >= width || fx < 0 || fx >= src.width) continue;
-            const std::uint8_t s = src.at(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy));
+        for (std::int64_t c = c0; c < c1; ++c) {
+            const std::uint8_t s = src.at(static_cast<std::int32_t>(sx + c), static_cast<std::int32_t>(fy));
             if (key >= 0 && s == key) continue;
-            pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tx)] = s;
+            pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx + c)] = s;
         }
     }
+    return (c1 - c0) * (r1 - r0);
 }
 
 void DIB::stretchBlt(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh, const DIB& src,
@@ -121,15 +126,20 @@ void DIB::stretchBlt(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int
     if (pixels.empty() || dw <= 0 || dh <= 0) return;
     const double fx = static_cast<double>(sw) / dw;
     const double fy = static_cast<double>(sh) / dh;
-    for (std::int64_t r = 0; r < dh; ++r) {
+    // Only the part that lands on this picture is walked.
+    const std::int64_t c0 = std::max<std::int64_t>(0, -std::int64_t{dx});
+    const std::int64_t c1 = std::min<std::int64_t>(dw, std::int64_t{width} - dx);
+    const std::int64_t r0 = std::max<std::int64_t>(0, -std::int64_t{dy});
+    const std::int64_t r1 = std::min<std::int64_t>(dh, std::int64_t{height} - dy);
+    for (std::int64_t r = r0; r < r1; ++r) {
         const std::int64_t ty = dy + r;
         const std::int64_t srow = sy + static_cast<std::int64_t>(static_cast<double>(r) * fy);
-        if (ty < 0 || ty >= height || srow < 0 || srow >= src.height) continue;
-        double pos = sx;
-        for (std::int64_t c = 0; c < dw; ++c, pos += fx) {
+        if (srow < 0 || srow >= src.height) continue;
+        double pos = sx + static_cast<double>(c0) * fx;
+        for (std::int64_t c = c0; c < c1; ++c, pos += fx) {
             const std::int64_t tx = dx + c;
             const std::int64_t scol = static_cast<std::int64_t>(pos);
-            if (tx < 0 || tx >= width || scol < 0 || scol >= src.width) continue;
+            if (scol < 0 || scol >= src.width) continue;
             const std::uint8_t s = src.at(static_cast<std::int32_t>(scol), static_cast<std::int32_t>(srow));
             if (key >= 0 && s == key) continue;
             pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tx)] = s;

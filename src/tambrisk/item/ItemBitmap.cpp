@@ -178,7 +178,9 @@ bool ItemBitmap::loadFrom(const general::KeyArray& src, bool skipbmp) {
         iconMaterial material;
         material.loadFromBytes(body, bank, version, skipbmp, skipbmp ? nullptr : &budget);
         if (!skipbmp) {
-            budget.take(DIB::checkedArea(width, height));
+            const std::int64_t area = DIB::checkedArea(width, height);
+            budget.take(area);
+            budget.work(static_cast<std::int64_t>(material.items.size() + 1) * area);
             material.mergeLayers(width, height);
         }
         dibMaterials.push_back(std::move(material));

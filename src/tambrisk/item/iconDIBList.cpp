@@ -1,5 +1,7 @@
 #include "tambrisk/item/iconDIBList.h"
 
+#include <algorithm>
+
 #include "platform/core/ByteArray.h"
 #include "tambrisk/item/PixelBudget.h"
 
@@ -28,6 +30,15 @@ bool iconDIBList::retrieveDIB(DIB& dst, int index, std::int32_t x, std::int32_t 
     const DIB& src = items[static_cast<std::size_t>(index)];
     dst.bitblt(x, y, src.width, src.height, src, 0, 0, -1);
     return true;
+}
+
+std::int64_t iconDIBList::placedArea(int index, std::int32_t x, std::int32_t y) const {
+    if (index < 0 || index >= static_cast<int>(items.size())) return 0;
+    const DIB& src = items[static_cast<std::size_t>(index)];
+    const std::int64_t l = std::max<std::int64_t>(0, x), t = std::max<std::int64_t>(0, y);
+    const std::int64_t r = std::min<std::int64_t>(width, std::int64_t{x} + src.width);
+    const std::int64_t b = std::min<std::int64_t>(height, std::int64_t{y} + src.height);
+    return r > l && b > t ? (r - l) * (b - t) : 0;
 }
 
 }  // namespace tambrisk::item

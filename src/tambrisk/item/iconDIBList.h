@@ -21,6 +21,8 @@ public:
     void loadFromBytes(platform::core::ByteArray& bytes, int version, bool skip, PixelBudget* budget = nullptr);
     // Copies the whole bank picture onto dst at (x, y), every pixel included.
     bool retrieveDIB(DIB& dst, int index, std::int32_t x, std::int32_t y) const;
+    // Pixels retrieveDIB draws for that block at (x, y) on a canvas of the bank's size.
+    [[nodiscard]] std::int64_t placedArea(int index, std::int32_t x, std::int32_t y) const;
 };
 
 }  // namespace tambrisk::item

@@ -35,7 +35,11 @@ void iconMaterialLayer::loadFromBytes(platform::core::ByteArray& bytes, const ic
             dib.width = bank.width;
             dib.height = bank.height;
         } else {
-            if (budget) budget->take(DIB::checkedArea(bank.width, bank.height));
+            const std::int64_t area = DIB::checkedArea(bank.width, bank.height);
+            if (budget) {
+                budget->take(area);
+                budget->work(1 + area + bank.placedArea(index, x, y));
+            }
             dib.setSize(bank.width, bank.height);
             std::fill(dib.pixels.begin(), dib.pixels.end(), std::uint8_t{255});
             bank.retrieveDIB(dib, index, x, y);

@@ -83,6 +83,20 @@ TEST_F(TimerTest, CallLaterInDueOrderAndCancel) {
     EXPECT_EQ(order, (std::vector<int>{10, 30}));
 }
 
+TEST_F(TimerTest, ManyCallsTakenOutInOnePassKeepTheirOrder) {
+    // Due and pending calls interleaved; equal due times run in the order they were asked for.
+    std::vector<int> order;
+    for (int i = 0; i < 20000; ++i)
+        TimerService::main().callLater(i % 2 ? 100 : 10, [&order, i] { order.push_back(i); });
+    step(50);
+    ASSERT_EQ(order.size(), 10000u);
+    for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], static_cast<int>(2 * k));
+    order.clear();
+    step(50);
+    ASSERT_EQ(order.size(), 10000u);
+    for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], static_cast<int>(2 * k + 1));
+}
+
 TEST(FrameHub, SubscribersSeePassedTimeAndMayLeave) {
     FrameHub hub;
     std::vector<double> seen;

@@ -73,6 +73,23 @@ TEST_F(GameTextTest, FailuresGiveTheirTexts) {
     EXPECT_EQ(ownCalls, 0);
 }
 
+TEST_F(GameTextTest, CommandCountIsBounded) {
+    for (const std::size_t n : {CommandList::kMaxCommands, CommandList::kMaxCommands + 1}) {
+        std::string commands;
+        for (std::size_t i = 0; i < n; ++i) commands += "<Command Type='4'/>";
+        const auto r = read(gameData(
+            "<?xml version='1.0'?><Game><Scene><Version>100</Version>" + commands + "</Scene>" + SETTING + "</Game>",
+            true));
+        if (n == CommandList::kMaxCommands) {
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(list->length(), static_cast<int>(n) + 1);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, "ゲームコマンドが多すぎます");
+        }
+    }
+}
+
 TEST_F(GameTextTest, SceneCommandsComeBeforeTheOwnCommands) {
     const auto r = read(gameData("<?xml version='1.0'?><Game><Scene><Version>102</Version><Command Type='4'/></Scene>" +
                              SETTING + "</Game>"));

@@ -339,6 +339,20 @@ TEST(TextureRegionListCache, LoadsThePrebuiltAtlas) {
     EXPECT_EQ(list.textureAtlas->getTexture("B")->pixelAt(2, 2), 0xFF00BB00u);
 }
 
+TEST(TextureRegionListCache, SheetLargerThanThePackerMakesIsNotDecoded) {
+    for (const int side : {TextureRegionList::MAX_SIZE, TextureRegionList::MAX_SIZE + 1}) {
+        AppDirs dirs;
+        dirs.writeSheet(platform::core::Image(side, 1, 0xFF000000u));
+        dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
+        TextureRegionList list;
+        EXPECT_EQ(list.loadFromCache(), side == TextureRegionList::MAX_SIZE) << side;
+        if (side > TextureRegionList::MAX_SIZE) {
+            EXPECT_NE(list.loadError.find("texture.png: is larger than a 2048 x 2048 sheet"), std::string::npos)
+                << list.loadError;
+        }
+    }
+}
+
 TEST(TextureRegionListCache, RegionAttributes) {
     AppDirs dirs;
     dirs.writeSheet(fixtureSheet());
