@@ -41,6 +41,7 @@ class Command;
 class GameSound;
 class ItemBoard;
 class RecommendLoader;
+class ScrBase;
 class TambriskButton;
 
 // The application's one command list: the commands in running order, the values one run shares,
@@ -300,6 +301,8 @@ public:
     void registerState();
 
 private:
+    // The overlay layer; throws when there is none.
+    static ScrBase& layer();
     void placeItemBoard();
     void changeBlackLevel(double level, double seconds, int next);
     void placeFlowButton(const std::shared_ptr<TambriskButton>& button, double y, ClickAction onClick,
