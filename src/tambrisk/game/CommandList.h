@@ -308,7 +308,16 @@ private:
     void placeFlowButton(const std::shared_ptr<TambriskButton>& button, double y, ClickAction onClick,
                          const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent, bool fade);
     void startGame();
+    // The steps of update, one for each step value that needs more than a line.
+    void stepPrepare();
+    void stepInit();
+    void stepShowStartButtons();
+    void stepSwitchLanguage();
+    void stepEnterGame();
     void stepMain();
+    void stepGameOver();
+    void stepGameOverButtons();
+    void stepGameOverRecommend();
     void stopSequence(const std::string& what);
     void stepReplayOrMenu(bool replay);
     void leaveGameOver(bool replay);

@@ -62,159 +62,164 @@ void CommandList::changeBlackLevel(double toLevel, double seconds, int next) {
 void CommandList::update(int frameTime) {
     curTime = frameTime;
     switch (step) {
-        case STEP_PREPARE:
-            if (!_prepared) {
-                bool waiting = false;
-                const auto commands = items;
-                for (const auto& command : commands) {
-                    if (command->prepared) continue;
-                    waiting = true;
-                    command->update();
-                }
-                if (!waiting) {
-                    _prepared = true;
-                    step = STEP_INIT;
-                }
-            } else {
-                step = STEP_INIT;
-            }
-            break;
-        case STEP_INIT:
-            if (gameSetting.randSeed.size() >= 4) {
-                step = STEP_WAITSTART2;
-            } else if (gameSetting.title.empty()) {
-                step = STEP_START;
-            } else if (!playStatus.empty() && playStatus != "none" && commandInStatus &&
-                       commandInStatus->checkPlayStatus()) {
-                step = STEP_START;
-            } else {
-                layer().setBlackLevel(1);
-                layer().setBgColor(static_cast<int>(gameSetting.titleBGColor & 0xFFFFFFu));
-                if (commandInTitle) {
-                    commandInTitle->beginTitle();
-                    titleBegan = true;
-                }
-                step = STEP_FADEIN;
-            }
-            break;
-        case STEP_FADEIN:
-            changeBlackLevel(0, 0.3, STEP_SHOWSTARTBTN);
-            break;
-        case STEP_SHOWSTARTBTN:
-            if (startWithKey) {
-                auto stage = GameScreen::nativeStage();
-                if (stage && _startKeyToken == platform::core::NO_LISTENER) {
-                    std::weak_ptr<CommandList> self = weak_from_this();
-                    _startKeyToken = stage->EventDispatcher::addEventListener(
-                        platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
-                            auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-                            auto list = self.lock();
-                            if (!list || !key || key->keyCode != KEY_SPACE) return;
-                            list->stopStartKey();
-                            list->startGame();
-                        });
-                }
-            } else {
-                btnStart = createImageButton(Style::TAMBTN_STYLE_START, 0, bound(&CommandList::onStartClick), nullptr,
-                                             true, titleBtnScale);
-                btnOptions = createImageButton(Style::TAMBTN_STYLE_OPTIONS, 0, bound(&CommandList::onOptionsClick),
-                                               nullptr, true, titleBtnScale);
-                btnShop = createImageButton(Style::TAMBTN_STYLE_SHOP, 0, bound(&CommandList::onShopClick), nullptr,
-                                            true, titleBtnScale);
-                // Without the online ranking there is no ranking page to open.
-                if (!GameSetting::serverURL.empty())
-                    btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 0,
-                                                   bound(&CommandList::onHiscoreClick), nullptr, true, titleBtnScale);
-                btnHelp = createImageButton(Style::TAMBTN_STYLE_HELP, 0, bound(&CommandList::onHelpClick), nullptr,
-                                            true, titleBtnScale);
-                if (commandInTitleButtonPos) {
-                    commandInTitleButtonPos->resetTitleButtonPos();
-                } else {
-                    resetTitleButtonPos();
-                }
-            }
-            if (!gameSetting.titleFileEn.empty()) buildLanguageButton();
-            step = STEP_NONE;
-            break;
+        case STEP_PREPARE: stepPrepare(); break;
+        case STEP_INIT: stepInit(); break;
+        case STEP_FADEIN: changeBlackLevel(0, 0.3, STEP_SHOWSTARTBTN); break;
+        case STEP_SHOWSTARTBTN: stepShowStartButtons(); break;
         case STEP_CHANGELANG:
             clearTitleInterface();
             changeBlackLevel(1, 1, STEP_CHANGELANG2);
             break;
-        case STEP_CHANGELANG2:
-            finalTitle();
-            if (GameScreen::lang == "en") {
-                GameScreen::lang = "";
-                GameScreen::fontFace = "_ゴシック";
-            } else {
-                GameScreen::lang = "en";
-                GameScreen::fontFace = "_arial";
-            }
-            layer().resetSystemBar();
-            step = STEP_INIT;
-            break;
+        case STEP_CHANGELANG2: stepSwitchLanguage(); break;
         case STEP_WAITSTART:
             clearTitleInterface();
             changeBlackLevel(1, 0.3, STEP_WAITSTART2);
             break;
-        case STEP_WAITSTART2:
-            finalTitle();
-            layer().setBgColor(-1);
-            roomView().scrollToCenter();
-            if (!notStartBGM) {
-                GameScreen::playBGM(gameSetting.BGM);
-                time = 1500;
-            } else {
-                time = 0;
-            }
-            step = STEP_START;
-            break;
+        case STEP_WAITSTART2: stepEnterGame(); break;
         case STEP_START:
             time -= curTime;
             if (time <= 0) step = STEP_MAIN;
             break;
-        case STEP_MAIN:
-            stepMain();
-            break;
-        case STEP_GAMEOVER: {
-            static const tween::Property<CommandList> fadeVolume(
-                [](const CommandList&) { return GameScreen::BGMFadeVolume(); },
-                [](CommandList&, double v) { GameScreen::setBGMFadeVolume(v); });
-            tween::TweenManager::main().start(tween::to(weak_from_this(), fadeVolume, 0, 0.3));
-            changeBlackLevel(0.7, 0.3, STEP_GAMEOVER2);
-            GameScreen::captionFormat(0);
-            GameScreen::setCaption(gameSetting.captionMiss);
-            createIconBanner();
-            break;
-        }
-        case STEP_GAMEOVER2:
-            if (soundMiss) playSound(soundMiss, false);
-            if (RECOMMEND_ENABLED) {
-                time = 2000;
-                step = STEP_GAMEOVER3;
-            } else {
-                createReplayButton(UNTIL_REPLAY_TIME);
-                step = STEP_NONE;
-            }
-            break;
-        case STEP_GAMEOVER3:
-            time -= curTime;
-            if (time <= 0) {
-                GameScreen::setCaption("");
-                showRecommend();
-                step = STEP_NONE;
-            }
-            break;
-        case STEP_REPLAY:
-            stepReplayOrMenu(true);
-            break;
-        case STEP_MENU:
-            stepReplayOrMenu(false);
-            break;
-        default:
-            break;
+        case STEP_MAIN: stepMain(); break;
+        case STEP_GAMEOVER: stepGameOver(); break;
+        case STEP_GAMEOVER2: stepGameOverButtons(); break;
+        case STEP_GAMEOVER3: stepGameOverRecommend(); break;
+        case STEP_REPLAY: stepReplayOrMenu(true); break;
+        case STEP_MENU: stepReplayOrMenu(false); break;
+        default: break;
     }
     if (itemBoard) itemBoard->update();
     if (titleBegan && commandInTitle) commandInTitle->updateTitle();
+}
+
+void CommandList::stepPrepare() {
+    if (!_prepared) {
+        bool waiting = false;
+        const auto commands = items;
+        for (const auto& command : commands) {
+            if (command->prepared) continue;
+            waiting = true;
+            command->update();
+        }
+        if (!waiting) {
+            _prepared = true;
+            step = STEP_INIT;
+        }
+    } else {
+        step = STEP_INIT;
+    }
+}
+
+void CommandList::stepInit() {
+    if (gameSetting.randSeed.size() >= 4) {
+        step = STEP_WAITSTART2;
+    } else if (gameSetting.title.empty()) {
+        step = STEP_START;
+    } else if (!playStatus.empty() && playStatus != "none" && commandInStatus && commandInStatus->checkPlayStatus()) {
+        step = STEP_START;
+    } else {
+        layer().setBlackLevel(1);
+        layer().setBgColor(static_cast<int>(gameSetting.titleBGColor & 0xFFFFFFu));
+        if (commandInTitle) {
+            commandInTitle->beginTitle();
+            titleBegan = true;
+        }
+        step = STEP_FADEIN;
+    }
+}
+
+void CommandList::stepShowStartButtons() {
+    if (startWithKey) {
+        auto stage = GameScreen::nativeStage();
+        if (stage && _startKeyToken == platform::core::NO_LISTENER) {
+            std::weak_ptr<CommandList> self = weak_from_this();
+            _startKeyToken = stage->EventDispatcher::addEventListener(
+                platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
+                    auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+                    auto list = self.lock();
+                    if (!list || !key || key->keyCode != KEY_SPACE) return;
+                    list->stopStartKey();
+                    list->startGame();
+                });
+        }
+    } else {
+        btnStart = createImageButton(Style::TAMBTN_STYLE_START, 0, bound(&CommandList::onStartClick), nullptr, true,
+                                     titleBtnScale);
+        btnOptions = createImageButton(Style::TAMBTN_STYLE_OPTIONS, 0, bound(&CommandList::onOptionsClick), nullptr,
+                                       true, titleBtnScale);
+        btnShop = createImageButton(Style::TAMBTN_STYLE_SHOP, 0, bound(&CommandList::onShopClick), nullptr, true,
+                                    titleBtnScale);
+        // Without the online ranking there is no ranking page to open.
+        if (!GameSetting::serverURL.empty())
+            btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 0, bound(&CommandList::onHiscoreClick),
+                                           nullptr, true, titleBtnScale);
+        btnHelp = createImageButton(Style::TAMBTN_STYLE_HELP, 0, bound(&CommandList::onHelpClick), nullptr, true,
+                                    titleBtnScale);
+        if (commandInTitleButtonPos) {
+            commandInTitleButtonPos->resetTitleButtonPos();
+        } else {
+            resetTitleButtonPos();
+        }
+    }
+    if (!gameSetting.titleFileEn.empty()) buildLanguageButton();
+    step = STEP_NONE;
+}
+
+void CommandList::stepSwitchLanguage() {
+    finalTitle();
+    if (GameScreen::lang == "en") {
+        GameScreen::lang = "";
+        GameScreen::fontFace = "_ゴシック";
+    } else {
+        GameScreen::lang = "en";
+        GameScreen::fontFace = "_arial";
+    }
+    layer().resetSystemBar();
+    step = STEP_INIT;
+}
+
+void CommandList::stepEnterGame() {
+    finalTitle();
+    layer().setBgColor(-1);
+    roomView().scrollToCenter();
+    if (!notStartBGM) {
+        GameScreen::playBGM(gameSetting.BGM);
+        time = 1500;
+    } else {
+        time = 0;
+    }
+    step = STEP_START;
+}
+
+void CommandList::stepGameOver() {
+    static const tween::Property<CommandList> fadeVolume(
+        [](const CommandList&) { return GameScreen::BGMFadeVolume(); },
+        [](CommandList&, double v) { GameScreen::setBGMFadeVolume(v); });
+    tween::TweenManager::main().start(tween::to(weak_from_this(), fadeVolume, 0, 0.3));
+    changeBlackLevel(0.7, 0.3, STEP_GAMEOVER2);
+    GameScreen::captionFormat(0);
+    GameScreen::setCaption(gameSetting.captionMiss);
+    createIconBanner();
+}
+
+void CommandList::stepGameOverButtons() {
+    if (soundMiss) playSound(soundMiss, false);
+    if (RECOMMEND_ENABLED) {
+        time = 2000;
+        step = STEP_GAMEOVER3;
+    } else {
+        createReplayButton(UNTIL_REPLAY_TIME);
+        step = STEP_NONE;
+    }
+}
+
+void CommandList::stepGameOverRecommend() {
+    time -= curTime;
+    if (time <= 0) {
+        GameScreen::setCaption("");
+        showRecommend();
+        step = STEP_NONE;
+    }
 }
 
 void CommandList::stepMain() {
