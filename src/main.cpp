@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,101 +21,116 @@
 #include "platform/store/EncryptedStore.h"
 #include "tambrisk/game/GameScreen.h"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const dolvek::CommandLine cl = dolvek::CommandLine::parse(args);
+namespace {
+
+using dolvek::CommandLine;
+using dolvek::RunScript;
+
+// Help, version and a malformed command line are answered without a start: the status to end with.
+std::optional<int> answerWithoutStart(const CommandLine& cl) {
     if (!cl.error.empty()) {
         std::fprintf(stderr, "dolvek: %s\nTry 'dolvek --help' for more information.\n", cl.error.c_str());
         return 2;
     }
     if (cl.help) {
-        std::fputs(dolvek::CommandLine::usage().c_str(), stdout);
+        std::fputs(CommandLine::usage().c_str(), stdout);
         return 0;
     }
     if (cl.version) {
         std::printf("dolvek %s\n", DOLVEK_VERSION);
         return 0;
     }
+    return std::nullopt;
+}
 
-    dolvek::RunScript script;
-    if (cl.script) {
-        std::string error;
-        script = dolvek::RunScript::load(*cl.script, error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "dolvek: script %s: %s\n", cl.script->c_str(), error.c_str());
-            return 2;
-        }
-        if (script.hasShots() && cl.screenshotDir) {
-            std::error_code ec;
-            std::filesystem::create_directories(*cl.screenshotDir, ec);
-        }
-        if (script.hasShots() && !cl.screenshotDir) {
-            std::fprintf(stderr, "dolvek: the script takes screenshots: give --screenshot-dir\n");
-            return 2;
-        }
+// The input script and the folder of its shots; false, said on stderr, when the run cannot go on.
+bool loadScript(const CommandLine& cl, RunScript& script) {
+    std::string error;
+    script = RunScript::load(*cl.script, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "dolvek: script %s: %s\n", cl.script->c_str(), error.c_str());
+        return false;
     }
-    if (cl.seed) platform::core::Random::seed(*cl.seed);
+    if (script.hasShots() && cl.screenshotDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*cl.screenshotDir, ec);
+    }
+    if (script.hasShots() && !cl.screenshotDir) {
+        std::fprintf(stderr, "dolvek: the script takes screenshots: give --screenshot-dir\n");
+        return false;
+    }
+    return true;
+}
 
-    std::unique_ptr<platform::app::Backend> backend;
-    platform::app::SdlWindowBackend* window = nullptr;
+// The headless backend, or a window (also handed out in window); null, said on stderr, when the
+// window cannot open.
+std::unique_ptr<platform::app::Backend> openBackend(const CommandLine& cl, const RunScript& script,
+                                                    platform::app::SdlWindowBackend*& window) {
     if (cl.headless) {
-        backend = std::make_unique<platform::app::HeadlessBackend>(cl.width, cl.height);
+        auto backend = std::make_unique<platform::app::HeadlessBackend>(cl.width, cl.height);
         // No window, no sound card: sounds play silently, in step with the virtual clock.
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
-    } else {
-        std::string error;
-        using Choice = platform::app::SdlWindowBackend::RendererChoice;
-        const Choice choice = cl.renderer == "software"      ? Choice::SOFTWARE
-                              : cl.renderer == "accelerated" ? Choice::ACCELERATED
-                                                             : Choice::AUTO;
-        auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error, choice);
-        if (!w) {
-            std::fprintf(stderr, "dolvek: cannot open a window (%s); run with --headless to play without one\n",
-                         error.c_str());
-            return 1;
-        }
-        window = w.get();
-        if (script.hasShots()) window->setKeepFrames(true);
-        backend = std::move(w);
+        return backend;
     }
+    std::string error;
+    using Choice = platform::app::SdlWindowBackend::RendererChoice;
+    const Choice choice = cl.renderer == "software"      ? Choice::SOFTWARE
+                          : cl.renderer == "accelerated" ? Choice::ACCELERATED
+                                                         : Choice::AUTO;
+    auto w = platform::app::SdlWindowBackend::open(cl.width, cl.height, error, choice);
+    if (!w) {
+        std::fprintf(stderr, "dolvek: cannot open a window (%s); run with --headless to play without one\n",
+                     error.c_str());
+        return nullptr;
+    }
+    window = w.get();
+    if (script.hasShots()) window->setKeepFrames(true);
+    return w;
+}
 
+void useFolders(const CommandLine& cl) {
     if (cl.userDir) platform::app::Paths::setUserDir(*cl.userDir);
     if (cl.dataDir) platform::app::Paths::setDataDir(*cl.dataDir);
     platform::app::Settings::current().reload();
+}
 
-    platform::app::Runtime runtime(std::move(backend), cl.frameMs);
-    // The native layer lies over the GPU view and hears the input first.
-    platform::app::NativeStageBinding native(runtime);
-    std::shared_ptr<platform::store::EncryptedStore> store;
+std::shared_ptr<platform::store::EncryptedStore> openStore() {
     try {
-        store = std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
+        return std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
     } catch (const std::exception&) {
         // No home folder: the start-up says so and ends.
+        return nullptr;
     }
-    auto app = std::make_unique<dolvek::Main>(runtime, native.stage(), cl.launchParams, store);
-    int status = 0;
-    if (cl.script) {
-        runtime.setInputSource([&](long frame, std::vector<platform::app::InputEvent>& events) {
-            script.eventsFor(frame, events);
-        });
-        runtime.setAfterDraw([&](long frame) {
-            for (const std::string& name : script.shotsFor(frame)) {
-                const std::string path = (std::filesystem::path(*cl.screenshotDir) / (name + ".png")).string();
-                if (!platform::core::writePng(path, runtime.backend().screenshot())) {
-                    std::fprintf(stderr, "dolvek: cannot write %s\n", path.c_str());
-                    status = 1;
-                }
+}
+
+// The script's input goes in before each frame and its shots are written after it is drawn; a
+// shot that cannot be written makes the status 1.
+void followScript(platform::app::Runtime& runtime, RunScript& script, const CommandLine& cl, int& status) {
+    runtime.setInputSource(
+        [&script](long frame, std::vector<platform::app::InputEvent>& events) { script.eventsFor(frame, events); });
+    runtime.setAfterDraw([&runtime, &script, &cl, &status](long frame) {
+        for (const std::string& name : script.shotsFor(frame)) {
+            const std::string path = (std::filesystem::path(*cl.screenshotDir) / (name + ".png")).string();
+            if (!platform::core::writePng(path, runtime.backend().screenshot())) {
+                std::fprintf(stderr, "dolvek: cannot write %s\n", path.c_str());
+                status = 1;
             }
-        });
-        if (cl.frames && script.lastFrame() >= *cl.frames)
-            std::fprintf(stderr, "dolvek: script: commands after frame %ld never run\n", *cl.frames - 1);
-    }
-    const long ran = runtime.run(cl.frames ? *cl.frames : -1);
-    if (app->startFailed()) {
-        std::fprintf(stderr, "dolvek: %s\n", app->startError().c_str());
-        if (window) window->showError("Dolvek", app->startError());
-        status = 1;
-    }
+        }
+    });
+    if (cl.frames && script.lastFrame() >= *cl.frames)
+        std::fprintf(stderr, "dolvek: script: commands after frame %ld never run\n", *cl.frames - 1);
+}
+
+// A start that could not go on is said on stderr and over the window; false then.
+bool reportStart(const dolvek::Main& app, platform::app::SdlWindowBackend* window) {
+    if (!app.startFailed()) return true;
+    std::fprintf(stderr, "dolvek: %s\n", app.startError().c_str());
+    if (window) window->showError("Dolvek", app.startError());
+    return false;
+}
+
+// The state line of a counted or headless run and the records asked for.
+void printRunResults(const CommandLine& cl, long ran, platform::store::EncryptedStore* store) {
     if (cl.headless || cl.frames)
         std::printf("frames=%ld%s\n", ran, platform::app::StateRegistry::main().pairs().c_str());
     for (const std::string& name : cl.dumpRecords) {
@@ -122,6 +138,31 @@ int main(int argc, char** argv) {
         std::printf("record %s: %s\n", name.c_str(),
                     bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "(none)");
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto answered = answerWithoutStart(cl)) return *answered;
+    RunScript script;
+    if (cl.script && !loadScript(cl, script)) return 2;
+    if (cl.seed) platform::core::Random::seed(*cl.seed);
+    platform::app::SdlWindowBackend* window = nullptr;
+    auto backend = openBackend(cl, script, window);
+    if (!backend) return 1;
+    useFolders(cl);
+
+    platform::app::Runtime runtime(std::move(backend), cl.frameMs);
+    // The native layer lies over the GPU view and hears the input first.
+    platform::app::NativeStageBinding native(runtime);
+    const auto store = openStore();
+    auto app = std::make_unique<dolvek::Main>(runtime, native.stage(), cl.launchParams, store);
+    int status = 0;
+    if (cl.script) followScript(runtime, script, cl, status);
+    const long ran = runtime.run(cl.frames ? *cl.frames : -1);
+    if (!reportStart(*app, window)) status = 1;
+    printRunResults(cl, ran, store.get());
     app.reset();
     // The framework's process-wide state goes before the platform's statics do.
     tambrisk::game::GameScreen::shutdown();

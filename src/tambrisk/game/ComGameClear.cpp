@@ -325,172 +325,182 @@ std::string ComGameClear::identity() const {
 
 void ComGameClear::update() {
     const auto list = owner();
-    const bool en = english();
     switch (step) {
-        case STEP_GETSCORE:
-            _nickname.clear();
-            if (GameSetting::serverURL.empty() || !list->sesId.empty()) {
-                step = STEP_SEND;
-            } else if (getScore()) {
-                step = STEP_NONE;
-            } else {
-                step = STEP_SEND;
-            }
-            break;
-
-        case STEP_INPUTNAME:
-            _inputText = openNameEntry(en ? "You've achieved a high score!" : "ランキングに入りました！",
-                                       en ? "Please Enter Your Name:" : "名前を入力してください：",
-                                       GameScreen::nickname.empty() ? "Unknown User" : GameScreen::nickname,
-                                       MAX_NAME_CHARS, en);
-            step = STEP_INPUTNAME2;
-            break;
-
-        case STEP_INPUTNAME2: {
-            if (!_inputText) {
-                step = STEP_SEND;
-                break;
-            }
-            const auto answer = _inputText->answer();
-            if (answer == Question::Answer::Pending) break;
-            if (answer == Question::Answer::Ok) {
-                const std::string name = firstChars(_inputText->text(), MAX_NAME_CHARS);
-                GameScreen::nickname = name;
-                _nickname = name;
-            }
-            auto dialog = std::move(_inputText);
-            _inputText.reset();
-            dialog->finalize();
-            step = STEP_SEND;
-            break;
-        }
-
-        case STEP_SEND: {
-            sendScore();
-            if (sendScoreOnly) {
-                if (GameSetting::serverURL.empty()) {
-                    finished = true;
-                } else {
-                    step = STEP_WAITSCORE;
-                }
-                break;
-            }
-            static const tween::Property<ComGameClear> fade([](const ComGameClear&) { return GameScreen::BGMFadeVolume(); },
-                                                            [](ComGameClear&, double v) { GameScreen::setBGMFadeVolume(v); });
-            auto self = std::static_pointer_cast<ComGameClear>(shared_from_this());
-            startTween(tween::TweenManager::main().create(tween::to(std::weak_ptr<ComGameClear>(self), fade, 0, 0.5)));
-            changeBlackLevel(0.7, 0.5, STEP_CAPTION);
-            GameScreen::captionFormat(0);
-            GameScreen::captionGlow = -0.25;
-            GameScreen::captionGlowColor = 0x2D4FAF;
-            GameScreen::captionTweenType = "slideup";
-            GameScreen::setCaption(_caption);
-            list->createIconBanner();
-            break;
-        }
-
-        case STEP_CAPTION:
-            if (_sound && GameScreen::BGM_ON) {
-                _sound->setVolume(GameScreen::volume());
-                _sound->playEx(0, 0);
-            }
-            _time = 5000;
-            step = STEP_STAFFROLL;
-            break;
-
-        case STEP_STAFFROLL:
-            _time -= list->curTime;
-            if (_time <= 0) {
-                GameScreen::setCaption("");
-                step = STEP_STAFFROLL2;
-            }
-            break;
-
-        case STEP_STAFFROLL2:
-            if (GameScreen::captionTweening()) break;
-            buildStaffRoll();
-            step = _textStaff ? STEP_STAFFROLL3 : STEP_STAFFROLL4;
-            break;
-
-        case STEP_STAFFROLL3:
-            if (!_textStaff) {
-                step = STEP_STAFFROLL4;
-                break;
-            }
-            _textStaff->setY(_textStaff->y() - 100.0 * list->curTime / 1000.0);
-            if (_textStaff->y() <= -_staffHeight) {
-                removeImage(_textStaff, _bitmapStaff);
-                step = STEP_STAFFROLL4;
-            }
-            break;
-
-        case STEP_STAFFROLL4:
-            GameScreen::captionFormat(28);
-            _time = 500;
-            if (list->gameSetting.authorScreenName != PUBLISHER_ACCOUNT) {
-                GameScreen::setCaption("<p align=\"center\"><font size=\"20\">制作</font><br><br><p align=\"center\">" +
-                                       codec::Xml::escape(list->gameSetting.authorName));
-            } else {
-                _time = 0;
-            }
-            step = STEP_STAFFROLL5;
-            break;
-
-        case STEP_STAFFROLL5:
-            if (GameScreen::captionTweening()) break;
-            _time -= list->curTime;
-            if (_time <= 0) step = GameSetting::serverURL.empty() ? STEP_FINISH : STEP_WAITSCORE;
-            break;
-
-        case STEP_WAITSCORE:
-            if (!_sendScoreDone) break;
-            // A reply too large to read came from a service that may have taken the score.
-            if (!_sentScore && !_replyTooLarge && !identity().empty()) {
-                const std::string text =
-                    en ? "failed to send your score.\n(" + _error + ")\nDo you want to retry?"
-                       : "スコアデータ送信に失敗しました。\n(" + _error + ")\n再試行しますか？";
-                _messageDlg = openRetryQuestion(en ? "Cannot send your score" : "スコアデータ送信失敗", text, 200);
-                step = STEP_WAITSCORE2;
-            } else {
-                step = STEP_FINISH;
-            }
-            break;
-
-        case STEP_WAITSCORE2: {
-            const auto answer = _messageDlg ? _messageDlg->answer() : Question::Answer::Cancel;
-            if (answer == Question::Answer::Pending) break;
-            if (auto dialog = std::move(_messageDlg)) dialog->finalize();
-            _messageDlg.reset();
-            if (answer == Question::Answer::Ok) {
-                sendScore();
-                step = STEP_WAITSCORE;
-            } else {
-                step = STEP_FINISH;
-            }
-            break;
-        }
-
-        case STEP_FINISH:
-            if (sendScoreOnly) {
-                finished = true;
-                step = STEP_NONE;
-            } else if (CommandList::RECOMMEND_ENABLED) {
-                wait(1000, STEP_FINISH2);
-            } else {
-                list->createReplayButton(CommandList::UNTIL_REPLAY_TIME);
-                step = STEP_NONE;
-            }
-            break;
-
-        case STEP_FINISH2:
-            GameScreen::setCaption("");
-            list->showRecommend();
-            step = STEP_NONE;
-            break;
-
-        default:
-            break;
+        case STEP_GETSCORE: checkRank(*list); break;
+        case STEP_INPUTNAME: openNameDialog(); break;
+        case STEP_INPUTNAME2: takeEnteredName(); break;
+        case STEP_SEND: sendAndPresent(*list); break;
+        case STEP_CAPTION: playJingle(); break;
+        case STEP_STAFFROLL: holdCaption(*list); break;
+        case STEP_STAFFROLL2: startStaffRoll(); break;
+        case STEP_STAFFROLL3: scrollStaffRoll(*list); break;
+        case STEP_STAFFROLL4: showProductionCredit(*list); break;
+        case STEP_STAFFROLL5: holdProductionCredit(*list); break;
+        case STEP_WAITSCORE: checkSubmission(); break;
+        case STEP_WAITSCORE2: takeRetryAnswer(); break;
+        case STEP_FINISH: finish(*list); break;
+        case STEP_FINISH2: showRecommend(*list); break;
+        default: break;
     }
+}
+
+void ComGameClear::checkRank(const CommandList& list) {
+    _nickname.clear();
+    if (GameSetting::serverURL.empty() || !list.sesId.empty()) {
+        step = STEP_SEND;
+    } else if (getScore()) {
+        step = STEP_NONE;
+    } else {
+        step = STEP_SEND;
+    }
+}
+
+void ComGameClear::openNameDialog() {
+    const bool en = english();
+    _inputText = openNameEntry(en ? "You've achieved a high score!" : "ランキングに入りました！",
+                               en ? "Please Enter Your Name:" : "名前を入力してください：",
+                               GameScreen::nickname.empty() ? "Unknown User" : GameScreen::nickname, MAX_NAME_CHARS,
+                               en);
+    step = STEP_INPUTNAME2;
+}
+
+void ComGameClear::takeEnteredName() {
+    if (!_inputText) {
+        step = STEP_SEND;
+        return;
+    }
+    const auto answer = _inputText->answer();
+    if (answer == Question::Answer::Pending) return;
+    if (answer == Question::Answer::Ok) {
+        const std::string name = firstChars(_inputText->text(), MAX_NAME_CHARS);
+        GameScreen::nickname = name;
+        _nickname = name;
+    }
+    auto dialog = std::move(_inputText);
+    _inputText.reset();
+    dialog->finalize();
+    step = STEP_SEND;
+}
+
+void ComGameClear::sendAndPresent(CommandList& list) {
+    sendScore();
+    if (sendScoreOnly) {
+        if (GameSetting::serverURL.empty()) {
+            finished = true;
+        } else {
+            step = STEP_WAITSCORE;
+        }
+        return;
+    }
+    static const tween::Property<ComGameClear> fade([](const ComGameClear&) { return GameScreen::BGMFadeVolume(); },
+                                                    [](ComGameClear&, double v) { GameScreen::setBGMFadeVolume(v); });
+    auto self = std::static_pointer_cast<ComGameClear>(shared_from_this());
+    startTween(tween::TweenManager::main().create(tween::to(std::weak_ptr<ComGameClear>(self), fade, 0, 0.5)));
+    changeBlackLevel(0.7, 0.5, STEP_CAPTION);
+    GameScreen::captionFormat(0);
+    GameScreen::captionGlow = -0.25;
+    GameScreen::captionGlowColor = 0x2D4FAF;
+    GameScreen::captionTweenType = "slideup";
+    GameScreen::setCaption(_caption);
+    list.createIconBanner();
+}
+
+void ComGameClear::playJingle() {
+    if (_sound && GameScreen::BGM_ON) {
+        _sound->setVolume(GameScreen::volume());
+        _sound->playEx(0, 0);
+    }
+    _time = 5000;
+    step = STEP_STAFFROLL;
+}
+
+void ComGameClear::holdCaption(const CommandList& list) {
+    _time -= list.curTime;
+    if (_time <= 0) {
+        GameScreen::setCaption("");
+        step = STEP_STAFFROLL2;
+    }
+}
+
+void ComGameClear::startStaffRoll() {
+    if (GameScreen::captionTweening()) return;
+    buildStaffRoll();
+    step = _textStaff ? STEP_STAFFROLL3 : STEP_STAFFROLL4;
+}
+
+void ComGameClear::scrollStaffRoll(const CommandList& list) {
+    if (!_textStaff) {
+        step = STEP_STAFFROLL4;
+        return;
+    }
+    _textStaff->setY(_textStaff->y() - 100.0 * list.curTime / 1000.0);
+    if (_textStaff->y() <= -_staffHeight) {
+        removeImage(_textStaff, _bitmapStaff);
+        step = STEP_STAFFROLL4;
+    }
+}
+
+void ComGameClear::showProductionCredit(const CommandList& list) {
+    GameScreen::captionFormat(28);
+    _time = 500;
+    if (list.gameSetting.authorScreenName != PUBLISHER_ACCOUNT) {
+        GameScreen::setCaption("<p align=\"center\"><font size=\"20\">制作</font><br><br><p align=\"center\">" +
+                               codec::Xml::escape(list.gameSetting.authorName));
+    } else {
+        _time = 0;
+    }
+    step = STEP_STAFFROLL5;
+}
+
+void ComGameClear::holdProductionCredit(const CommandList& list) {
+    if (GameScreen::captionTweening()) return;
+    _time -= list.curTime;
+    if (_time <= 0) step = GameSetting::serverURL.empty() ? STEP_FINISH : STEP_WAITSCORE;
+}
+
+void ComGameClear::checkSubmission() {
+    if (!_sendScoreDone) return;
+    // A reply too large to read came from a service that may have taken the score.
+    if (!_sentScore && !_replyTooLarge && !identity().empty()) {
+        const bool en = english();
+        const std::string text = en ? "failed to send your score.\n(" + _error + ")\nDo you want to retry?"
+                                    : "スコアデータ送信に失敗しました。\n(" + _error + ")\n再試行しますか？";
+        _messageDlg = openRetryQuestion(en ? "Cannot send your score" : "スコアデータ送信失敗", text, 200);
+        step = STEP_WAITSCORE2;
+    } else {
+        step = STEP_FINISH;
+    }
+}
+
+void ComGameClear::takeRetryAnswer() {
+    const auto answer = _messageDlg ? _messageDlg->answer() : Question::Answer::Cancel;
+    if (answer == Question::Answer::Pending) return;
+    if (auto dialog = std::move(_messageDlg)) dialog->finalize();
+    _messageDlg.reset();
+    if (answer == Question::Answer::Ok) {
+        sendScore();
+        step = STEP_WAITSCORE;
+    } else {
+        step = STEP_FINISH;
+    }
+}
+
+void ComGameClear::finish(CommandList& list) {
+    if (sendScoreOnly) {
+        finished = true;
+        step = STEP_NONE;
+    } else if (CommandList::RECOMMEND_ENABLED) {
+        wait(1000, STEP_FINISH2);
+    } else {
+        list.createReplayButton(CommandList::UNTIL_REPLAY_TIME);
+        step = STEP_NONE;
+    }
+}
+
+void ComGameClear::showRecommend(CommandList& list) {
+    GameScreen::setCaption("");
+    list.showRecommend();
+    step = STEP_NONE;
 }
 
 void ComGameClear::finalize() {

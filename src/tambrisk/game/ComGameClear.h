@@ -162,6 +162,21 @@ protected:
 private:
     [[nodiscard]] bool english() const;
     [[nodiscard]] std::string identity() const;
+    // The steps of update, one for each step value.
+    void checkRank(const CommandList& list);
+    void openNameDialog();
+    void takeEnteredName();
+    void sendAndPresent(CommandList& list);
+    void playJingle();
+    void holdCaption(const CommandList& list);
+    void startStaffRoll();
+    void scrollStaffRoll(const CommandList& list);
+    void showProductionCredit(const CommandList& list);
+    void holdProductionCredit(const CommandList& list);
+    void checkSubmission();
+    void takeRetryAnswer();
+    void finish(CommandList& list);
+    void showRecommend(CommandList& list);
     bool getScore();
     void onGetScoreResult(const std::string& text);
     void onGetScoreFault();

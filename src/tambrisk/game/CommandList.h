@@ -41,6 +41,7 @@ class Command;
 class GameSound;
 class ItemBoard;
 class RecommendLoader;
+class ScrBase;
 class TambriskButton;
 
 // The application's one command list: the commands in running order, the values one run shares,
@@ -300,12 +301,23 @@ public:
     void registerState();
 
 private:
+    // The overlay layer; throws when there is none.
+    static ScrBase& layer();
     void placeItemBoard();
     void changeBlackLevel(double level, double seconds, int next);
     void placeFlowButton(const std::shared_ptr<TambriskButton>& button, double y, ClickAction onClick,
                          const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent, bool fade);
     void startGame();
+    // The steps of update, one for each step value that needs more than a line.
+    void stepPrepare();
+    void stepInit();
+    void stepShowStartButtons();
+    void stepSwitchLanguage();
+    void stepEnterGame();
     void stepMain();
+    void stepGameOver();
+    void stepGameOverButtons();
+    void stepGameOverRecommend();
     void stopSequence(const std::string& what);
     void stepReplayOrMenu(bool replay);
     void leaveGameOver(bool replay);

@@ -114,20 +114,45 @@ bool ItemBitmap::loadFrom(const general::KeyArray& src, bool skipbmp) {
         lastError = "data is empty";
         return false;
     }
+    ByteArray head = decodeWrapper(data);
+    int version = 0;
+    auto payload = checkWrapper(head, data, version);
+    if (!payload) return false;
+    ByteArray body = unpackBody(std::move(*payload));
+    const auto text = takeSettingsText(body);
+    if (!text) return false;
+    const WrapperCounts counts = readCounts(*text, body);
+    readPalettes(body, counts);
+    PixelBudget budget;
+    readMaterials(body, version, counts, skipbmp, budget);
+    readScripts(body, version, counts);
+    _materials.assign(colors.size(), std::vector<Bitmap>{});
+    if (!skipbmp)
+        for (const auto& m : dibMaterials) pixelEmpty.push_back(m.isPixelEmpty());
+    markObjAnimeMaterials();
+    if (!skipbmp) buildBitmaps(budget);
+    return true;
+}
+
+ByteArray ItemBitmap::decodeWrapper(const std::string& data) {
     auto decoded = platform::codec::base64Decode(data);
     if (!decoded) throw std::runtime_error("data is not Base64");
     ByteArray head(std::move(*decoded));
     head.setEndian(ByteArray::Endian::LITTLE);
+    return head;
+}
 
+std::optional<std::vector<std::uint8_t>> ItemBitmap::checkWrapper(ByteArray& head, const std::string& data,
+                                                                  int& version) {
     const std::vector<std::uint8_t> sig = head.readBytes(12);
     if (!std::equal(sig.begin(), sig.end(), signature)) {
         lastError = "signature is not correct";
-        return false;
+        return std::nullopt;
     }
-    const int version = parseVersion(head.readBytes(3));
+    version = parseVersion(head.readBytes(3));
     if (version < kMinVersion || version > kMaxVersion) {
         lastError = "ver is " + std::to_string(version);
-        return false;
+        return std::nullopt;
     }
     const std::uint32_t stored = head.readUnsignedInt();
     std::vector<std::uint8_t> payload(head.data().begin() + static_cast<std::ptrdiff_t>(head.position()), head.data().end());
@@ -135,46 +160,62 @@ bool ItemBitmap::loadFrom(const general::KeyArray& src, bool skipbmp) {
     if (computed != stored) {
         lastError = "crc is " + hexOf(stored) + " current is " + hexOf(computed) + " buffsize is " +
                     std::to_string(payload.size()) + " data is " + std::to_string(characterCount(data));
-        return false;
+        return std::nullopt;
     }
+    return payload;
+}
+
+ByteArray ItemBitmap::unpackBody(std::vector<std::uint8_t> payload) {
     for (auto& b : payload) b ^= scramble;
     ByteArray body(platform::codec::zlibInflate(payload, kMaxBody));
     body.setEndian(ByteArray::Endian::LITTLE);
+    return body;
+}
 
+std::optional<std::vector<std::uint8_t>> ItemBitmap::takeSettingsText(ByteArray& body) {
     const std::int32_t n = body.readInt();
     if (n < 0 || static_cast<std::size_t>(n) > body.bytesAvailable()) {
         lastError = "data is not enough";
-        return false;
+        return std::nullopt;
     }
-    const std::vector<std::uint8_t> textBytes = body.readBytes(static_cast<std::size_t>(n));
-    std::int32_t materialCount = 0, colourCount = 0, otherColours = 0, lastWhen = 0;
-    readSettings(platform::codec::cp932ToUtf8(textBytes), materialCount, colourCount, otherColours, lastWhen);
+    return body.readBytes(static_cast<std::size_t>(n));
+}
 
-    if (colourCount > RGBQuads::kSize) throw std::runtime_error("Colors is " + std::to_string(colourCount));
-    if (lastWhen > ICON_WHEN_BACKACTION) throw std::runtime_error("LastWhen is " + std::to_string(lastWhen));
-    colourCount = std::max(colourCount, 0);
-    otherColours = std::max(otherColours, 0);
+ItemBitmap::WrapperCounts ItemBitmap::readCounts(const std::vector<std::uint8_t>& text, const ByteArray& body) {
+    WrapperCounts c;
+    readSettings(platform::codec::cp932ToUtf8(text), c.materials, c.colours, c.otherColours, c.lastWhen);
+
+    if (c.colours > RGBQuads::kSize) throw std::runtime_error("Colors is " + std::to_string(c.colours));
+    if (c.lastWhen > ICON_WHEN_BACKACTION) throw std::runtime_error("LastWhen is " + std::to_string(c.lastWhen));
+    c.colours = std::max(c.colours, 0);
+    c.otherColours = std::max(c.otherColours, 0);
     // Palettes without stored entries take no bytes, so only a fixed cap bounds them.
-    if (otherColours >= kMaxPalettes) throw std::runtime_error("OtherColors is " + std::to_string(otherColours));
-    if (static_cast<std::uint64_t>(colourCount) * 3u * (static_cast<std::uint64_t>(otherColours) + 1u) > body.bytesAvailable())
+    if (c.otherColours >= kMaxPalettes) throw std::runtime_error("OtherColors is " + std::to_string(c.otherColours));
+    if (static_cast<std::uint64_t>(c.colours) * 3u * (static_cast<std::uint64_t>(c.otherColours) + 1u) >
+        body.bytesAvailable())
         throw ByteArray::EndOfData();
+    return c;
+}
 
-    for (std::int32_t p = 0; p <= otherColours; ++p) {
+void ItemBitmap::readPalettes(ByteArray& body, const WrapperCounts& counts) {
+    for (std::int32_t p = 0; p <= counts.otherColours; ++p) {
         RGBQuads palette;
-        palette.loadFromBytes(body, colourCount, true);
+        palette.loadFromBytes(body, counts.colours, true);
         palette.setRGBColor(128, ICON_LINECOLOR1);
         palette.setRGBColor(129, ICON_LINECOLOR2);
         palette.setRGBColor(255, ICON_BGCOLOR);
         colors.push_back(palette);
     }
+}
 
-    PixelBudget budget;
+void ItemBitmap::readMaterials(ByteArray& body, int version, const WrapperCounts& counts, bool skipbmp,
+                               PixelBudget& budget) {
     iconDIBList bank(width, height);
     bank.loadFromBytes(body, version, skipbmp, skipbmp ? nullptr : &budget);
 
-    if (materialCount > 0 && static_cast<std::uint64_t>(materialCount) * 4u > body.bytesAvailable())
+    if (counts.materials > 0 && static_cast<std::uint64_t>(counts.materials) * 4u > body.bytesAvailable())
         throw ByteArray::EndOfData();
-    for (std::int32_t m = 0; m < materialCount; ++m) {
+    for (std::int32_t m = 0; m < counts.materials; ++m) {
         iconMaterial material;
         material.loadFromBytes(body, bank, version, skipbmp, skipbmp ? nullptr : &budget);
         if (!skipbmp) {
@@ -185,47 +226,44 @@ bool ItemBitmap::loadFrom(const general::KeyArray& src, bool skipbmp) {
         }
         dibMaterials.push_back(std::move(material));
     }
+}
 
-    for (std::int32_t s = 0; s <= lastWhen; ++s) frames[static_cast<std::size_t>(s)]->loadFrom(body, version);
+void ItemBitmap::readScripts(ByteArray& body, int version, const WrapperCounts& counts) {
+    for (std::int32_t s = 0; s <= counts.lastWhen; ++s) frames[static_cast<std::size_t>(s)]->loadFrom(body, version);
 
-    for (std::int32_t i = 0; i < colourCount; ++i) colors[0].data[static_cast<std::size_t>(i)].rgbReserved = body.readUnsignedByte();
+    for (std::int32_t i = 0; i < counts.colours; ++i)
+        colors[0].data[static_cast<std::size_t>(i)].rgbReserved = body.readUnsignedByte();
     for (std::size_t p = 1; p < colors.size(); ++p)
-        for (std::int32_t i = 0; i < colourCount; ++i)
+        for (std::int32_t i = 0; i < counts.colours; ++i)
             colors[p].data[static_cast<std::size_t>(i)].rgbReserved = colors[0].data[static_cast<std::size_t>(i)].rgbReserved;
 
     if (version >= 203)
         objFrames->loadFromStream(body);
     else
         objFrames->clear();
+}
 
-    _materials.assign(colors.size(), std::vector<Bitmap>{});
-
-    if (!skipbmp)
-        for (const auto& m : dibMaterials) pixelEmpty.push_back(m.isPixelEmpty());
-
-    {
-        std::set<int> inStates, inObjects;
-        for (const auto& script : frames)
-            for (const auto& f : script->items)
-                if (f->frameType() == frame::ItemFrames::FRAMETYPE_IMAGE) inStates.insert(f->materialIndex());
-        for (const auto& anim : objFrames->items)
-            for (const auto& f : anim->frames->items)
-                if (f->frameType() == frame::ItemFrames::FRAMETYPE_IMAGE) inObjects.insert(f->materialIndex());
-        for (std::size_t i = 0; i < dibMaterials.size(); ++i) {
-            const int mi = static_cast<int>(i);
-            dibMaterials[i].forObjAnime = mi != indexOnLayout[0] && mi != indexOnLayout[1] && !inStates.count(mi) &&
-                                          inObjects.count(mi);
-        }
+void ItemBitmap::markObjAnimeMaterials() {
+    std::set<int> inStates, inObjects;
+    for (const auto& script : frames)
+        for (const auto& f : script->items)
+            if (f->frameType() == frame::ItemFrames::FRAMETYPE_IMAGE) inStates.insert(f->materialIndex());
+    for (const auto& anim : objFrames->items)
+        for (const auto& f : anim->frames->items)
+            if (f->frameType() == frame::ItemFrames::FRAMETYPE_IMAGE) inObjects.insert(f->materialIndex());
+    for (std::size_t i = 0; i < dibMaterials.size(); ++i) {
+        const int mi = static_cast<int>(i);
+        dibMaterials[i].forObjAnime = mi != indexOnLayout[0] && mi != indexOnLayout[1] && !inStates.count(mi) &&
+                                      inObjects.count(mi);
     }
+}
 
-    if (!skipbmp) {
-        // Every palette gets a bitmap of every material: bound that before building them.
-        const double bitmapBytes = static_cast<double>(colors.size()) * static_cast<double>(dibMaterials.size()) *
-                                   static_cast<double>(DIB::checkedArea(width, height)) * 4.0;
-        if (bitmapBytes > static_cast<double>(budget.left())) throw std::runtime_error("item is too large");
-        if (!trim()) retouch([](iconMaterial&) {});
-    }
-    return true;
+void ItemBitmap::buildBitmaps(const PixelBudget& budget) {
+    // Every palette gets a bitmap of every material: bound that before building them.
+    const double bitmapBytes = static_cast<double>(colors.size()) * static_cast<double>(dibMaterials.size()) *
+                               static_cast<double>(DIB::checkedArea(width, height)) * 4.0;
+    if (bitmapBytes > static_cast<double>(budget.left())) throw std::runtime_error("item is too large");
+    if (!trim()) retouch([](iconMaterial&) {});
 }
 
 ItemBitmap::Bitmap ItemBitmap::getMaterial(int palette, int material, bool fit) {

@@ -26,11 +26,16 @@ class TextureRegionList;
 namespace platform::canvas {
 class BitmapData;
 }
+namespace platform::core {
+class ByteArray;
+}
 namespace platform::scene {
 class Texture;
 }
 
 namespace tambrisk::item {
+
+class PixelBudget;
 
 // One item picture: texts, canvas, palettes (colour variations), indexed materials, the four
 // state scripts, object animations, and the 32-bit bitmaps built from them.
@@ -180,6 +185,24 @@ private:
     void rebuildFull();
     void readSettings(const std::string& text, std::int32_t& materials, std::int32_t& colours,
                       std::int32_t& otherColours, std::int32_t& lastWhen);
+
+    // The steps of loadFrom. The checks of the wrapper and of the settings text's length answer
+    // with lastError and none; the other steps throw.
+    struct WrapperCounts {
+        std::int32_t materials = 0, colours = 0, otherColours = 0, lastWhen = 0;
+    };
+    static platform::core::ByteArray decodeWrapper(const std::string& data);
+    std::optional<std::vector<std::uint8_t>> checkWrapper(platform::core::ByteArray& head, const std::string& data,
+                                                          int& version);
+    static platform::core::ByteArray unpackBody(std::vector<std::uint8_t> payload);
+    std::optional<std::vector<std::uint8_t>> takeSettingsText(platform::core::ByteArray& body);
+    WrapperCounts readCounts(const std::vector<std::uint8_t>& text, const platform::core::ByteArray& body);
+    void readPalettes(platform::core::ByteArray& body, const WrapperCounts& counts);
+    void readMaterials(platform::core::ByteArray& body, int version, const WrapperCounts& counts, bool skipbmp,
+                       PixelBudget& budget);
+    void readScripts(platform::core::ByteArray& body, int version, const WrapperCounts& counts);
+    void markObjAnimeMaterials();
+    void buildBitmaps(const PixelBudget& budget);
 
     std::vector<std::optional<std::vector<Bitmap>>> _materials;
     std::shared_ptr<general::SimpleStream> _loader;
