@@ -28,13 +28,18 @@ bool InputRouter::removePreHandler(core::ListenerToken token) {
 }
 
 bool InputRouter::route(const InputEvent& event, scene::Stage& stage) {
-    // A copy: a handler may add or remove handlers.
-    const auto handlers = _handlers;
+    // A copy: a handler may add or remove handlers. Its buffer is kept between events; an event
+    // routed from inside a handler makes its own.
+    auto handlers = std::move(_routing);
+    handlers.assign(_handlers.begin(), _handlers.end());
+    bool consumed = false;
     for (const auto& h : handlers) {
-        bool consumed = false;
         core::ErrorBarrier::run("input handler", [&] { consumed = (*h.handler)(event); });
-        if (consumed) return true;
+        if (consumed) break;
     }
+    handlers.clear();
+    _routing = std::move(handlers);
+    if (consumed) return true;
     core::ErrorBarrier::run("stage input", [&] {
         std::visit(Overloaded{
                        [&](const PointerDown& e) {

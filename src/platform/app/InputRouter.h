@@ -35,6 +35,7 @@ private:
         std::shared_ptr<PreHandler> handler;
     };
     std::vector<Entry> _handlers;
+    std::vector<Entry> _routing;  // route's copy of _handlers, kept for its buffer
 };
 
 }  // namespace platform::app

@@ -84,7 +84,8 @@ NativeStage::Hit NativeStage::hitTest(const std::shared_ptr<DisplayObject>& obje
     if (!object->visible()) return {};
     const Matrix toStage = object->localMatrix() * parentToStage;
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get())) {
-        const auto kids = container->children();
+        // A hit test changes nothing in the tree: the list is read in place.
+        const auto& kids = container->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             Hit h = hitTest(*it, toStage, x, y);
             if (!h.hit) continue;
@@ -99,7 +100,7 @@ NativeStage::Hit NativeStage::hitTest(const std::shared_ptr<DisplayObject>& obje
 }
 
 std::shared_ptr<DisplayObject> NativeStage::hitTarget(double x, double y) const {
-    const auto kids = children();
+    const auto& kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Hit h = hitTest(*it, Matrix(), x, y);
         if (h.hit) return h.target;

@@ -163,10 +163,15 @@ void DisplayObjectContainer::render(Renderer& renderer, const Matrix& m, double 
 }
 
 void DisplayObjectContainer::broadcastEvent(core::Event& event) {
-    // A copy: listeners may reshape the tree; each object is held while it hears the event.
+    // A copy: listeners may reshape the tree; each object is held while it hears the event. The
+    // copy's buffer is kept between broadcasts; one sent from inside a listener makes its own.
+    const auto keep = weak_from_this().lock();
     dispatchEvent(event);
-    const auto kids = _children;
+    auto kids = std::move(_broadcasting);
+    kids.assign(_children.begin(), _children.end());
     for (const auto& c : kids) broadcastTo(*c, event);
+    kids.clear();
+    _broadcasting = std::move(kids);
 }
 
 }  // namespace platform::scene

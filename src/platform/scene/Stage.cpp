@@ -55,8 +55,15 @@ std::shared_ptr<DisplayObject> Stage::hitTest(Point local, bool forTouch) {
 void Stage::dispatchTouch(Touch& touch) {
     std::shared_ptr<DisplayObject> target = touch.target.lock();
     if (!target) return;
-    TouchEvent e({touch});
+    // Listeners see the event only while it is sent, so its list's buffer serves the next one; a
+    // touch sent from inside a listener makes its own.
+    std::vector<Touch> list = std::move(_sent);
+    list.assign(1, touch);
+    TouchEvent e(std::move(list));
+    auto keep = weak_from_this().lock();
     target->dispatchEvent(e);
+    _sent = e.releaseTouches();
+    _sent.clear();
 }
 
 void Stage::touchBegan(int id, double x, double y) {

@@ -59,6 +59,7 @@ private:
     std::uint32_t _color;
     Rectangle _viewPort;
     std::vector<Touch> _touches;
+    std::vector<Touch> _sent;  // the list of the last touch event, kept for its buffer
     std::vector<std::shared_ptr<DisplayObject>> _frameListeners;  // reused every frame
 };
 

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::vector<const Touch*> getTouches(const DisplayObject* target,
                                                        std::optional<TouchPhase> phase = std::nullopt) const;
     [[nodiscard]] bool interactsWith(const DisplayObject* target) const { return getTouch(target) != nullptr; }
+    // Hands the list back to its sender once the event has been sent, for the next event.
+    std::vector<Touch> releaseTouches() { return std::move(_touches); }
 
 private:
     std::vector<Touch> _touches;

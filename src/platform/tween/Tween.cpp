@@ -32,6 +32,15 @@ void Tween::stop() {
     }
 }
 
+bool Tween::replay() {
+    if (!_keep || !_root || _stepping) return false;
+    stop();
+    _root->restart();
+    _state = State::Idle;
+    play();
+    return true;
+}
+
 core::ListenerToken Tween::onComplete(std::function<void()> fn) {
     return addEventListener(TweenEvent::COMPLETE, [fn = std::move(fn)](core::Event&) {
         if (fn) fn();
@@ -75,6 +84,7 @@ void Tween::complete() {
 }
 
 void Tween::release() {
+    if (_keep) return;
     _root.reset();
     _targets.clear();
     removeEventListeners();

@@ -31,6 +31,12 @@ public:
     void play();
     // Ends the tween where it stands, without completion. Safe at any time, also in its own calls.
     void stop();
+    // A kept tween holds its parts and listeners when it completes or stops, so that replay can
+    // play it again without making it anew.
+    void keepParts() { _keep = true; }
+    // Plays a kept tween again from its start (stopping it first), its parts reading their
+    // present values anew. False for a tween not kept or in one of its own steps.
+    bool replay();
 
     [[nodiscard]] State state() const { return _state; }
     [[nodiscard]] bool playing() const { return _state == State::Playing; }
@@ -55,6 +61,8 @@ private:
     TweenNode::Context _context;
     State _state = State::Idle;
     bool _stepping = false;
+    bool _keep = false;
+    bool _enlisted = false;  // in its manager's list
 };
 
 }  // namespace platform::tween

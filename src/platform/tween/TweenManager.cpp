@@ -40,7 +40,12 @@ std::shared_ptr<Tween> TweenManager::start(TweenStep step) {
     return tween;
 }
 
-void TweenManager::enlist(Impl& impl, std::shared_ptr<Tween> tween) { impl.tweens.push_back(std::move(tween)); }
+void TweenManager::enlist(Impl& impl, std::shared_ptr<Tween> tween) {
+    // A kept tween replayed before its manager's next step is still in the list.
+    if (tween->_enlisted) return;
+    tween->_enlisted = true;
+    impl.tweens.push_back(std::move(tween));
+}
 
 void TweenManager::advance(double seconds) {
     Impl& impl = *_impl;
@@ -53,7 +58,11 @@ void TweenManager::advance(double seconds) {
         tween->advance(seconds);
     }
     impl.advancing = false;
-    std::erase_if(impl.tweens, [](const std::shared_ptr<Tween>& t) { return !t->playing(); });
+    std::erase_if(impl.tweens, [](const std::shared_ptr<Tween>& t) {
+        if (t->playing()) return false;
+        t->_enlisted = false;
+        return true;
+    });
 }
 
 void TweenManager::setPaused(bool paused) { _impl->paused = paused; }

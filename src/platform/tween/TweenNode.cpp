@@ -86,6 +86,10 @@ protected:
     }
 
     [[nodiscard]] bool spent() const override { return _gone; }
+    void forgetStart() override {
+        _captured = false;
+        _gone = false;
+    }
 
 private:
     void capture(void* object) {
@@ -201,6 +205,9 @@ protected:
     void rewind(bool) override {
         _index = 0;
         for (const auto& p : _parts) p->reset();
+    }
+    void forgetStart() override {
+        for (const auto& p : _parts) p->restart();
     }
 
     [[nodiscard]] bool spent() const override {

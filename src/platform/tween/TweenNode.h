@@ -39,6 +39,11 @@ public:
     bool step(double& dt, Context& ctx);
     // Back to the state before the delay and the first pass.
     void reset();
+    // As reset, and the present values are read anew, as by a part never played.
+    void restart() {
+        forgetStart();
+        reset();
+    }
 
     void setDelay(double seconds);
     void setPasses(int passes) { _passes = passes < 0 ? 1 : passes; }
@@ -55,6 +60,7 @@ protected:
     virtual void rewind(bool reversed) = 0;
     // Nothing left that a further pass could move (its targets are gone).
     [[nodiscard]] virtual bool spent() const { return false; }
+    virtual void forgetStart() {}
 
 private:
     double _delay = 0;

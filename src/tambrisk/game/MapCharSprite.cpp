@@ -1,6 +1,7 @@
 #include "tambrisk/game/MapCharSprite.h"
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace tambrisk::game {
@@ -38,6 +39,16 @@ std::shared_ptr<BitmapData> cutCell(const BitmapData& source, std::size_t row, s
     return cell;
 }
 
+// The length of the UTF-8 sequence at i; a broken sequence counts as one byte.
+std::size_t characterLength(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (i + n > text.size()) n = 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
+    return n;
+}
+
 }  // namespace
 
 MapCharSprite::~MapCharSprite() { releaseCells(); }
@@ -45,11 +56,7 @@ MapCharSprite::~MapCharSprite() { releaseCells(); }
 std::vector<std::string> MapCharSprite::splitCharacters(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        if (i + n > text.size()) n = 1;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
+        const std::size_t n = characterLength(text, i);
         out.push_back(text.substr(i, n));
         i += n;
     }
@@ -145,23 +152,33 @@ void MapCharSprite::removeImage() {
 }
 
 void MapCharSprite::show(const std::shared_ptr<Texture>& texture) {
-    removeImage();
-    if (!texture) return;
+    if (!texture) {
+        removeImage();
+        return;
+    }
+    if (_image) {
+        // The shown image takes the next cell: a counting score makes no image per change.
+        _image->setTexture(texture);
+        _image->readjustSize();
+        return;
+    }
     _image = std::make_shared<platform::scene::Image>(texture);
     addChild(_image);
 }
 
 void MapCharSprite::setChar(const std::string& value) {
-    const auto chars = splitCharacters(value);
-    const std::string first = chars.empty() ? std::string() : chars.front();
+    const std::string_view first(value.data(), value.empty() ? 0 : characterLength(value, 0));
     if (first == _char) return;
     _char = first;
     for (std::size_t r = 0; r < _chars.size(); ++r) {
-        const auto row = splitCharacters(_chars[r]);
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (row[c] != first) continue;
-            show(r < _cells.size() && c < _cells[r].size() ? _cells[r][c] : nullptr);
-            return;
+        const std::string_view row = _chars[r];
+        for (std::size_t i = 0, c = 0; i < row.size(); ++c) {
+            const std::size_t n = characterLength(row, i);
+            if (row.substr(i, n) == first) {
+                show(r < _cells.size() && c < _cells[r].size() ? _cells[r][c] : nullptr);
+                return;
+            }
+            i += n;
         }
     }
     removeImage();

@@ -244,3 +244,30 @@ TEST_F(Touches, TriggeredListenerMayDisposeItsButton) {
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(stage->numChildren(), 0);
 }
+
+TEST_F(Touches, TouchSentFromInsideATouchListenerHasItsOwnList) {
+    auto a = quad("a", 0, 0);
+    auto b = quad("b", 20, 0);
+    stage->addChild(a);
+    stage->addChild(b);
+    record(b);
+    std::vector<std::string> seen;
+    a->on<TouchEvent>(SceneEvent::TOUCH, [&](TouchEvent& e) {
+        ASSERT_EQ(e.touches().size(), 1u);
+        const double before = e.touches()[0].globalX;
+        if (e.touches()[0].phase == TouchPhase::BEGAN) stage->touchBegan(1, 25, 5);
+        // The touch sent meanwhile left this event's list as it was.
+        ASSERT_EQ(e.touches().size(), 1u);
+        EXPECT_EQ(e.touches()[0].globalX, before);
+        EXPECT_EQ(e.getTouch(a.get()), &e.touches()[0]);
+        seen.push_back(std::to_string(e.touches()[0].id));
+    });
+    for (int round = 0; round < 2; ++round) {
+        stage->touchBegan(0, 5, 5);
+        stage->touchEnded(0, 5, 5);
+        stage->touchEnded(1, 25, 5);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", "0", "0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b:began", "b:ended", "b:began", "b:ended"}));
+    EXPECT_EQ(stage->activeTouches(), 0u);
+}

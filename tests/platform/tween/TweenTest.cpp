@@ -472,3 +472,40 @@ TEST_F(TweenTest, ManagerGoneLeavesHeldTweensInert) {
     t->stop();
     EXPECT_NEAR(box->x, 0.5, 1e-12);
 }
+
+TEST_F(TweenTest, KeptTweenReplaysFromThePresentValuesWithItsListeners) {
+    auto t = tm.create(sequence(by(box, X, 10, 0.2), to(box, ALPHA, 0, 0.1)));
+    t->keepParts();
+    int completes = 0;
+    t->onComplete([&] { ++completes; });
+    t->play();
+    frames(3, 0.1);
+    EXPECT_TRUE(t->completed());
+    EXPECT_EQ(box->x, 10);
+    // Played again: the parts start from where the values stand now.
+    box->alpha = 0.8;
+    ASSERT_TRUE(t->replay());
+    tm.advance(0.1);
+    EXPECT_NEAR(box->x, 15, 1e-12);
+    frames(2, 0.1);
+    EXPECT_EQ(box->x, 20);
+    EXPECT_EQ(box->alpha, 0);
+    EXPECT_EQ(completes, 2);
+    // Replayed while it plays, twice before the manager's next step: it restarts from 25 and is
+    // stepped once per step (twice would put it at its end, 35).
+    ASSERT_TRUE(t->replay());
+    tm.advance(0.1);
+    ASSERT_TRUE(t->replay());
+    ASSERT_TRUE(t->replay());
+    tm.advance(0.1);
+    EXPECT_NEAR(box->x, 30, 1e-12);
+    EXPECT_EQ(tm.runningCount(), 1u);
+    t->stop();
+    tm.advance(0.1);
+    EXPECT_EQ(completes, 2);
+    EXPECT_EQ(tm.runningCount(), 0u);
+    // A tween not kept drops its parts when it ends and cannot be replayed.
+    auto once = tm.start(to(box, X, 0, 0.1));
+    tm.advance(0.1);
+    EXPECT_FALSE(once->replay());
+}

@@ -115,6 +115,38 @@ TEST(MapCharSprite, GlyphShowsTheFirstCharacterAndBlanksOutsideTheMap) {
     EXPECT_NE(atlas->textureAtlas->getTexture("Meter0_9"), nullptr);
 }
 
+TEST(MapCharSprite, NextCharacterTakesItsCellInTheSameImageAtTheCellsSize) {
+    // Cells of two sizes, and characters of one, two and three bytes.
+    auto list = std::make_shared<TextureRegionList>();
+    const std::string map = "a\xC3\xA9\n\xE2\x82\xAC" "b";
+    list->addBitmapData(std::make_shared<BitmapData>(10, 12, true, 0xFF000001u), "C0_0");
+    list->addBitmapData(std::make_shared<BitmapData>(6, 4, true, 0xFF000002u), "C0_1");
+    list->addBitmapData(std::make_shared<BitmapData>(8, 9, true, 0xFF000003u), "C1_0");
+    list->addBitmapData(std::make_shared<BitmapData>(3, 5, true, 0xFF000004u), "C1_1");
+    list->createTextureAtlas();
+    auto glyph = MapCharSprite::createDirectTextureAtlas(0, 0, "a", list->textureAtlas, "C", map, 10, 12);
+    const auto first = glyph->image();
+    ASSERT_NE(first, nullptr);
+    const struct {
+        std::string ch;
+        const char* cell;
+        double width, height;
+    } cases[] = {{"\xC3\xA9x", "C0_1", 6, 4}, {"\xE2\x82\xAC", "C1_0", 8, 9}, {"b", "C1_1", 3, 5}, {"a", "C0_0", 10, 12}};
+    for (const auto& c : cases) {
+        glyph->setChar(c.ch);
+        ASSERT_EQ(glyph->image(), first) << c.cell;
+        EXPECT_EQ(glyph->image()->texture(), list->textureAtlas->getTexture(c.cell));
+        EXPECT_DOUBLE_EQ(glyph->image()->width(), c.width) << c.cell;
+        EXPECT_DOUBLE_EQ(glyph->image()->height(), c.height) << c.cell;
+        EXPECT_EQ(glyph->numChildren(), 1);
+    }
+    // A broken sequence is one byte of its own: the lead byte of the two-byte character alone is
+    // not that character.
+    glyph->setChar("\xC3");
+    EXPECT_EQ(glyph->image(), nullptr);
+    glyph->finalize();
+}
+
 TEST(MapCharSprite, GridGlyphCutsItsCellsAndStartsBlank) {
     auto pic = grid();
     auto glyph = MapCharSprite::createDirect(0, 0, "", *pic, "ab\ncd", 4, 4);

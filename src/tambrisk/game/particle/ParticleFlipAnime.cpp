@@ -83,9 +83,13 @@ void ParticleFlipAnime::onTweenComplete(const platform::tween::Tween* tween) {
 void ParticleFlipAnime::update(int dt) {
     if (!playing) return;
     auto keep = weak_from_this().lock();
-    const auto inPlay = _inPlay;
+    // A copy, as retiring changes the list; its buffer is kept between frames.
+    auto inPlay = std::move(_stepping);
+    inPlay.assign(_inPlay.begin(), _inPlay.end());
     for (const auto& copy : inPlay)
         if (copy->finished()) retire(copy);
+    inPlay.clear();
+    _stepping = std::move(inPlay);
     Particle::update(dt);
 }
 

@@ -59,6 +59,7 @@ private:
     void onTweenComplete(const platform::tween::Tween* tween);
 
     std::vector<std::shared_ptr<FlipAnime>> _inPlay;
+    std::vector<std::shared_ptr<FlipAnime>> _stepping;  // update's copy of _inPlay, kept for its buffer
     std::deque<std::shared_ptr<FlipAnime>> _idle;
     std::vector<Running> _tweens;
     bool _generated = false;

@@ -19,6 +19,14 @@ const auto& Y = P::Y;
 const auto& ALPHA = P::ALPHA;
 const auto& SCALE_X = P::SCALE_X;
 const auto& SCALE_Y = P::SCALE_Y;
+
+// Where a tween by the amount puts the value at progress u: the same sums, the end exactly.
+double drift(double start, double amount, double u) {
+    const double end = start + amount;
+    if (u == 1) return end;
+    if (u == 0) return start;
+    return start + (end - start) * u;
+}
 }  // namespace
 
 ParticleSmokeImage::ParticleSmokeImage(ParticleSmoke* owner) : _owner(owner) { setTouchable(false); }
@@ -27,7 +35,7 @@ ParticleSmokeImage::~ParticleSmokeImage() { stopTween(); }
 
 void ParticleSmokeImage::stopTween() {
     if (!_tween) return;
-    auto tween = std::move(_tween);
+    auto tween = _tween;
     tween->stop();
 }
 
@@ -42,14 +50,30 @@ void ParticleSmokeImage::initialize(double firstScale, double lastScale, double,
     stopTween();
     setAlpha(firstAlpha);
     setScale(firstScale);
-    const double dx = xMin + platform::core::Random::next() * (xMax - xMin);
-    const double dy = yMin + platform::core::Random::next() * (yMax - yMin);
+    _dx = xMin + platform::core::Random::next() * (xMax - xMin);
+    _dy = yMin + platform::core::Random::next() * (yMax - yMin);
+    _startX = x();
+    _startY = y();
+    if (_tween && _tweenTime == time && _tweenScale == lastScale && _tweenAlpha == lastAlpha && _tween->replay())
+        return;
+    // The drift goes from the start point by the amount with the sums of a tween by the amount, so
+    // one tween serves every use of the puff.
+    static const tw::Property<ParticleSmokeImage> DRIFT_X(
+        [](const ParticleSmokeImage& p) { return p._driftX; },
+        [](ParticleSmokeImage& p, double u) { p.setX(drift(p._startX, p._dx, p._driftX = u)); });
+    static const tw::Property<ParticleSmokeImage> DRIFT_Y(
+        [](const ParticleSmokeImage& p) { return p._driftY; },
+        [](ParticleSmokeImage& p, double u) { p.setY(drift(p._startY, p._dy, p._driftY = u)); });
     auto me = std::static_pointer_cast<ParticleSmokeImage>(self());
     std::weak_ptr<ParticleSmokeImage> weak = me;
+    _tweenTime = time;
+    _tweenScale = lastScale;
+    _tweenAlpha = lastAlpha;
     _tween = tw::TweenManager::main().create(tw::parallel(
-        tw::by(weak, X, dx, time), tw::by(weak, Y, dy, time), tw::to(weak, SCALE_X, lastScale, time),
-        tw::to(weak, SCALE_Y, lastScale, time),
+        tw::fromTo(weak, DRIFT_X, 0, 1, time), tw::fromTo(weak, DRIFT_Y, 0, 1, time),
+        tw::to(weak, SCALE_X, lastScale, time), tw::to(weak, SCALE_Y, lastScale, time),
         tw::sequence(tw::to(weak, ALPHA, lastAlpha, 0.34 * time), tw::to(weak, ALPHA, 0, 0.66 * time))));
+    _tween->keepParts();
     _tween->onComplete([weak] {
         auto puff = weak.lock();
         if (!puff) return;
@@ -70,6 +94,7 @@ void ParticleSmokeImage::setColor(std::uint32_t rgb) {
 
 void ParticleSmokeImage::finalize() {
     stopTween();
+    _tween.reset();
     removeFromParent();
     if (_picture) {
         auto picture = std::move(_picture);

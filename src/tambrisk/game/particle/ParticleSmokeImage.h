@@ -39,12 +39,18 @@ public:
     [[nodiscard]] bool tweening() const { return _tween && _tween->playing(); }
     // Ends the running tween without its completion.
     void stopTween();
+    // The puff's tween, kept and replayed at each use while its lengths and end values hold.
+    [[nodiscard]] const std::shared_ptr<platform::tween::Tween>& tween() const { return _tween; }
 
 private:
     ParticleSmoke* _owner;
     bool _particleFinished = false;
     std::shared_ptr<platform::scene::Image> _picture;
     std::shared_ptr<platform::tween::Tween> _tween;
+    // What the kept tween was made for: its length and end values.
+    double _tweenTime = 0, _tweenScale = 0, _tweenAlpha = 0;
+    // The drift of this use: from the start point by the amounts, driven by the tween from 0 to 1.
+    double _startX = 0, _startY = 0, _dx = 0, _dy = 0, _driftX = 0, _driftY = 0;
 };
 
 }  // namespace tambrisk::game::particle
