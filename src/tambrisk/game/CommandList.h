@@ -313,6 +313,7 @@ private:
     void stepInit();
     void stepShowStartButtons();
     void stepSwitchLanguage();
+    void centerViewAndStartMusic();
     void stepEnterGame();
     void stepMain();
     void stepGameOver();

@@ -178,16 +178,21 @@ void CommandList::stepSwitchLanguage() {
     step = STEP_INIT;
 }
 
-void CommandList::stepEnterGame() {
-    finalTitle();
-    layer().setBgColor(-1);
+void CommandList::centerViewAndStartMusic() {
     roomView().scrollToCenter();
+    // The music gets a moment to begin before the game does.
     if (!notStartBGM) {
         GameScreen::playBGM(gameSetting.BGM);
         time = 1500;
     } else {
         time = 0;
     }
+}
+
+void CommandList::stepEnterGame() {
+    finalTitle();
+    layer().setBgColor(-1);
+    centerViewAndStartMusic();
     step = STEP_START;
 }
 
@@ -276,13 +281,7 @@ void CommandList::stepReplayOrMenu(bool replay) {
     rewind();
     roomView().resetItems();
     if (soundMiss) soundMiss->stopEx();
-    roomView().scrollToCenter();
-    if (!notStartBGM) {
-        GameScreen::playBGM(gameSetting.BGM);
-        time = 1500;
-    } else {
-        time = 0;
-    }
+    centerViewAndStartMusic();
     if (replay) step = STEP_START;
 }
 
