@@ -4,6 +4,7 @@
 # must not change a pixel:
 #   bench/same_pixels.sh DOLVEK OUT_DIR              makes the screenshots
 #   bench/same_pixels.sh DOLVEK OUT_DIR REF_DIR      makes them and compares each with REF_DIR (cmp)
+# EVERY=N adds a screenshot of every N-th frame of the game (EVERY=20: 380 more at each size).
 set -eu
 if [ $# -lt 2 ]; then
     echo "usage: $0 DOLVEK OUT_DIR [REF_DIR]" >&2
@@ -13,9 +14,15 @@ dolvek=$1
 out=$2
 ref=${3:-}
 mkdir -p "$out"
-data=$(cd "$(dirname "$0")/.." && pwd)/assets
+assets=$(cd "$(dirname "$0")/.." && pwd)/assets
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Without a ranking service: the shipped address fails in real time, which would make the end of
+# the game differ from run to run.
+data=$work/data
+cp -rs "$assets" "$data"
+rm "$data/settings.ini"
+sed 's/^server_url *=.*/server_url =/' "$assets/settings.ini" > "$data/settings.ini"
 
 # The 320 x 430 view sits under the 50-pixel advertising band, scaled to the screen's width.
 script() {
@@ -38,6 +45,9 @@ script() {
     echo "at 4400 shot dense2"
     echo "at 7000 shot over1"
     echo "at 7600 shot over2"
+    if [ -n "${EVERY:-}" ]; then
+        for ((f = EVERY; f < 7600; f += EVERY)); do echo "at $f shot frame-$f"; done
+    fi
     echo "frames 7601"
 }
 

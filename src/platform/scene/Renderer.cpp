@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/scene/Stage.h"
 #include "platform/scene/Texture.h"
 
@@ -13,6 +17,7 @@ namespace platform::scene {
 namespace {
 constexpr int kMaxBatchQuads = 2048;
 constexpr std::size_t kMaxPremultiplied = 64;
+constexpr std::size_t kMaxGradients = 16;
 
 std::vector<Renderer*>& liveRenderers() {
     static std::vector<Renderer*> live;
@@ -44,6 +49,7 @@ Renderer::Renderer(SDL_Renderer* renderer, bool owned) : _renderer(renderer), _o
     _indices.reserve(kMaxBatchQuads * 6);
     _batches.reserve(256);
     _premultiplied.reserve(kMaxPremultiplied);
+    _gradients.reserve(kMaxGradients);
     // Corners go in as top left, top right, bottom right, bottom left; the two triangles share the
     // diagonal, which is the layout SDL's software renderer copies as a rectangle when it can.
     for (int q = 0; q < kMaxBatchQuads; ++q) {
@@ -59,6 +65,10 @@ void Renderer::destroy() {
     std::erase(liveRenderers(), this);
     if (_renderer && _owned) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
+    if (_scratchRenderer) SDL_DestroyRenderer(_scratchRenderer);
+    if (_scratch) SDL_FreeSurface(_scratch);
+    _scratchRenderer = nullptr;
+    _scratch = nullptr;
 }
 
 void Renderer::releaseUpload(std::uint64_t rendererId, void* handle) {
@@ -110,20 +120,25 @@ void Renderer::submit() {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_SetRenderDrawBlendMode(_renderer, mode);
     if (_clearStage) {
-        const SDL_Rect clip{static_cast<int>(std::lround(_clip.x)), static_cast<int>(std::lround(_clip.y)),
-                            static_cast<int>(std::lround(_clip.width)), static_cast<int>(std::lround(_clip.height))};
+        const SDL_Rect clip = clipRect();
         SDL_SetRenderDrawColor(_renderer, channel(_background, 16), channel(_background, 8), channel(_background, 0),
                                255);
         SDL_RenderFillRect(_renderer, &clip);
     }
     for (const Batch& b : _batches) {
-        if (b.mirrored) {
-            copyMirrored(b);
+        switch (b.kind) {
+        case Batch::Kind::MIRRORED: copyMirrored(b); continue;
+        case Batch::Kind::COPY: blend(b); continue;
+        case Batch::Kind::GRADIENT: blendGradient(*b.gradient); continue;
+        case Batch::Kind::FILL: {
+            const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
+            SDL_SetRenderDrawColor(_renderer, b.color.r, b.color.g, b.color.b, b.color.a);
+            SDL_RenderFillRectF(_renderer, &b.dst);
+            ++_stats.batches;
             continue;
         }
-        if (b.root) {
-            blend(b);
-            continue;
+        case Batch::Kind::GEOMETRY: break;
         }
         // Untextured quads blend in the draw mode; a fully opaque one only replaces what is under
         // it, and the plain fill is many times cheaper than SDL's blended one.
@@ -195,37 +210,200 @@ const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
     return slot;
 }
 
-void Renderer::blend(const Batch& b) {
-    // What SDL has queued lies under this copy.
+namespace {
+// SDL's per-pixel alpha blit (its MMX loop, the one it picks for this format): each colour
+// channel s * a / 256 + d * (255 - a) / 256, the alpha s_a * 255 / 256 + d_a * (255 - a) / 256,
+// shifts that truncate; an opaque pixel is copied and a clear one leaves the target alone.
+void blendStraightRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF), full = _mm_set1_epi32(255);
+    const __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i a32 = _mm_srli_epi32(sp, 24);
+        const __m128i opaque = _mm_cmpeq_epi32(a32, full), clear = _mm_cmpeq_epi32(a32, zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sp);
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i a16 = _mm_packs_epi32(a32, a32);
+        const __m128i aa = _mm_unpacklo_epi16(a16, a16);
+        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
+        const auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+            const __m128i fromS = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(av, alphaLanes)), 8);
+            const __m128i fromD = _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_xor_si128(av, ff)), 8);
+            return _mm_add_epi16(fromS, fromD);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLo);
+        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHi);
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(opaque, sp), _mm_and_si128(clear, dp)),
+                                         _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint32_t p = s[x], a = p >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            d[x] = p;
+            continue;
+        }
+        const std::uint32_t q = d[x], k = 255 - a;
+        const auto mix = [&](int shift, std::uint32_t mul) {
+            return ((((p >> shift) & 0xFF) * mul) >> 8) + ((((q >> shift) & 0xFF) * k) >> 8);
+        };
+        d[x] = (mix(24, 255) << 24) | (mix(16, a) << 16) | (mix(8, a) << 8) | mix(0, a);
+    }
+}
+
+// Over a premultiplied source: each channel s + (255 - a) * d / 255, as SDL's modulating blitter
+// sums it (x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes).
+void blendPremultipliedRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF), one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi32(255);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i a32 = _mm_srli_epi32(sp, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, full)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sp);
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i a16 = _mm_packs_epi32(a32, a32);
+        const __m128i aa = _mm_unpacklo_epi16(a16, a16);
+        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
+        const auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+            const __m128i prod = _mm_mullo_epi16(dv, _mm_xor_si128(av, ff));
+            const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8);
+            return _mm_add_epi16(sv, q);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLo);
+        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint32_t p = s[x], a = p >> 24;
+        if (a == 0) continue;  // adds nothing
+        if (a == 255) {
+            d[x] = p;
+            continue;
+        }
+        const std::uint32_t q = d[x], k = 255 - a;
+        const auto mix = [&](int shift) { return ((p >> shift) & 0xFF) + div255(k * ((q >> shift) & 0xFF)); };
+        d[x] = (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+    }
+}
+}  // namespace
+
+void Renderer::blendRows(const std::uint32_t* src, std::size_t stride, int dx, int dy, int w, int h,
+                         bool premultiplied) {
+    // What SDL has queued lies under these pixels.
     SDL_RenderFlush(_renderer);
-    const Premultiplied& pm = *b.premultiplied;
-    const int dx = static_cast<int>(b.dst.x), dy = static_cast<int>(b.dst.y);
-    const int x0 = std::max({dx, 0, static_cast<int>(std::lround(_clip.x))});
-    const int y0 = std::max({dy, 0, static_cast<int>(std::lround(_clip.y))});
-    const int x1 = std::min({dx + b.src.w, _target->w, static_cast<int>(std::lround(_clip.right()))});
-    const int y1 = std::min({dy + b.src.h, _target->h, static_cast<int>(std::lround(_clip.bottom()))});
+    const SDL_Rect clip = clipRect();
+    const int x0 = std::max({dx, 0, clip.x}), y0 = std::max({dy, 0, clip.y});
+    const int x1 = std::min({dx + w, _target->w, clip.x + clip.w}), y1 = std::min({dy + h, _target->h, clip.y + clip.h});
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* s = pm.pixels.data() + static_cast<std::size_t>(y - dy) * b.src.w + (x0 - dx);
+        const std::uint32_t* s = src + static_cast<std::size_t>(y - dy) * stride + (x0 - dx);
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_target->pixels) +
                                                    static_cast<std::size_t>(y) * _target->pitch) +
                   x0;
-        for (int x = x0; x < x1; ++x, ++s, ++d) {
-            const std::uint32_t p = *s, a = p >> 24;
-            if (a == 0) continue;  // adds nothing
-            if (a == 255) {
-                *d = p;
-                continue;
-            }
-            const std::uint32_t q = *d, k = 255 - a;
-            const std::uint32_t r = ((p >> 16) & 0xFF) + div255(k * ((q >> 16) & 0xFF));
-            const std::uint32_t g = ((p >> 8) & 0xFF) + div255(k * ((q >> 8) & 0xFF));
-            const std::uint32_t bl = (p & 0xFF) + div255(k * (q & 0xFF));
-            const std::uint32_t da = a + div255(k * (q >> 24));
-            *d = (da << 24) | (r << 16) | (g << 8) | bl;
-        }
+        if (premultiplied) blendPremultipliedRow(s, d, x1 - x0);
+        else blendStraightRow(s, d, x1 - x0);
+    }
+}
+
+void Renderer::blend(const Batch& b) {
+    const int dx = static_cast<int>(b.dst.x), dy = static_cast<int>(b.dst.y);
+    if (b.premultiplied) {
+        blendRows(b.premultiplied->pixels.data(), static_cast<std::size_t>(b.src.w), dx, dy, b.src.w, b.src.h, true);
+        ++_stats.kept;
+    } else {
+        const core::Image& img = b.root->_image;
+        const auto stride = static_cast<std::size_t>(img.width);
+        blendRows(img.pixels.data() + static_cast<std::size_t>(b.src.y) * stride + static_cast<std::size_t>(b.src.x),
+                  stride, dx, dy, b.src.w, b.src.h, false);
     }
     ++_stats.batches;
-    ++_stats.kept;
+}
+
+const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], float minX, float minY, float maxX,
+                                             float maxY) {
+    const SDL_Rect clip = clipRect();
+    const auto same = [&](const Gradient& g) {
+        for (int i = 0; i < 4; ++i) {
+            const SDL_Vertex &a = g.corners[i], &c = corners[i];
+            if (a.position.x != c.position.x || a.position.y != c.position.y || !sameColor(a.color, c.color))
+                return false;
+        }
+        return g.clip.x == clip.x && g.clip.y == clip.y && g.clip.w == clip.w && g.clip.h == clip.h;
+    };
+    Gradient* slot = nullptr;
+    for (auto& g : _gradients)
+        if (same(g)) {
+            slot = &g;
+            break;
+        }
+    if (!slot) {
+        if (_gradients.size() < kMaxGradients) {
+            slot = &_gradients.emplace_back();  // within the capacity kept from the start
+        } else {
+            slot = &*std::min_element(_gradients.begin(), _gradients.end(),
+                                      [](const Gradient& a, const Gradient& c) { return a.lastUse < c.lastUse; });
+            if (slot->lastUse == _frames) return nullptr;  // every copy is in this frame's use
+        }
+        std::copy(std::begin(corners), std::end(corners), slot->corners);
+        slot->clip = clip;
+        slot->firstUse = _frames;
+        slot->made = false;
+    }
+    slot->lastUse = _frames;
+    if (slot->made) return slot;
+    if (slot->firstUse == _frames) return nullptr;
+    if (!_scratch) {
+        _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        _scratchRenderer = _scratch ? SDL_CreateSoftwareRenderer(_scratch) : nullptr;
+        if (!_scratchRenderer) return nullptr;
+    }
+    // SDL colours the triangles into a cleared copy of their area without blending, as it does
+    // into its own intermediate surface before blending that.
+    SDL_Rect area{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
+    area.w = static_cast<int>(std::ceil(maxX)) + 2 - area.x;
+    area.h = static_cast<int>(std::ceil(maxY)) + 2 - area.y;
+    const SDL_Rect bounds{0, 0, _target->w, _target->h};
+    SDL_Rect visible{};
+    if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &slot->area))
+        slot->area = {};
+    slot->pixels.resize(static_cast<std::size_t>(slot->area.w) * static_cast<std::size_t>(slot->area.h));
+    if (!slot->pixels.empty()) {
+        SDL_FillRect(_scratch, &slot->area, 0);
+        SDL_RenderSetClipRect(_scratchRenderer, &clip);
+        SDL_SetRenderDrawBlendMode(_scratchRenderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(_scratchRenderer, nullptr, slot->corners, 4, _indices.data(), 6);
+        SDL_RenderFlush(_scratchRenderer);
+        for (int y = 0; y < slot->area.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(_scratch->pixels) +
+                                                                     static_cast<std::size_t>(slot->area.y + y) *
+                                                                         _scratch->pitch) +
+                              slot->area.x;
+            std::copy(row, row + slot->area.w, slot->pixels.data() + static_cast<std::size_t>(y) * slot->area.w);
+        }
+    }
+    slot->made = true;
+    return slot;
+}
+
+void Renderer::blendGradient(const Gradient& g) {
+    blendRows(g.pixels.data(), static_cast<std::size_t>(g.area.w), g.area.x, g.area.y, g.area.w, g.area.h, false);
+    ++_stats.batches;
+    ++_stats.gradients;
 }
 
 void Renderer::copyMirrored(const Batch& b) {
@@ -289,8 +467,8 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
             ++_stats.quads;
             const Rectangle& r = texture->rootRegion();
             Batch b;
+            b.kind = Batch::Kind::MIRRORED;
             b.texture = tex;
-            b.mirrored = true;
             b.src = {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                      static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
             b.dst = dst;
@@ -304,24 +482,26 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         p[2] = {minX, maxY};
         p[3] = {maxX, maxY};
     }
-    if (_target && tex && axisAligned && uniform && (c[0].r & c[0].g & c[0].b & c[0].a) != 255) {
-        // A tinted or translucent copy at one to one on whole pixels: SDL's generic modulating
-        // blitter would draw it; the same sums over a premultiplied copy kept between frames are
-        // many times cheaper.
+    if (_target && tex && axisAligned && uniform) {
+        // A copy at one to one on whole pixels: the sums of SDL's blitter, done here over whole
+        // rows (and, for a tinted or translucent copy, over a premultiplied copy kept between
+        // frames) are several times cheaper than its pixel-at-a-time loops.
         const Rectangle& r = texture->rootRegion();
         const bool whole = minX == std::floor(minX) && minY == std::floor(minY) && r.x == std::floor(r.x) &&
                            r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
                            r.height == std::floor(r.height);
         if (whole && maxX - minX == r.width && maxY - minY == r.height) {
             Batch b;
+            b.kind = Batch::Kind::COPY;
             b.texture = tex;
             b.root = &texture->root();
             b.src = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                      static_cast<int>(r.height)};
             b.dst = {minX, minY, maxX - minX, maxY - minY};
             b.color = c[0];
-            b.premultiplied = premultiplied(b);
-            if (b.premultiplied) {
+            const bool modulated = (c[0].r & c[0].g & c[0].b & c[0].a) != 255;
+            if (modulated) b.premultiplied = premultiplied(b);
+            if (!modulated || b.premultiplied) {
                 _batches.push_back(b);
                 ++_stats.quads;
                 return;
@@ -333,7 +513,7 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         maxY >= _clip.bottom()) {
         // Everything drawn so far, and the clear, lies wholly under this one.
         for (const Batch& b : _batches) {
-            const int n = b.mirrored || b.root ? 1 : b.quads;
+            const int n = b.kind == Batch::Kind::GEOMETRY ? b.quads : 1;
             _stats.hidden += n;
             _stats.quads -= n;
         }
@@ -341,7 +521,35 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         _batches.clear();
         _clearStage = false;
     }
-    if (_batches.empty() || _batches.back().mirrored || _batches.back().root || _batches.back().texture != tex ||
+    if (_target && !tex && axisAligned && uniform) {
+        // SDL's software renderer fills such a pair of triangles as a rectangle, but always
+        // blending; an opaque one needs no blending, and the plain fill is many times cheaper.
+        if (maxX - minX == 0 || maxY - minY == 0) return;  // SDL draws nothing for it either
+        Batch b;
+        b.kind = Batch::Kind::FILL;
+        b.opaque = opaque;
+        b.dst = {minX, minY, maxX - minX, maxY - minY};
+        b.color = c[0];
+        _batches.push_back(b);
+        ++_stats.quads;
+        return;
+    }
+    if (_target && !tex) {
+        // Corners of different colours: SDL fills two triangles into a new surface each frame and
+        // blends that; the same pixels are kept from the second frame on.
+        SDL_Vertex corners[4];
+        int k = 0;
+        for (int i : {0, 1, 3, 2}) corners[k++] = SDL_Vertex{p[i], c[i], uv[i]};
+        if (const Gradient* g = gradient(corners, minX, minY, maxX, maxY)) {
+            Batch b;
+            b.kind = Batch::Kind::GRADIENT;
+            b.gradient = g;
+            _batches.push_back(b);
+            ++_stats.quads;
+            return;
+        }
+    }
+    if (_batches.empty() || _batches.back().kind != Batch::Kind::GEOMETRY || _batches.back().texture != tex ||
         _batches.back().opaque != opaque || _batches.back().quads >= kMaxBatchQuads) {
         Batch b;
         b.texture = tex;
@@ -361,8 +569,7 @@ void Renderer::renderStage(Stage& stage, const Rectangle& target) {
     _base = {sx, 0, 0, sy, target.x, target.y};
     _clip = target;
     _pixelScale = std::max(sx, sy) > 0 ? std::max(sx, sy) : 1.0;
-    const SDL_Rect clip{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
-                        static_cast<int>(std::lround(target.width)), static_cast<int>(std::lround(target.height))};
+    const SDL_Rect clip = clipRect();
     SDL_RenderSetClipRect(_renderer, &clip);
     _background = stage.color();
     _clearStage = true;

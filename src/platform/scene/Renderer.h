@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,6 +50,7 @@ public:
         int batches = 0;  // geometry submissions
         int hidden = 0;   // dropped: under an opaque quad over the whole stage
         int kept = 0;     // tinted copies blended from a kept premultiplied copy
+        int gradients = 0;  // quads of corner colours blended from kept pixels
         int uploads = 0;  // textures sent to the renderer
     };
     // Of the last frame.
@@ -80,27 +82,54 @@ private:
         std::vector<std::uint32_t> pixels;
     };
 
-    // One submission: a run of quads of one texture (none: plain colour), or a mirrored copy.
+    // An untextured quad whose corners differ in colour, as SDL's triangle filler colours it, kept
+    // while the same quad is drawn again: its pixels (straight alpha, clear where the triangles
+    // leave gaps) are then blended over the target as SDL blends its own intermediate copy.
+    struct Gradient {
+        SDL_Vertex corners[4]{};
+        SDL_Rect clip{};
+        SDL_Rect area{};
+        std::uint64_t firstUse = 0;
+        std::uint64_t lastUse = 0;
+        bool made = false;
+        std::vector<std::uint32_t> pixels;
+    };
+
+    // One submission: a run of quads of one texture (none: plain colour), a mirrored copy, a copy
+    // at one to one that blend() draws, or a filled rectangle of one colour.
     struct Batch {
+        enum class Kind { GEOMETRY, MIRRORED, COPY, FILL, GRADIENT };
+        Kind kind = Kind::GEOMETRY;
         SDL_Texture* texture = nullptr;
         int firstVertex = 0;
         int quads = 0;
         bool opaque = false;  // untextured and every corner fully opaque
-        bool mirrored = false;
-        const Texture* root = nullptr;  // set: a tinted copy at one to one that blend() draws
-        const Premultiplied* premultiplied = nullptr;
+        const Texture* root = nullptr;  // of a copy
+        const Premultiplied* premultiplied = nullptr;  // of a tinted or translucent copy
+        const Gradient* gradient = nullptr;
         SDL_Rect src{};
         SDL_FRect dst{};
         int flip = 0;
         SDL_Color color{};
     };
 
+    // The frame's rectangle in whole pixels, as SDL clips to it.
+    [[nodiscard]] SDL_Rect clipRect() const {
+        return {static_cast<int>(std::lround(_clip.x)), static_cast<int>(std::lround(_clip.y)),
+                static_cast<int>(std::lround(_clip.width)), static_cast<int>(std::lround(_clip.height))};
+    }
     SDL_Texture* upload(const Texture& texture);
     void submit();
     void copyMirrored(const Batch& b);
     // The kept copy for a batch, made when it is due; nullptr while SDL is to draw it.
     const Premultiplied* premultiplied(const Batch& b);
     void blend(const Batch& b);
+    // The kept pixels of a quad of corner colours, made when due; nullptr while SDL is to draw it.
+    const Gradient* gradient(const SDL_Vertex (&corners)[4], float minX, float minY, float maxX, float maxY);
+    void blendGradient(const Gradient& g);
+    // Blends rows of pixels (premultiplied or straight) with their top left at (dx, dy) over the
+    // target, clipped to the frame's rectangle.
+    void blendRows(const std::uint32_t* src, std::size_t stride, int dx, int dy, int w, int h, bool premultiplied);
 
     SDL_Renderer* _renderer;
     bool _owned;
@@ -117,6 +146,9 @@ private:
     std::uint32_t _background = 0;      // the stage's colour, 0xRRGGBB
     SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
     std::vector<Premultiplied> _premultiplied;
+    std::vector<Gradient> _gradients;
+    SDL_Surface* _scratch = nullptr;          // where SDL colours a gradient once, the target's size
+    SDL_Renderer* _scratchRenderer = nullptr;
     std::uint64_t _frames = 0;
     bool _clearStage = true;            // false once an opaque quad covers the stage
 };

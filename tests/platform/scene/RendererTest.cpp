@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/app/SurfaceUtil.h"
@@ -183,15 +184,18 @@ TEST_F(Scene, SubTextureDrawsItsRegionAndBatchesWithItsSheet) {
     auto right = Texture::fromTexture(sheet, {2, 0, 2, 2});
     auto a = std::make_shared<Image>(right);
     auto b = std::make_shared<Image>(Texture::fromTexture(sheet, {0, 0, 2, 2}));
-    b->setX(4);
+    // Scaled, so that SDL draws them: the composer blends copies at one to one itself, each apart.
+    a->setScale(2);
+    b->setScale(2);
+    b->setX(8);
     stage->addChild(a);
     stage->addChild(b);
     draw();
-    EXPECT_EQ(a->width(), 2);
+    EXPECT_EQ(a->width(), 4);
     EXPECT_EQ(pixel(renderer, 0, 0), 0x0000FFu);
-    EXPECT_EQ(pixel(renderer, 1, 1), 0x0000FFu);
-    EXPECT_EQ(pixel(renderer, 2, 0), 0x000000u);
-    EXPECT_EQ(pixel(renderer, 4, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(renderer, 3, 3), 0x0000FFu);
+    EXPECT_EQ(pixel(renderer, 4, 0), 0x000000u);
+    EXPECT_EQ(pixel(renderer, 8, 0), 0xFF0000u);
     EXPECT_EQ(renderer.stats().batches, 1);
     EXPECT_EQ(renderer.stats().uploads, 1);
     draw();
@@ -337,4 +341,96 @@ TEST_F(Scene, TintedAndTranslucentCopiesKeepSdlsPixels) {
         picture->dispose();
     }
     back->dispose();
+}
+
+TEST(SoftwareRenderer, DrawsThePixelsOfSdlsOwnDrawing) {
+    // The composer fills, copies and blends much of a frame itself; SDL's software renderer drawing
+    // the same stage through plain geometry (as the window's renderer does) must give the same
+    // pixels, alpha included, in the first frame and in those that use the kept copies.
+    constexpr int W = 48, H = 32;
+    Picture every(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            every.at(x, y) = (static_cast<std::uint32_t>(y * 16 + x) << 24) |
+                             (static_cast<std::uint32_t>(x * 17) << 16) | (static_cast<std::uint32_t>(y * 17) << 8) |
+                             static_cast<std::uint32_t>(255 - x * 9);
+    using Build = std::function<void(Stage&)>;
+    const auto quad = [](double x, double y, double w, double h, std::uint32_t color, double alpha) {
+        auto q = std::make_shared<Quad>(w, h, color);
+        q->setX(x);
+        q->setY(y);
+        q->setAlpha(alpha);
+        return q;
+    };
+    const struct {
+        const char* name;
+        Build build;
+    } cases[] = {
+        {"every alpha, partly above", [&](Stage& s) {
+             auto i = std::make_shared<Image>(Texture::fromImage(every));
+             i->setX(5);
+             i->setY(-3);
+             s.addChild(i);
+         }},
+        {"every alpha, past the bottom right", [&](Stage& s) {
+             auto i = std::make_shared<Image>(Texture::fromImage(every));
+             i->setX(40);
+             i->setY(21);
+             s.addChild(i);
+         }},
+        {"translucent fill between pixels", [&](Stage& s) { s.addChild(quad(3.5, 2.25, 10.7, 5.3, 0x30C060, 0.6)); }},
+        {"opaque fill between pixels", [&](Stage& s) { s.addChild(quad(-2.5, 7.75, 20.2, 9.6, 0xC03060, 1.0)); }},
+        {"fill of no width", [&](Stage& s) { s.addChild(quad(6, 6, 0, 9, 0xFFFFFF, 1.0)); }},
+        {"translucent corner colours, partly left of the stage", [&](Stage& s) {
+             auto q = quad(-4.5, 6.25, 30, 20, 0x000000, 0.8);
+             q->setVertexColor(1, 0x00001F);
+             q->setVertexColor(3, 0x00001F);
+             q->setVertexAlpha(2, 0.3);
+             s.addChild(q);
+         }},
+        {"opaque corner colours", [&](Stage& s) {
+             auto q = quad(10, 3, 25, 25, 0xFF0000, 1.0);
+             q->setVertexColor(3, 0x00FF00);
+             s.addChild(q);
+         }},
+        {"turned translucent quad", [&](Stage& s) {
+             auto q = quad(20, 2, 16, 9, 0x8080FF, 0.7);
+             q->setRotation(0.4);
+             s.addChild(q);
+         }},
+    };
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(reference);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = std::make_shared<Stage>(W, H, 0x000000);
+        stage->setViewPort({0, 0, W, H});
+        auto back = std::make_shared<Quad>(W, H, 0xFFFFFF);
+        back->setVertexColor(1, 0xFF0000);
+        back->setVertexColor(2, 0x00FF80);
+        back->setVertexColor(3, 0x2040FF);
+        stage->addChild(back);
+        c.build(*stage);
+        Picture bySdl;
+        {
+            AcceleratedRenderer plain(sdl);
+            plain.render(*stage);
+            SDL_RenderFlush(sdl);
+            bySdl = platform::app::SurfaceUtil::toImage(reference);
+        }
+        SoftwareRenderer composer(W, H);
+        for (int frame = 1; frame <= 3; ++frame) {
+            SCOPED_TRACE(frame);
+            composer.render(*stage);
+            const Picture ours = platform::app::SurfaceUtil::toImage(composer.surface());
+            ASSERT_EQ(ours.pixels.size(), bySdl.pixels.size());
+            int differ = 0;
+            for (std::size_t i = 0; i < ours.pixels.size(); ++i) differ += ours.pixels[i] != bySdl.pixels[i];
+            EXPECT_EQ(differ, 0);
+        }
+        EXPECT_GT(composer.stats().gradients, 0);  // the background's corner colours at least
+        stage->dispose();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(reference);
 }
