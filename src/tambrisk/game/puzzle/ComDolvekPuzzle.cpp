@@ -118,8 +118,7 @@ PanelPtr ComDolvekPuzzle::createPanel(std::int32_t x, std::int32_t y, std::int32
     PanelPtr panel;
     auto& pool = _panelCache[static_cast<std::size_t>(std::clamp(color, 0, _numPanelColors - 1))];
     if (!pool.empty()) {
-        panel = pool.front();
-        pool.pop_front();
+        panel = pool.take();
         panel->alpha = 1;
     } else {
         panel = std::make_shared<DolvekPzlPanel>();
@@ -139,7 +138,26 @@ void ComDolvekPuzzle::scrapPanel(const PanelPtr& panel) {
     // A panel broken during its drop never lands: it must not come back from the pool falling.
     panel->falling = false;
     _view->panelHidden(panel);
-    _panelCache[static_cast<std::size_t>(std::clamp(panel->panelColor(), 0, _numPanelColors - 1))].push_back(panel);
+    _panelCache[static_cast<std::size_t>(std::clamp(panel->panelColor(), 0, _numPanelColors - 1))].put(panel);
+}
+
+PanelPtr ComDolvekPuzzle::PanelPool::take() {
+    PanelPtr panel = std::move(items[head++]);
+    if (head == items.size()) clear();
+    return panel;
+}
+
+void ComDolvekPuzzle::PanelPool::put(const PanelPtr& panel) {
+    if (head > 0 && items.size() == items.capacity()) {
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+    }
+    items.push_back(panel);
+}
+
+void ComDolvekPuzzle::PanelPool::clear() {
+    items.clear();
+    head = 0;
 }
 
 std::int32_t ComDolvekPuzzle::newPanelColor() const {
@@ -294,6 +312,7 @@ void ComDolvekPuzzle::finalize() {
     auto tweens = std::move(_tweens);
     _tweens.clear();
     for (auto& t : tweens) t->stop();
+    _falls.clear();
     setSelectPanel(nullptr);
     _titleRunning = false;
     clearStage();
@@ -374,7 +393,7 @@ void ComDolvekPuzzle::onBaseTouch(double fieldX, double fieldY) {
         auto panel = getMap(cx, cy);
         setSelectPanel(panel);
         if (panel && !panel->falling) {
-            breakPanels({panel});
+            breakPanel(panel);
             setSelectPanel(nullptr);
             _view->blackLevelTo(0, 0.3);
             Command::step = STEP_MAIN;
@@ -384,23 +403,36 @@ void ComDolvekPuzzle::onBaseTouch(double fieldX, double fieldY) {
     if (Command::step != STEP_MAIN) return;
     auto panel = getMap(cx, cy);
     if (!panel) return;
-    auto group = listContinued(cx, cy);
-    if (group.size() < 3) {
+    fillContinued(cx, cy, _group);
+    if (_group.size() < 3) {
+        _group.clear();
         if (_numPickaxe >= 1) {
-            breakPanels({panel});
+            breakPanel(panel);
             setNumPickaxe(_numPickaxe - 1);
         }
         return;
     }
-    breakPanels(group);
+    breakPanels(_group);
+    _group.clear();
+}
+
+void ComDolvekPuzzle::breakPanel(const PanelPtr& panel) {
+    _single.assign(1, panel);
+    breakPanels(_single);
+    _single.clear();
 }
 
 std::vector<PanelPtr> ComDolvekPuzzle::listContinued(std::int32_t x, std::int32_t y) {
+    std::vector<PanelPtr> list;
+    fillContinued(x, y, list);
+    return list;
+}
+
+void ComDolvekPuzzle::fillContinued(std::int32_t x, std::int32_t y, std::vector<PanelPtr>& list) {
     for (auto& p : _map)
         if (p) p->checked = false;
-    std::vector<PanelPtr> list;
+    list.clear();
     if (getMap(x, y)) listContinuedSub(x, y, list);
-    return list;
 }
 
 void ComDolvekPuzzle::listContinuedSub(std::int32_t x, std::int32_t y, std::vector<PanelPtr>& list) {
@@ -445,7 +477,8 @@ void ComDolvekPuzzle::breakPanels(const std::vector<PanelPtr>& list) {
     const bool great = n >= 10;
     const auto [ox, oy] = viewOffset();
 
-    std::vector<std::pair<double, double>> points;
+    auto& points = _hitPoints;
+    points.clear();
     general::Rect bounds;
     std::int32_t minCol = INT32_MAX;
     std::int32_t maxCol = INT32_MIN;
@@ -535,8 +568,11 @@ void ComDolvekPuzzle::useBomb() {
 void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
     if (_map.empty() || first > last) return;
     const general::IntPoint origin = mapScrollPos;
-    std::vector<bool> smoke(static_cast<std::size_t>(last - first + 1), true);
-    std::vector<FallEntry> entries;
+    auto& smoke = _fallSmoke;
+    smoke.assign(static_cast<std::size_t>(last - first + 1), true);
+    const std::shared_ptr<Fall> fall = idleFall();
+    auto& entries = fall->entries;
+    entries.clear();
     for (std::int32_t sy = _checkBottom; sy >= origin.y + 1; --sy) {
         for (std::int32_t cx = first; cx <= last; ++cx) {
             if (getMap(cx, sy)) continue;
@@ -558,38 +594,57 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
     }
     if (entries.empty()) return;
 
-    namespace tw = platform::tween;
-    std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
-    auto each = [self, entries](auto fn) {
-        return [self, entries, fn] {
-            auto me = self.lock();
-            if (!me) return;
-            for (const auto& e : entries) {
-                // A panel broken during its drop went to its pool and may be placed anew.
-                if (!me->stillDropping(e)) continue;
-                fn(e);
-                me->_view->panelChanged(e.panel);
-            }
+    if (!fall->tween) {
+        namespace tw = platform::tween;
+        std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
+        std::weak_ptr<Fall> weakFall = fall;
+        using Move = void (*)(const FallEntry&);
+        auto each = [self, weakFall](Move fn) {
+            return [self, weakFall, fn] {
+                auto me = self.lock();
+                auto f = weakFall.lock();
+                if (!me || !f) return;
+                for (const auto& e : f->entries) {
+                    // A panel broken during its drop went to its pool and may be placed anew.
+                    if (!me->stillDropping(e)) continue;
+                    fn(e);
+                    me->_view->panelChanged(e.panel);
+                }
+            };
         };
-    };
-    auto land = [self, entries] {
-        if (auto me = self.lock()) me->landPanels(entries);
-    };
-    auto tween = _tweenManager->create(tw::sequence(
-        tw::wait(0.5), tw::call(land), tw::wait(0.02), tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })),
-        tw::wait(0.02), tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
-        tw::call(each([](const FallEntry& e) {
-            e.panel->y = e.target;
-            e.panel->alpha = 1;
-        }))));
-    std::weak_ptr<tw::Tween> weakTween = tween;
-    tween->onComplete([self, weakTween] {
-        auto me = self.lock();
-        auto t = weakTween.lock();
-        if (me && t) me->onTweenCompleted(t);
-    });
-    _tweens.push_back(tween);
-    tween->play();
+        auto land = [self, weakFall] {
+            auto me = self.lock();
+            auto f = weakFall.lock();
+            if (me && f) me->landPanels(f->entries);
+        };
+        auto tween = _tweenManager->create(tw::sequence(
+            tw::wait(0.5), tw::call(land), tw::wait(0.02),
+            tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
+            tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
+            tw::call(each([](const FallEntry& e) {
+                e.panel->y = e.target;
+                e.panel->alpha = 1;
+            }))));
+        tween->keepParts();
+        std::weak_ptr<tw::Tween> weakTween = tween;
+        tween->onComplete([self, weakTween] {
+            auto me = self.lock();
+            auto t = weakTween.lock();
+            if (me && t) me->onTweenCompleted(t);
+        });
+        fall->tween = tween;
+        _tweens.push_back(tween);
+        tween->play();
+    } else if (fall->tween->replay()) {
+        _tweens.push_back(fall->tween);
+    }
+}
+
+std::shared_ptr<ComDolvekPuzzle::Fall> ComDolvekPuzzle::idleFall() {
+    // A completed drop has left its manager's list; a stopped one may still be in it and is not taken.
+    for (const auto& f : _falls)
+        if (!f->tween || f->tween->completed()) return f;
+    return _falls.emplace_back(std::make_shared<Fall>());
 }
 
 bool ComDolvekPuzzle::stillDropping(const FallEntry& e) const {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -246,6 +245,21 @@ private:
         bool smoke;
         std::uint32_t placement;
     };
+    // One drop's panels and its kept tween, which plays again for a later drop once completed.
+    struct Fall {
+        std::vector<FallEntry> entries;
+        std::shared_ptr<platform::tween::Tween> tween;
+    };
+    // A first-in, first-out list of free panels over a vector, whose buffer is kept: taking moves
+    // the front on, returning packs the list when the buffer is full.
+    struct PanelPool {
+        std::vector<std::shared_ptr<DolvekPzlPanel>> items;
+        std::size_t head = 0;
+        [[nodiscard]] bool empty() const { return head == items.size(); }
+        std::shared_ptr<DolvekPzlPanel> take();
+        void put(const std::shared_ptr<DolvekPzlPanel>& panel);
+        void clear();
+    };
 
     std::shared_ptr<DolvekPzlPanel>& slot(std::int32_t x, std::int32_t y);
     [[nodiscard]] std::weak_ptr<ComDolvekPuzzle> weakSelf();
@@ -263,6 +277,11 @@ private:
     void shiftMap(const general::IntPoint& old);
     std::int32_t newPanelColor() const;
     void listContinuedSub(std::int32_t x, std::int32_t y, std::vector<std::shared_ptr<DolvekPzlPanel>>& list);
+    void fillContinued(std::int32_t x, std::int32_t y, std::vector<std::shared_ptr<DolvekPzlPanel>>& list);
+    // Breaks one panel through the kept one-entry list.
+    void breakPanel(const std::shared_ptr<DolvekPzlPanel>& panel);
+    // A drop whose tween is free to play again, or a new one.
+    std::shared_ptr<Fall> idleFall();
     void onTweenCompleted(const std::shared_ptr<platform::tween::Tween>& tween);
     void landPanels(const std::vector<FallEntry>& entries);
     [[nodiscard]] bool stillDropping(const FallEntry& e) const;
@@ -292,7 +311,7 @@ private:
     std::int32_t _mapRows;
     std::int32_t _numPanelColors = 4;
     std::vector<std::shared_ptr<DolvekPzlPanel>> _map;
-    std::array<std::deque<std::shared_ptr<DolvekPzlPanel>>, 4> _panelCache;
+    std::array<PanelPool, 4> _panelCache;
     general::IntPoint _mapStartPos;
 
     double _scrollLeft = 0;
@@ -309,6 +328,12 @@ private:
     std::shared_ptr<DolvekPzlPanel> _selectPanel;
     std::vector<std::shared_ptr<DolvekPzlChara>> _charas;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
+    // Kept between taps for their buffers.
+    std::vector<std::shared_ptr<Fall>> _falls;
+    std::vector<bool> _fallSmoke;
+    std::vector<std::shared_ptr<DolvekPzlPanel>> _group;
+    std::vector<std::shared_ptr<DolvekPzlPanel>> _single;
+    std::vector<std::pair<double, double>> _hitPoints;
 
     std::array<bool, BOMB_SLOTS> _bombSlots{};
     std::int32_t _downBomb = -1;

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "PuzzleFixture.h"
 
 namespace tambrisk::game::puzzle::test {
@@ -51,6 +53,43 @@ TEST_F(PuzzleTest, PanelsAboveCloseUpAndLandWithABounce) {
     // One puff under the lowest lander, at the middle of its cell's bottom edge; one landing sound.
     EXPECT_EQ(view->smokes, (std::vector<std::pair<double, double>>{{6 * 32 + 16 - 128, 41 * 32 - 960}}));
     EXPECT_EQ(std::count(view->sounds.begin(), view->sounds.end(), Sound::Ground), 1);
+}
+
+TEST_F(PuzzleTest, LaterDropsReplayTheTweensOfEarlierOnesWithTheirOwnPanels) {
+    // Columns 6, 9 and 12 each hold a panel of colour 2 on three of colour 0 (rows 38 to 40).
+    Saved s = ground();
+    for (int c : {6, 9, 12}) s.cell(c, 34, '.').cell(c, 37, '2').cell(c, 38, '0').cell(c, 39, '0').cell(c, 40, '0');
+    resume(s);
+    auto first = game->getMap(6, 37);
+    auto second = game->getMap(9, 37);
+    auto third = game->getMap(12, 37);
+    // Two drops at once, then one more after both have landed.
+    tap(6, 39);
+    tap(9, 39);
+    ASSERT_EQ(game->runningTweens(), 2u);
+    tweens.advance(1);
+    ASSERT_EQ(game->runningTweens(), 0u);
+    view->smokes.clear();
+    tap(12, 39);
+    EXPECT_EQ(game->runningTweens(), 1u);
+    EXPECT_TRUE(third->falling);
+    double now = 0;
+    for (const auto& [at, y, falling] : {std::tuple{0.495, 37.0 * 32, true}, std::tuple{0.505, 40.0 * 32 + 5, false},
+                                         std::tuple{0.525, 40.0 * 32 + 4, false}, std::tuple{0.545, 40.0 * 32 + 3, false},
+                                         std::tuple{0.565, 40.0 * 32, false}}) {
+        tweens.advance(at - now);
+        now = at;
+        EXPECT_DOUBLE_EQ(third->y, y) << at;
+        EXPECT_EQ(third->falling, falling) << at;
+        for (const auto& earlier : {first, second}) {
+            EXPECT_DOUBLE_EQ(earlier->y, 40 * 32) << at;
+            EXPECT_DOUBLE_EQ(earlier->alpha, 1) << at;
+        }
+    }
+    EXPECT_DOUBLE_EQ(third->alpha, 1);
+    EXPECT_EQ(game->runningTweens(), 0u);
+    EXPECT_EQ(view->smokes, (std::vector<std::pair<double, double>>{{12 * 32 + 16 - 128, 41 * 32 - 960}}));
+    EXPECT_EQ(std::count(view->sounds.begin(), view->sounds.end(), Sound::Ground), 3);
 }
 
 TEST_F(PuzzleTest, BreakWithNothingAboveMakesNoDrop) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <deque>
 #include <set>
 
 #include "PuzzleFixture.h"
@@ -55,6 +57,31 @@ TEST_F(PuzzleTest, PanelPoolsAreFilledOnceAndReused) {
     game->clearStage();
     newGame();
     EXPECT_EQ(view->shown, made + 14 * 14);  // a second build takes its panels from the pools
+}
+
+TEST_F(PuzzleTest, PanelPoolHandsPanelsBackInTheOrderTheyCame) {
+    // Returns and takes in turn, so that the pool's buffer fills while its front has moved on.
+    std::vector<std::shared_ptr<DolvekPzlPanel>> made;
+    for (int i = 0; i < 5; ++i) made.push_back(game->createPanel(0, 0, 1));
+    std::deque<DolvekPzlPanel*> expected;
+    for (const auto& p : made) {
+        game->scrapPanel(p);
+        expected.push_back(p.get());
+    }
+    for (int round = 0; round < 12; ++round) {
+        auto p = game->createPanel(round, 0, 1);
+        ASSERT_EQ(p.get(), expected.front()) << round;
+        expected.pop_front();
+        if (round % 3 != 2) {
+            game->scrapPanel(p);
+            expected.push_back(p.get());
+        }
+    }
+    while (!expected.empty()) {
+        EXPECT_EQ(game->createPanel(0, 0, 1).get(), expected.front());
+        expected.pop_front();
+    }
+    EXPECT_EQ(std::count(made.begin(), made.end(), game->createPanel(0, 0, 1)), 0);  // empty: a new panel
 }
 
 TEST_F(PuzzleTest, WindowLeavesColumnsBehindOnTheLeft) {
