@@ -71,6 +71,15 @@ void ParticleSmoke::play() {
     _burst = false;
 }
 
+void ParticleSmoke::prepareCache(int n) {
+    images.reserve(static_cast<std::size_t>(n));
+    while (static_cast<int>(_idle.size()) < n) {
+        auto puff = std::make_shared<ParticleSmokeImage>(this);
+        puff->prepareTween(lastScale, lastAlpha, imageTime);
+        _idle.push_back(std::move(puff));
+    }
+}
+
 void ParticleSmoke::emit() {
     std::shared_ptr<ParticleSmokeImage> puff;
     if (!_idle.empty()) {

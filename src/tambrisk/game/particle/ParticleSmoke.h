@@ -34,6 +34,8 @@ public:
     // Finalizes every puff, then releases the texture it made for itself.
     void finalize() override;
 
+    // Makes puffs, their tweens ready for the present settings, until n wait idle.
+    void prepareCache(int n);
     [[nodiscard]] std::size_t idlePuffs() const { return _idle.size(); }
     [[nodiscard]] double rateCarry() const { return _carry; }
 

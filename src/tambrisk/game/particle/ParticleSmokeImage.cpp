@@ -56,6 +56,17 @@ void ParticleSmokeImage::initialize(double firstScale, double lastScale, double,
     _startY = y();
     if (_tween && _tweenTime == time && _tweenScale == lastScale && _tweenAlpha == lastAlpha && _tween->replay())
         return;
+    makeTween(lastScale, lastAlpha, time);
+    _tween->play();
+}
+
+void ParticleSmokeImage::prepareTween(double lastScale, double lastAlpha, double time) {
+    if (_tween && _tweenTime == time && _tweenScale == lastScale && _tweenAlpha == lastAlpha) return;
+    stopTween();
+    makeTween(lastScale, lastAlpha, time);
+}
+
+void ParticleSmokeImage::makeTween(double lastScale, double lastAlpha, double time) {
     // The drift goes from the start point by the amount with the sums of a tween by the amount, so
     // one tween serves every use of the puff.
     static const tw::Property<ParticleSmokeImage> DRIFT_X(
@@ -81,7 +92,6 @@ void ParticleSmokeImage::initialize(double firstScale, double lastScale, double,
         puff->removeFromParent();
         puff->_particleFinished = true;
     });
-    _tween->play();
 }
 
 void ParticleSmokeImage::update(int dt) { setRotation(rotation() + dt / 2000.0 * 2 * std::numbers::pi); }

@@ -24,6 +24,9 @@ public:
                     double lastAlpha = 0.8, double xMin = -20, double xMax = 20, double yMin = -60,
                     double yMax = -30, double time = 0.75);
 
+    // Makes the kept tween for these values ahead of the first use, without playing it.
+    void prepareTween(double lastScale, double lastAlpha, double time);
+
     void update(int dt) override;
     [[nodiscard]] bool particleFinished() const override { return _particleFinished; }
     void setParticleFinished(bool v) { _particleFinished = v; }
@@ -43,6 +46,8 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::tween::Tween>& tween() const { return _tween; }
 
 private:
+    void makeTween(double lastScale, double lastAlpha, double time);
+
     ParticleSmoke* _owner;
     bool _particleFinished = false;
     std::shared_ptr<platform::scene::Image> _picture;

@@ -297,6 +297,8 @@ std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::str
         e->generateRangeX = 48;
         e->generateRangeY = 1;
         e->numberOfGenerate = -1;
+        // Its one puff and the puff's tween are made now rather than at its first use in play.
+        e->prepareCache(1);
         return e;
     }
     auto e = std::make_shared<particle::ParticleFlipAnime>(room);
@@ -331,15 +333,20 @@ void DolvekPzlDisplay::releaseLayers() {
     }
 }
 
-void DolvekPzlDisplay::releaseField() {
+void DolvekPzlDisplay::releaseField(bool keepPanelPictures) {
     for (auto& m : _moles) {
         m.sprite->removeEventListener(m.frameToken);
         m.sprite->finalize();
         m.sprite->removeFromParent(true);
     }
     _moles.clear();
-    for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
-    _panelImages.clear();
+    if (keepPanelPictures) {
+        // The pooled panels outlive the field and keep their pictures for the next one.
+        for (auto& [panel, img] : _panelImages) img->removeFromParent(false);
+    } else {
+        for (auto& [panel, img] : _panelImages) img->removeFromParent(true);
+        _panelImages.clear();
+    }
     for (auto& [panel, frame] : _panelFrames) frame->removeFromParent(true);
     _panelFrames.clear();
     releaseLayers();
@@ -832,7 +839,7 @@ void DolvekPzlDisplay::beginTitle() {
 
 void DolvekPzlDisplay::endTitle() {
     if (!_forTitle) return;
-    releaseField();
+    releaseField(true);
     if (_titleLogoTween) {
         auto t = std::move(_titleLogoTween);
         t->stop();

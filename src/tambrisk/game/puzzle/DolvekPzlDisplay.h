@@ -140,7 +140,8 @@ private:
     [[nodiscard]] std::shared_ptr<particle::Particle> makeEmitter(const std::string& cacheName) const;
     void releaseLayers();
     // The mole, the panel pictures, the layers and the field container.
-    void releaseField();
+    // keepPanelPictures: the panels stay in their pools (the title's field, followed by the game's).
+    void releaseField(bool keepPanelPictures = false);
     void releaseStatusBar();
 
     std::weak_ptr<ComDolvekPuzzle> _game;

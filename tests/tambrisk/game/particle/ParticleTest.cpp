@@ -235,6 +235,38 @@ TEST_F(ParticleTest, SmokeBurstEmitsItsCountOncePerPlay) {
     }
 }
 
+TEST_F(ParticleTest, APreparedPuffPlaysLikeOneMadeAtItsFirstUse) {
+    // The puff's place, scale and alpha frame by frame, twice (the second use replays its tween).
+    auto run = [&](bool prepared) {
+        platform::core::Random::seed(11);
+        auto smoke = std::make_shared<ParticleSmoke>(room);
+        smoke->numberOfGenerate = -1;
+        smoke->generateRangeY = 1;
+        smoke->lastAlpha = 0.3;
+        if (prepared) {
+            smoke->prepareCache(1);
+            EXPECT_EQ(smoke->idlePuffs(), 1u);
+        }
+        std::vector<double> samples;
+        for (int use = 0; use < 2; ++use) {
+            smoke->rewind();
+            smoke->play();
+            for (int i = 0; i < 12; ++i) {
+                frame(*smoke, 50);
+                for (const auto& child : room->children())
+                    samples.insert(samples.end(), {child->x(), child->y(), child->scaleX(), child->alpha()});
+            }
+            EXPECT_EQ(smoke->imageCount(), 0u);
+            EXPECT_EQ(smoke->idlePuffs(), 1u);  // one puff, used again
+        }
+        smoke->finalize();
+        return samples;
+    };
+    const auto fresh = run(false);
+    EXPECT_GT(fresh.size(), 40u);
+    EXPECT_EQ(run(true), fresh);
+}
+
 TEST_F(ParticleTest, SmokeRateCarriesTimeAndFinishesOnlyAfterItsWindow) {
     auto smoke = std::make_shared<ParticleSmoke>(room);
     smoke->play();

@@ -187,6 +187,42 @@ TEST_F(DisplayTest, TheBombsTargetIsFramedInYellow) {
 
 // Every character stands with its feet on the mole's y and its anchor on its x, when shown and on
 // every frame after: the character table's vertical offset is the shop tiles' alone.
+TEST_F(DisplayTest, APooledPanelShowsItsTitlePictureAgainInTheGame) {
+    auto pictureOn = [](const std::shared_ptr<platform::scene::Sprite>& base) {
+        std::shared_ptr<platform::scene::Image> out;
+        for (const auto& child : base->children())
+            if (auto img = std::dynamic_pointer_cast<platform::scene::Image>(child)) out = img;
+        return out;
+    };
+    auto panel = std::make_shared<DolvekPzlPanel>();
+    panel->setPanelColor(2);
+    display().prepare();
+    for (int i = 0; i < 10 && display().loading(); ++i) {
+        clock->advance(20);
+        platform::core::TimerService::main().pump();
+    }
+    display().prepareTextures();
+    display().prepareControls(true);
+    display().panelShown(panel);
+    const auto picture = pictureOn(display().base());
+    ASSERT_NE(picture, nullptr);
+    display().panelHidden(panel);
+    display().endTitle();
+    EXPECT_EQ(picture->parent(), nullptr);
+
+    // The game's field shows it where the panel now is.
+    display().prepareControls(false);
+    panel->x = 160;
+    panel->y = 320;
+    panel->alpha = 0.8;
+    display().panelShown(panel);
+    EXPECT_EQ(pictureOn(display().base()), picture);
+    EXPECT_EQ(picture->x(), 160);
+    EXPECT_EQ(picture->y(), 320);
+    EXPECT_DOUBLE_EQ(picture->alpha(), 0.8);
+    EXPECT_EQ(picture->width(), 32);
+}
+
 TEST_F(DisplayTest, EveryCharacterStandsWithItsFeetOnTheMolesLine) {
     const auto room = GameScreen::roomViewer;
     for (const auto& row : ComDolvekPuzzle::UsableCharacters) {
