@@ -48,7 +48,11 @@ void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& ove
     if (!_composer || _composer->width() != w || _composer->height() != h)
         _composer = std::make_unique<scene::SoftwareRenderer>(w, h);
     _composer->render(stage);
-    SDL_FillRect(_window, nullptr, 0xFF000000);
+    // The stage replaces every pixel of its viewport: only the bands beside it are cleared.
+    SDL_Rect bars[4];
+    SDL_Rect view = SurfaceUtil::pixelRect(stage.viewPort());
+    if (view.w <= 0 || view.h <= 0) view = {};
+    SDL_FillRects(_window, bars, SurfaceUtil::around(view, _window->w, _window->h, bars), 0xFF000000);
     SurfaceUtil::stretch(_composer->surface(), _window, stage.viewPort());
     if (overlay) {
         const OverlayFrame f = overlay(_window->w, _window->h);

@@ -227,8 +227,8 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         _lost = false;
     }
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     if (_accelerated) {
+        SDL_RenderClear(_renderer);
         _accelerated->render(stage);
     } else {
         const int w = std::max(1, static_cast<int>(std::lround(stage.stageWidth())));
@@ -238,12 +238,18 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
             if (_stageTexture) SDL_DestroyTexture(_stageTexture);
             _stageTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
             if (_stageTexture) SDL_SetTextureScaleMode(_stageTexture, SDL_ScaleModeLinear);
+            // The composed frame is the picture, as in a screenshot: its alpha blends with nothing.
+            if (_stageTexture) SDL_SetTextureBlendMode(_stageTexture, SDL_BLENDMODE_NONE);
         }
         _composer->render(stage);
+        // The frame replaces every pixel of its viewport: only the bands beside it are cleared.
+        SDL_Rect vp = SurfaceUtil::pixelRect(stage.viewPort());
+        if (!_stageTexture || vp.w <= 0 || vp.h <= 0) vp = {};
+        SDL_Rect bars[4];
+        SDL_RenderFillRects(_renderer, bars, SurfaceUtil::around(vp, _width, _height, bars));
         if (_stageTexture) {
             SDL_Surface* s = _composer->surface();
             SDL_UpdateTexture(_stageTexture, nullptr, s->pixels, s->pitch);
-            const SDL_Rect vp = SurfaceUtil::pixelRect(stage.viewPort());
             SDL_RenderCopy(_renderer, _stageTexture, nullptr, &vp);
         }
     }

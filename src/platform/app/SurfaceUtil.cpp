@@ -22,6 +22,24 @@ SDL_Rect SurfaceUtil::pixelRect(const scene::Rectangle& r) {
             static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
 }
 
+int SurfaceUtil::around(const SDL_Rect& inner, int width, int height, SDL_Rect (&out)[4]) {
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect in{};
+    if (!SDL_IntersectRect(&inner, &whole, &in)) {
+        out[0] = whole;
+        return width > 0 && height > 0 ? 1 : 0;
+    }
+    int n = 0;
+    const auto add = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out[n++] = {x, y, w, h};
+    };
+    add(0, 0, width, in.y);
+    add(0, in.y + in.h, width, height - in.y - in.h);
+    add(0, in.y, in.x, in.h);
+    add(in.x + in.w, in.y, width - in.x - in.w, in.h);
+    return n;
+}
+
 void SurfaceUtil::stretch(SDL_Surface* src, SDL_Surface* dst, const scene::Rectangle& rect) {
     SDL_Rect d = pixelRect(rect);
     if (d.w <= 0 || d.h <= 0) return;

@@ -19,6 +19,9 @@ struct SurfaceUtil {
     static SDL_Rect overlayArea(int x, int y, int width, int height, int pictureWidth, int pictureHeight);
     // The integer rectangle that a viewport covers.
     static SDL_Rect pixelRect(const scene::Rectangle& r);
+    // The parts of a width x height picture outside inner (at most four bands: above, below, left
+    // and right of it); all of it when inner covers nothing. Returns how many.
+    static int around(const SDL_Rect& inner, int width, int height, SDL_Rect (&out)[4]);
 };
 
 }  // namespace platform::app
