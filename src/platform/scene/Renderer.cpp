@@ -367,10 +367,10 @@ const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], flo
     slot->lastUse = _frames;
     if (slot->made) return slot;
     if (slot->firstUse == _frames) return nullptr;
-    if (!_scratch) {
-        _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        _scratchRenderer = _scratch ? SDL_CreateSoftwareRenderer(_scratch) : nullptr;
-        if (!_scratchRenderer) return nullptr;
+    if (!_scratchRenderer) {
+        if (!_scratch) _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_scratch) _scratchRenderer = SDL_CreateSoftwareRenderer(_scratch);
+        if (!_scratchRenderer) return nullptr;  // SDL draws it, as before
     }
     // SDL colours the triangles into a cleared copy of their area without blending, as it does
     // into its own intermediate surface before blending that.

@@ -19,9 +19,10 @@ class Texture;
 // objects that lie wholly outside the stage's rectangle skipped. A frame's batches are sent at its
 // end, so what lies under an opaque fill of the whole stage (and the clear) is never drawn, and
 // opaque untextured batches are drawn without blending. On its own surface the software renderer
-// blends tinted and translucent copies at one to one itself, from kept premultiplied copies, with
-// the sums of SDL's blitter. Its buffers are kept between frames, so a steady frame allocates
-// nothing.
+// draws much of a frame itself, with the sums of SDL's blitters, so the pixels stay SDL's: copies at
+// one to one (tinted or translucent ones from kept premultiplied copies), rectangles of one colour
+// (opaque ones without blending) and quads of corner colours from their kept pixels. Its buffers
+// are kept between frames, so a steady frame allocates nothing.
 class Renderer {
 public:
     virtual ~Renderer();
