@@ -14,8 +14,6 @@ namespace tw = platform::tween;
 
 namespace {
 using P = ParticleProperties;
-const auto& X = P::X;
-const auto& Y = P::Y;
 const auto& ALPHA = P::ALPHA;
 const auto& SCALE_X = P::SCALE_X;
 const auto& SCALE_Y = P::SCALE_Y;
