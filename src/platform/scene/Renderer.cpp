@@ -38,6 +38,33 @@ Uint8 alphaByte(double a) {
 }
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The kept copy that matches, or a free slot (else the one least recently used) set up for it by
+// init; null when every slot is in this frame's use, and at a copy's first frame: it is made at
+// the second, since what fades changes every frame.
+template <class Slot, class Match, class Init>
+Slot* keptCopy(std::vector<Slot>& slots, std::size_t most, std::uint64_t frame, Match&& match, Init&& init) {
+    Slot* slot = nullptr;
+    for (auto& s : slots)
+        if (match(s)) {
+            slot = &s;
+            break;
+        }
+    if (!slot) {
+        if (slots.size() < most) {
+            slot = &slots.emplace_back();  // within the capacity kept from the start
+        } else {
+            slot = &*std::min_element(slots.begin(), slots.end(),
+                                      [](const Slot& a, const Slot& c) { return a.lastUse < c.lastUse; });
+            if (slot->lastUse == frame) return nullptr;
+        }
+        init(*slot);
+        slot->firstUse = frame;
+        slot->made = false;
+    }
+    slot->lastUse = frame;
+    return slot->made || slot->firstUse != frame ? slot : nullptr;
+}
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, bool owned) : _renderer(renderer), _owned(owned), _id(nextRendererId()) {
@@ -161,31 +188,18 @@ inline std::uint32_t div255(std::uint32_t x) { return x / 255; }
 }  // namespace
 
 const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
-    Premultiplied* slot = nullptr;
-    for (auto& p : _premultiplied) {
-        if (p.src.x == b.src.x && p.src.y == b.src.y && p.src.w == b.src.w && p.src.h == b.src.h &&
-            sameColor(p.color, b.color) && p.root.lock().get() == b.root) {
-            slot = &p;
-            break;
-        }
-    }
-    if (!slot) {
-        if (_premultiplied.size() < kMaxPremultiplied) {
-            slot = &_premultiplied.emplace_back();  // within the capacity kept from the start
-        } else {
-            slot = &*std::min_element(_premultiplied.begin(), _premultiplied.end(),
-                                      [](const Premultiplied& a, const Premultiplied& c) { return a.lastUse < c.lastUse; });
-            if (slot->lastUse == _frames) return nullptr;  // every copy is in this frame's use
-        }
-        slot->root = b.root->weak_from_this();
-        slot->src = b.src;
-        slot->color = b.color;
-        slot->firstUse = _frames;
-        slot->made = false;
-    }
-    slot->lastUse = _frames;
-    if (slot->made) return slot;
-    if (slot->firstUse == _frames) return nullptr;
+    Premultiplied* slot = keptCopy(
+        _premultiplied, kMaxPremultiplied, _frames,
+        [&](const Premultiplied& p) {
+            return p.src.x == b.src.x && p.src.y == b.src.y && p.src.w == b.src.w && p.src.h == b.src.h &&
+                   sameColor(p.color, b.color) && p.root.lock().get() == b.root;
+        },
+        [&](Premultiplied& p) {
+            p.root = b.root->weak_from_this();
+            p.src = b.src;
+            p.color = b.color;
+        });
+    if (!slot || slot->made) return slot;
     slot->made = true;
     slot->pixels.resize(static_cast<std::size_t>(b.src.w) * static_cast<std::size_t>(b.src.h));
     // SDL's modulating blitter: each channel times its modulation over 255, then the colour times
@@ -211,14 +225,14 @@ const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
 }
 
 namespace {
-// SDL's per-pixel alpha blit (its MMX loop, the one it picks for this format): each colour
-// channel s * a / 256 + d * (255 - a) / 256, the alpha s_a * 255 / 256 + d_a * (255 - a) / 256,
-// shifts that truncate; an opaque pixel is copied and a clear one leaves the target alone.
-void blendStraightRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+// Blends a row of pixels over another: a clear pixel leaves the target alone, an opaque one is
+// copied, the others mix by pixel(p, q) or, four at a time, by half(source, target, alpha) over
+// the 16-bit lanes of two pixels' channels (alpha spread over each pixel's four lanes).
+template <class Half, class Pixel>
+void blendRow(const std::uint32_t* s, std::uint32_t* d, int n, Half&& half, Pixel&& pixel) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF), full = _mm_set1_epi32(255);
-    const __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
     for (; x + 4 <= n; x += 4) {
         const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         const __m128i a32 = _mm_srli_epi32(sp, 24);
@@ -231,75 +245,72 @@ void blendStraightRow(const std::uint32_t* s, std::uint32_t* d, int n) {
         const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
         const __m128i a16 = _mm_packs_epi32(a32, a32);
         const __m128i aa = _mm_unpacklo_epi16(a16, a16);
-        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
-        const auto half = [&](__m128i sv, __m128i dv, __m128i av) {
-            const __m128i fromS = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(av, alphaLanes)), 8);
-            const __m128i fromD = _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_xor_si128(av, ff)), 8);
-            return _mm_add_epi16(fromS, fromD);
-        };
-        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLo);
-        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHi);
+        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi32(aa, aa));
+        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi32(aa, aa));
         const __m128i mixed = _mm_packus_epi16(lo, hi);
         const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(opaque, sp), _mm_and_si128(clear, dp)),
                                          _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
     }
+#else
+    (void)half;
 #endif
     for (; x < n; ++x) {
         const std::uint32_t p = s[x], a = p >> 24;
         if (a == 0) continue;
-        if (a == 255) {
-            d[x] = p;
-            continue;
-        }
-        const std::uint32_t q = d[x], k = 255 - a;
-        const auto mix = [&](int shift, std::uint32_t mul) {
-            return ((((p >> shift) & 0xFF) * mul) >> 8) + ((((q >> shift) & 0xFF) * k) >> 8);
-        };
-        d[x] = (mix(24, 255) << 24) | (mix(16, a) << 16) | (mix(8, a) << 8) | mix(0, a);
+        if (a == 255) d[x] = p;
+        else d[x] = pixel(p, d[x]);
     }
+}
+
+// SDL's per-pixel alpha blit (its MMX loop, the one it picks for this format): each colour
+// channel s * a / 256 + d * (255 - a) / 256, the alpha s_a * 255 / 256 + d_a * (255 - a) / 256,
+// shifts that truncate.
+void blendStraightRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+#if defined(__SSE2__)
+    const __m128i ff = _mm_set1_epi16(0xFF), alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+#endif
+    blendRow(
+        s, d, n,
+        [&](auto sv, auto dv, auto av) {
+#if defined(__SSE2__)
+            const __m128i fromS = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(av, alphaLanes)), 8);
+            const __m128i fromD = _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_xor_si128(av, ff)), 8);
+            return _mm_add_epi16(fromS, fromD);
+#else
+            return sv;
+#endif
+        },
+        [](std::uint32_t p, std::uint32_t q) {
+            const std::uint32_t a = p >> 24, k = 255 - a;
+            const auto mix = [&](int shift, std::uint32_t mul) {
+                return ((((p >> shift) & 0xFF) * mul) >> 8) + ((((q >> shift) & 0xFF) * k) >> 8);
+            };
+            return (mix(24, 255) << 24) | (mix(16, a) << 16) | (mix(8, a) << 8) | mix(0, a);
+        });
 }
 
 // Over a premultiplied source: each channel s + (255 - a) * d / 255, as SDL's modulating blitter
 // sums it (x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes).
 void blendPremultipliedRow(const std::uint32_t* s, std::uint32_t* d, int n) {
-    int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF), one = _mm_set1_epi16(1);
-    const __m128i full = _mm_set1_epi32(255);
-    for (; x + 4 <= n; x += 4) {
-        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        const __m128i a32 = _mm_srli_epi32(sp, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero)) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, full)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sp);
-            continue;
-        }
-        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        const __m128i a16 = _mm_packs_epi32(a32, a32);
-        const __m128i aa = _mm_unpacklo_epi16(a16, a16);
-        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
-        const auto half = [&](__m128i sv, __m128i dv, __m128i av) {
-            const __m128i prod = _mm_mullo_epi16(dv, _mm_xor_si128(av, ff));
-            const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8);
-            return _mm_add_epi16(sv, q);
-        };
-        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLo);
-        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
-    }
+    const __m128i ff = _mm_set1_epi16(0xFF), one = _mm_set1_epi16(1);
 #endif
-    for (; x < n; ++x) {
-        const std::uint32_t p = s[x], a = p >> 24;
-        if (a == 0) continue;  // adds nothing
-        if (a == 255) {
-            d[x] = p;
-            continue;
-        }
-        const std::uint32_t q = d[x], k = 255 - a;
-        const auto mix = [&](int shift) { return ((p >> shift) & 0xFF) + div255(k * ((q >> shift) & 0xFF)); };
-        d[x] = (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
-    }
+    blendRow(
+        s, d, n,
+        [&](auto sv, auto dv, auto av) {
+#if defined(__SSE2__)
+            const __m128i prod = _mm_mullo_epi16(dv, _mm_xor_si128(av, ff));
+            return _mm_add_epi16(sv, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8));
+#else
+            return sv;
+#endif
+        },
+        [](std::uint32_t p, std::uint32_t q) {
+            const std::uint32_t k = 255 - (p >> 24);
+            const auto mix = [&](int shift) { return ((p >> shift) & 0xFF) + div255(k * ((q >> shift) & 0xFF)); };
+            return (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+        });
 }
 }  // namespace
 
@@ -337,36 +348,21 @@ void Renderer::blend(const Batch& b) {
 const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], float minX, float minY, float maxX,
                                              float maxY) {
     const SDL_Rect clip = clipRect();
-    const auto same = [&](const Gradient& g) {
-        for (int i = 0; i < 4; ++i) {
-            const SDL_Vertex &a = g.corners[i], &c = corners[i];
-            if (a.position.x != c.position.x || a.position.y != c.position.y || !sameColor(a.color, c.color))
-                return false;
-        }
-        return g.clip.x == clip.x && g.clip.y == clip.y && g.clip.w == clip.w && g.clip.h == clip.h;
-    };
-    Gradient* slot = nullptr;
-    for (auto& g : _gradients)
-        if (same(g)) {
-            slot = &g;
-            break;
-        }
-    if (!slot) {
-        if (_gradients.size() < kMaxGradients) {
-            slot = &_gradients.emplace_back();  // within the capacity kept from the start
-        } else {
-            slot = &*std::min_element(_gradients.begin(), _gradients.end(),
-                                      [](const Gradient& a, const Gradient& c) { return a.lastUse < c.lastUse; });
-            if (slot->lastUse == _frames) return nullptr;  // every copy is in this frame's use
-        }
-        std::copy(std::begin(corners), std::end(corners), slot->corners);
-        slot->clip = clip;
-        slot->firstUse = _frames;
-        slot->made = false;
-    }
-    slot->lastUse = _frames;
-    if (slot->made) return slot;
-    if (slot->firstUse == _frames) return nullptr;
+    Gradient* slot = keptCopy(
+        _gradients, kMaxGradients, _frames,
+        [&](const Gradient& g) {
+            for (int i = 0; i < 4; ++i) {
+                const SDL_Vertex &a = g.corners[i], &c = corners[i];
+                if (a.position.x != c.position.x || a.position.y != c.position.y || !sameColor(a.color, c.color))
+                    return false;
+            }
+            return g.clip.x == clip.x && g.clip.y == clip.y && g.clip.w == clip.w && g.clip.h == clip.h;
+        },
+        [&](Gradient& g) {
+            std::copy(std::begin(corners), std::end(corners), g.corners);
+            g.clip = clip;
+        });
+    if (!slot || slot->made) return slot;
     if (!_scratchRenderer) {
         if (!_scratch) _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (_scratch) _scratchRenderer = SDL_CreateSoftwareRenderer(_scratch);

@@ -70,30 +70,30 @@ protected:
     void setTarget(SDL_Surface* surface) { _target = surface; }
 
 private:
-    // A region's pixels with a tint and alpha applied and premultiplied, as SDL's blitter makes
-    // them on the way, kept while the same region is drawn with the same modulation. Made at the
-    // second frame that draws it so: a fading picture changes its modulation every frame.
-    struct Premultiplied {
-        std::weak_ptr<const Texture> root;
-        SDL_Rect src{};
-        SDL_Color color{};
+    // Pixels kept between frames while the same thing is drawn again; made at its second frame, as
+    // what fades changes every frame.
+    struct KeptCopy {
         std::uint64_t firstUse = 0;
         std::uint64_t lastUse = 0;
         bool made = false;
         std::vector<std::uint32_t> pixels;
     };
 
+    // A region's pixels with a tint and alpha applied and premultiplied, as SDL's blitter makes
+    // them on the way, kept while the same region is drawn with the same modulation.
+    struct Premultiplied : KeptCopy {
+        std::weak_ptr<const Texture> root;
+        SDL_Rect src{};
+        SDL_Color color{};
+    };
+
     // An untextured quad whose corners differ in colour, as SDL's triangle filler colours it, kept
     // while the same quad is drawn again: its pixels (straight alpha, clear where the triangles
     // leave gaps) are then blended over the target as SDL blends its own intermediate copy.
-    struct Gradient {
+    struct Gradient : KeptCopy {
         SDL_Vertex corners[4]{};
         SDL_Rect clip{};
         SDL_Rect area{};
-        std::uint64_t firstUse = 0;
-        std::uint64_t lastUse = 0;
-        bool made = false;
-        std::vector<std::uint32_t> pixels;
     };
 
     // One submission: a run of quads of one texture (none: plain colour), a mirrored copy, a copy
