@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Event.h"
 
@@ -12,9 +13,9 @@ public:
     static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
     static constexpr const char* ORIENTATION_CHANGING = "orientationChanging";
 
-    StageOrientationEvent(std::string type, bool bubbles, bool cancelable, std::string beforeOrientation_,
+    StageOrientationEvent(std::string_view type, bool bubbles, bool cancelable, std::string beforeOrientation_,
                           std::string afterOrientation_)
-        : Event(std::move(type), bubbles, cancelable),
+        : Event(type, bubbles, cancelable),
           beforeOrientation(std::move(beforeOrientation_)),
           afterOrientation(std::move(afterOrientation_)) {}
 

@@ -2,6 +2,6 @@
 
 namespace platform::canvas {
 
-FocusEvent::FocusEvent(std::string type) : Event(std::move(type), true, false) {}
+FocusEvent::FocusEvent(std::string_view type) : Event(type, true, false) {}
 
 }  // namespace platform::canvas

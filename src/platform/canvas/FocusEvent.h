@@ -10,7 +10,7 @@ public:
     static constexpr const char* FOCUS_IN = "focusIn";
     static constexpr const char* FOCUS_OUT = "focusOut";
 
-    explicit FocusEvent(std::string type);
+    explicit FocusEvent(std::string_view type);
 };
 
 }  // namespace platform::canvas

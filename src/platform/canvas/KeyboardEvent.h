@@ -13,7 +13,7 @@ class KeyboardEvent : public core::Event {
 public:
     static constexpr const char* KEY_DOWN = "keyDown";
 
-    KeyboardEvent(std::string type, std::uint32_t keyCode, std::uint32_t charCode);
+    KeyboardEvent(std::string_view type, std::uint32_t keyCode, std::uint32_t charCode);
 
     std::uint32_t keyCode;
     std::uint32_t charCode;

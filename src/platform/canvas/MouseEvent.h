@@ -14,7 +14,7 @@ public:
     static constexpr const char* ROLL_OVER = "rollOver";
     static constexpr const char* ROLL_OUT = "rollOut";
 
-    MouseEvent(std::string type, bool bubbles, double stageX, double stageY, double localX, double localY,
+    MouseEvent(std::string_view type, bool bubbles, double stageX, double stageY, double localX, double localY,
                bool buttonDown);
 
     double stageX, stageY, localX, localY;

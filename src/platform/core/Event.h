@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::core {
 
@@ -13,12 +14,12 @@ public:
     static constexpr int AT_TARGET = 2;
     static constexpr int BUBBLING_PHASE = 3;
 
-    explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
+    explicit Event(std::string_view type, bool bubbles = false, bool cancelable = false);
     Event(const Event&) = default;
     Event& operator=(const Event&) = default;
     virtual ~Event() = default;
 
-    [[nodiscard]] const std::string& type() const { return _type; }
+    [[nodiscard]] const std::string& type() const { return *_type; }
     [[nodiscard]] bool bubbles() const { return _bubbles; }
     [[nodiscard]] bool cancelable() const { return _cancelable; }
     [[nodiscard]] int eventPhase() const { return _eventPhase; }
@@ -42,7 +43,7 @@ public:
 
 private:
     friend class EventDispatcher;
-    std::string _type;
+    const std::string* _type;  // the stored name (EventTypeNames)
     bool _bubbles;
     bool _cancelable;
     int _eventPhase = 0;

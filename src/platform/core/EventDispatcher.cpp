@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ErrorBarrier.h"
+#include "platform/core/EventTypeNames.h"
 
 namespace platform::core {
 
@@ -11,9 +12,10 @@ ListenerToken nextListenerToken() {
     return ++next;
 }
 
-ListenerToken EventDispatcher::addEventListener(const std::string& type, Listener listener, int priority) {
+ListenerToken EventDispatcher::addEventListener(std::string_view type, Listener listener, int priority) {
     if (!listener) return NO_LISTENER;
-    Entry entry{nextListenerToken(), type, priority, std::make_shared<Listener>(std::move(listener))};
+    Entry entry{nextListenerToken(), &EventTypeNames::intern(type), priority,
+                std::make_shared<Listener>(std::move(listener))};
     const ListenerToken token = entry.token;
     if (_dispatching > 0)
         _pending.push_back(std::move(entry));
@@ -46,19 +48,19 @@ bool EventDispatcher::removeEventListener(ListenerToken token) {
     return false;
 }
 
-void EventDispatcher::removeEventListeners(const std::string& type) {
+void EventDispatcher::removeEventListeners(std::string_view type) {
     for (auto& e : _entries) {
-        if (type.empty() || e.type == type) {
+        if (type.empty() || *e.type == type) {
             e.removed = true;
             _dirty = true;
         }
     }
-    std::erase_if(_pending, [&](const Entry& e) { return type.empty() || e.type == type; });
+    std::erase_if(_pending, [&](const Entry& e) { return type.empty() || *e.type == type; });
     if (_dispatching == 0) compact();
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const {
-    auto live = [&](const Entry& e) { return !e.removed && e.type == type; };
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+    auto live = [&](const Entry& e) { return !e.removed && *e.type == type; };
     return std::any_of(_entries.begin(), _entries.end(), live) ||
            std::any_of(_pending.begin(), _pending.end(), live);
 }
@@ -87,7 +89,7 @@ void EventDispatcher::invoke(Event& event) {
     // Indexes stay valid: additions are deferred and removals only mark their entry.
     const std::size_t n = _entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (_entries[i].removed || _entries[i].type != event.type()) continue;
+        if (_entries[i].removed || _entries[i].type != event._type) continue;
         // Held so that the listener may remove itself (and its captures) while it runs.
         std::shared_ptr<Listener> fn = _entries[i].listener;
         ErrorBarrier::run("event listener", [&] { (*fn)(event); });
@@ -117,7 +119,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     return !event.isDefaultPrevented();
 }
 
-bool EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles) {
+bool EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles) {
     Event e(type, bubbles);
     return dispatchEvent(e);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -30,11 +31,11 @@ public:
     virtual ~EventDispatcher() = default;
 
     // Higher priority runs first; equal priorities run in the order they were added.
-    ListenerToken addEventListener(const std::string& type, Listener listener, int priority = 0);
+    ListenerToken addEventListener(std::string_view type, Listener listener, int priority = 0);
 
     // A listener for a derived event class; events of another class are passed over.
     template <class E>
-    ListenerToken on(const std::string& type, std::function<void(E&)> fn, int priority = 0) {
+    ListenerToken on(std::string_view type, std::function<void(E&)> fn, int priority = 0) {
         return addEventListener(
             type,
             [fn = std::move(fn)](Event& e) {
@@ -45,15 +46,15 @@ public:
 
     bool removeEventListener(ListenerToken token);
     // Every listener of the type, or every listener at all when the type is empty.
-    void removeEventListeners(const std::string& type = {});
-    [[nodiscard]] bool hasEventListener(const std::string& type) const;
+    void removeEventListeners(std::string_view type = {});
+    [[nodiscard]] bool hasEventListener(std::string_view type) const;
     [[nodiscard]] std::size_t listenerCount() const;
 
     // Returns false when a listener prevented the default action.
     bool dispatchEvent(Event& event);
 
     // A plain notice without a payload.
-    bool dispatchEventWith(const std::string& type, bool bubbles = false);
+    bool dispatchEventWith(std::string_view type, bool bubbles = false);
 
 protected:
     // The next object a bubbling event visits; the display lists override it.
@@ -62,7 +63,7 @@ protected:
 private:
     struct Entry {
         ListenerToken token;
-        std::string type;
+        const std::string* type;  // the stored name, matched to an event's by address
         int priority;
         std::shared_ptr<Listener> listener;
         bool removed = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Event.h"
 
@@ -15,8 +16,8 @@ public:
     // The faultString of a reply that passed its size cap (the server did answer).
     static constexpr const char* REPLY_TOO_LARGE = "reply too large";
 
-    HttpEvent(std::string type, long status_, std::string text_, std::string faultString_)
-        : Event(std::move(type)), status(status_), text(std::move(text_)), faultString(std::move(faultString_)) {}
+    HttpEvent(std::string_view type, long status_, std::string text_, std::string faultString_)
+        : Event(type), status(status_), text(std::move(text_)), faultString(std::move(faultString_)) {}
 
     // The HTTP status of the reply; 0 when none came.
     long status;

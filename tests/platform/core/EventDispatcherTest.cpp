@@ -118,3 +118,31 @@ TEST(EventDispatcher, TypedListenerSkipsOtherClasses) {
     d->dispatchEventWith("h");
     EXPECT_EQ(got, 7);
 }
+
+// Type names past the short-string limit and names put together at run time match their
+// listeners like literals do, and only their own.
+TEST(EventDispatcher, TypeNamesOfAnyLengthAndOriginMatchTheirListenersOnly) {
+    const std::string longName = std::string("removedFrom") + "Stage";
+    const std::string longer = "a type name well past the short-string limit of the library";
+    auto d = std::make_shared<EventDispatcher>();
+    std::vector<std::string> seen;
+    for (const char* type :
+         {"x", "removedFromStage", "removedFromStagf", "a type name well past the short-string limit of the library"})
+        d->addEventListener(type, [&seen](Event& e) { seen.push_back(e.type()); });
+    EXPECT_TRUE(d->hasEventListener(longName));
+    EXPECT_FALSE(d->hasEventListener("removedFromStag"));
+    d->dispatchEventWith(longName);
+    Event e(longer);
+    d->dispatchEvent(e);
+    d->dispatchEventWith("x");
+    d->dispatchEventWith("removedFromStag");  // a prefix of a listened name
+    EXPECT_EQ(seen, (std::vector<std::string>{longName, longer, "x"}));
+    // One stored name per type, whatever it was made from.
+    EXPECT_EQ(&Event(longName).type(), &Event("removedFromStage").type());
+    EXPECT_EQ(Event(longName).toString(),
+              "[Event type=\"removedFromStage\" bubbles=false cancelable=false eventPhase=0]");
+    d->removeEventListeners(longName);
+    EXPECT_FALSE(d->hasEventListener("removedFromStage"));
+    EXPECT_TRUE(d->hasEventListener("removedFromStagf"));
+    EXPECT_EQ(d->listenerCount(), 3u);
+}
