@@ -13,6 +13,14 @@ void broadcastTo(DisplayObject& obj, core::Event& event) {
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) c->broadcastEvent(event);
     else obj.dispatchEvent(event);
 }
+
+// The copies of the children of every broadcast under way, each above the one it was sent from.
+// One buffer for all containers: a container's first broadcast, or one sent from inside a
+// listener, needs no allocation. Never freed: objects destroyed at exit may still broadcast.
+std::vector<std::shared_ptr<DisplayObject>>& broadcastCopies() {
+    static auto* copies = new std::vector<std::shared_ptr<DisplayObject>>;
+    return *copies;
+}
 }  // namespace
 
 DisplayObjectContainer::~DisplayObjectContainer() {
@@ -163,15 +171,20 @@ void DisplayObjectContainer::render(Renderer& renderer, const Matrix& m, double 
 }
 
 void DisplayObjectContainer::broadcastEvent(core::Event& event) {
-    // A copy: listeners may reshape the tree; each object is held while it hears the event. The
-    // copy's buffer is kept between broadcasts; one sent from inside a listener makes its own.
+    // A copy: listeners may reshape the tree; each object is held while it hears the event.
     const auto keep = weak_from_this().lock();
     dispatchEvent(event);
-    auto kids = std::move(_broadcasting);
-    kids.assign(_children.begin(), _children.end());
-    for (const auto& c : kids) broadcastTo(*c, event);
-    kids.clear();
-    _broadcasting = std::move(kids);
+    auto& copies = broadcastCopies();
+    const std::size_t begin = copies.size();
+    struct Pop {
+        std::vector<std::shared_ptr<DisplayObject>>& copies;
+        std::size_t begin;
+        ~Pop() { copies.erase(copies.begin() + static_cast<std::ptrdiff_t>(begin), copies.end()); }
+    } pop{copies, begin};
+    copies.insert(copies.end(), _children.begin(), _children.end());
+    const std::size_t end = copies.size();
+    // By index: a broadcast from a listener may grow the buffer and move it.
+    for (std::size_t i = begin; i < end; ++i) broadcastTo(*copies[i], event);
 }
 
 }  // namespace platform::scene

@@ -43,7 +43,6 @@ public:
 
 private:
     std::vector<std::shared_ptr<DisplayObject>> _children;
-    std::vector<std::shared_ptr<DisplayObject>> _broadcasting;  // broadcastEvent's copy, kept for its buffer
 };
 
 }  // namespace platform::scene

@@ -226,6 +226,33 @@ TEST_F(Touches, StageEventsReachTheWholeSubtree) {
     EXPECT_EQ(heard, (std::vector<std::string>{"added", "removed"}));
 }
 
+// A listener of one stage broadcast that sets off another (here a subtree of many objects put on
+// the stage) leaves the first one whole: each object hears it once, in order.
+TEST_F(Touches, StageBroadcastSentFromAStageListenerLeavesTheFirstWhole) {
+    auto root = std::make_shared<Sprite>();
+    auto holder = std::make_shared<Sprite>();
+    std::vector<std::string> heard;
+    auto listen = [&](const std::shared_ptr<DisplayObject>& o, const char* type, const char* mark) {
+        DisplayObject* raw = o.get();
+        o->addEventListener(type, [&heard, raw, mark](platform::core::Event&) { heard.push_back(raw->name() + mark); });
+    };
+    auto a = quad("a", 0, 0), b = quad("b", 0, 0), c = quad("c", 0, 0);
+    root->addChild(a);
+    root->addChild(holder);
+    holder->addChild(b);
+    holder->addChild(c);
+    auto other = std::make_shared<Sprite>();
+    for (int i = 0; i < 40; ++i) other->addChild(quad("o" + std::to_string(i), 0, 0));
+    listen(other->getChildAt(39), SceneEvent::ADDED_TO_STAGE, "+");
+    for (const auto& o : {a, b, c}) listen(o, SceneEvent::REMOVED_FROM_STAGE, "-");
+    a->addEventListener(SceneEvent::REMOVED_FROM_STAGE, [&](platform::core::Event&) { stage->addChild(other); });
+    stage->addChild(root);
+    root->removeFromParent();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a-", "o39+", "b-", "c-"}));
+    EXPECT_EQ(other->stage(), stage.get());
+    EXPECT_EQ(c->stage(), nullptr);
+}
+
 TEST_F(Touches, TriggeredListenerMayDisposeItsButton) {
     std::weak_ptr<Button> weak;
     int triggered = 0;
