@@ -99,8 +99,10 @@ void FlipAnime::play() {
     _delay = _frames.front()->delay;
     _finished = false;
     updateImage();
-    if (!_playing)
+    // One listener for every run: adding one at each play would cost allocations each time.
+    if (_frameToken == platform::core::NO_LISTENER)
         _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [this](platform::core::Event&) {
+            if (!_playing) return;
             auto keep = weak_from_this().lock();
             step();
         });
@@ -108,11 +110,11 @@ void FlipAnime::play() {
     playCount = 0;
 }
 
-void FlipAnime::stop() {
-    if (!_playing) return;
-    removeEventListener(_frameToken);
-    _frameToken = platform::core::NO_LISTENER;
-    _playing = false;
+void FlipAnime::stop() { _playing = false; }
+
+void FlipAnime::dispose() {
+    Sprite::dispose();
+    _frameToken = platform::core::NO_LISTENER;  // gone with every other listener
 }
 
 void FlipAnime::setIndex(int value) {

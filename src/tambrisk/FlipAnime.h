@@ -39,6 +39,7 @@ public:
 
     // stop, clear, then the container is released.
     void finalize();
+    void dispose() override;
     [[nodiscard]] int length() const { return static_cast<int>(_frames.size()); }
     [[nodiscard]] std::shared_ptr<FlipAnimeFrame> getFrame(int index) const;
     [[nodiscard]] int indexOf(const FlipAnimeFrame* frame) const;

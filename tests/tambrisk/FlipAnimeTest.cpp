@@ -6,6 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
+#include "platform/scene/SceneEvent.h"
 #include "platform/scene/Stage.h"
 #include "tambrisk/anime/AnimeFrameList.h"
 #include "tambrisk/game/TextureRegionList.h"
@@ -98,6 +99,38 @@ TEST_F(FlipAnimeTest, FramesOfNoTimeDoNotHangTheStep) {
     step(16);
     step(16);
     EXPECT_TRUE(a->playing());
+}
+
+// Each play is one run to the end, stepped by the one per-frame listener the animation keeps;
+// a stopped animation stands still until it is played again.
+TEST_F(FlipAnimeTest, EveryPlayRunsToItsEndOnceOnTheSameListener) {
+    auto a = anime(3, 50);
+    a->autoHide = true;
+    int ends = 0;
+    a->addEventListener(scene::SceneEvent::ENTER_FRAME, [&](platform::core::Event&) {
+        if (!a->visible()) {
+            ++ends;
+            a->setVisible(true);
+        }
+    });
+    for (int run = 1; run <= 3; ++run) {
+        a->play();
+        EXPECT_EQ(a->listenerCount(), 2u) << "run " << run;
+        for (int i = 0; i < 10; ++i) step(50);
+        EXPECT_TRUE(a->finished());
+        EXPECT_EQ(ends, run);
+    }
+    a->play();
+    step(50);
+    a->stop();
+    step(500);
+    EXPECT_EQ(a->index(), 1);
+    EXPECT_FALSE(a->finished());
+    a->play();
+    EXPECT_EQ(a->index(), 0);
+    step(70);
+    EXPECT_EQ(a->index(), 1);
+    EXPECT_EQ(a->listenerCount(), 2u);
 }
 
 TEST_F(FlipAnimeTest, PlayWithoutFramesDoesNothing) {
