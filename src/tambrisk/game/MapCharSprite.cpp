@@ -55,12 +55,17 @@ MapCharSprite::~MapCharSprite() { releaseCells(); }
 
 std::vector<std::string> MapCharSprite::splitCharacters(const std::string& text) {
     std::vector<std::string> out;
+    splitCharacters(text, out);
+    return out;
+}
+
+void MapCharSprite::splitCharacters(const std::string& text, std::vector<std::string>& out) {
+    out.clear();
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = characterLength(text, i);
-        out.push_back(text.substr(i, n));
+        out.emplace_back(text, i, n);
         i += n;
     }
-    return out;
 }
 
 void MapCharSprite::prepareTexture(const BitmapData& picture, TextureRegionList& regions, const std::string& prefix,

@@ -55,6 +55,8 @@ public:
 
     // The text's characters (UTF-8 sequences) one by one.
     static std::vector<std::string> splitCharacters(const std::string& text);
+    // The same into `out`, whose buffer is kept.
+    static void splitCharacters(const std::string& text, std::vector<std::string>& out);
 
 private:
     using CellMaker = std::function<std::shared_ptr<platform::scene::Texture>(std::size_t row, std::size_t column)>;

@@ -33,11 +33,11 @@ void MapStringSprite::initializeAtlas(std::shared_ptr<platform::scene::TextureAt
 void MapStringSprite::setText(const std::string& text) {
     if (text == _text) return;
     _text = text;
-    const auto chars = MapCharSprite::splitCharacters(text);
+    MapCharSprite::splitCharacters(text, _chars);
     const int cw = static_cast<int>(_charSize.x), ch = static_cast<int>(_charSize.y);
     double x = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const std::string& c = chars[i];
+    for (std::size_t i = 0; i < _chars.size(); ++i) {
+        const std::string& c = _chars[i];
         const bool exists = i < _slots.size();
         if (exists && _slots[i]) {
             _slots[i]->setChar(c);
@@ -57,7 +57,7 @@ void MapStringSprite::setText(const std::string& text) {
         }
         x += _charSize.x;
     }
-    while (_slots.size() > chars.size()) {
+    while (_slots.size() > _chars.size()) {
         if (_slots.back()) _slots.back()->finalize();
         _slots.pop_back();
     }

@@ -46,6 +46,7 @@ private:
     std::shared_ptr<platform::scene::TextureAtlas> _atlas;
     std::string _prefix;
     std::vector<std::shared_ptr<MapCharSprite>> _slots;
+    std::vector<std::string> _chars;  // setText's characters, kept for the buffer
 };
 
 }  // namespace tambrisk::game
