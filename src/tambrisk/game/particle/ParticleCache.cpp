@@ -12,7 +12,7 @@ std::shared_ptr<Particle> ParticleCache::take(const std::string& cacheName) {
     auto it = _pools.find(cacheName);
     if (it == _pools.end() || it->second.empty()) return nullptr;
     auto emitter = it->second.front();
-    it->second.pop_front();
+    it->second.erase(it->second.begin());
     emitter->rewind();
     return emitter;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +37,8 @@ public:
     void finalizeAll();
 
 private:
-    std::map<std::string, std::deque<std::shared_ptr<Particle>>> _pools;
+    // First in, first out; vectors, as a deque turning over allocates at each of its blocks.
+    std::map<std::string, std::vector<std::shared_ptr<Particle>>> _pools;
     std::vector<std::shared_ptr<Particle>> _running;
 };
 

@@ -15,6 +15,8 @@ std::shared_ptr<FlipAnime> ParticleFlipAnime::makeCopy() const {
     copy->setTouchable(false);
     copy->autoHide = true;
     copy->repeated = false;
+    // Its image from the start, so that its first play makes none.
+    copy->updateImage();
     return copy;
 }
 
@@ -33,7 +35,7 @@ void ParticleFlipAnime::generateImage() {
         std::shared_ptr<FlipAnime> copy;
         if (!_idle.empty()) {
             copy = _idle.front();
-            _idle.pop_front();
+            _idle.erase(_idle.begin());
             copy->setVisible(true);
         } else {
             copy = makeCopy();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +34,7 @@ public:
     void finalize() override;
 
     [[nodiscard]] const std::vector<std::shared_ptr<FlipAnime>>& copiesInPlay() const { return _inPlay; }
-    [[nodiscard]] const std::deque<std::shared_ptr<FlipAnime>>& idleCopies() const { return _idle; }
+    [[nodiscard]] const std::vector<std::shared_ptr<FlipAnime>>& idleCopies() const { return _idle; }
     [[nodiscard]] std::size_t runningTweens() const { return _tweens.size(); }
 
     std::shared_ptr<FlipAnime> source;
@@ -60,7 +59,8 @@ private:
 
     std::vector<std::shared_ptr<FlipAnime>> _inPlay;
     std::vector<std::shared_ptr<FlipAnime>> _stepping;  // update's copy of _inPlay, kept for its buffer
-    std::deque<std::shared_ptr<FlipAnime>> _idle;
+    // First in, first out; a vector, as a deque turning over allocates at each of its blocks.
+    std::vector<std::shared_ptr<FlipAnime>> _idle;
     std::vector<Running> _tweens;
     bool _generated = false;
 };

@@ -84,7 +84,7 @@ void ParticleSmoke::emit() {
     std::shared_ptr<ParticleSmokeImage> puff;
     if (!_idle.empty()) {
         puff = _idle.front();
-        _idle.pop_front();
+        _idle.erase(_idle.begin());
     } else {
         puff = std::make_shared<ParticleSmokeImage>(this);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Texture.h"
 #include "tambrisk/game/TextureRegionList.h"
@@ -65,7 +65,7 @@ private:
     void releaseOwnTexture();
 
     static inline std::weak_ptr<TextureRegionList> _textureRegions;
-    std::deque<std::shared_ptr<ParticleSmokeImage>> _idle;
+    std::vector<std::shared_ptr<ParticleSmokeImage>> _idle;  // first in, first out, without a deque's turnover
     double _carry = 0;
     bool _burst = false;
     std::shared_ptr<platform::scene::Texture> _ownTexture;

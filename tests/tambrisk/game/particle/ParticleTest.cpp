@@ -130,6 +130,9 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     emitter->alpha = 0.5;
     emitter->prepareCache(2);
     const auto first = emitter->idleCopies().front();
+    // A pooled copy has its image from the start and shows every run in it.
+    const auto firstImage = first->image();
+    ASSERT_TRUE(firstImage);
     emitter->addPosition(10, 20);
     emitter->addPosition(30, 40);
     emitter->addPosition(50, 60);  // one more than the pool: a new copy
@@ -145,6 +148,7 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     EXPECT_DOUBLE_EQ(first->alpha(), 0.5);
     EXPECT_FALSE(first->touchable());
     EXPECT_TRUE(first->playing());
+    EXPECT_EQ(first->image(), firstImage);
     EXPECT_TRUE(emitter->idleCopies().empty());
     // Generation happens once, but the callback runs at every step inside the window.
     frame(*emitter, 16);
@@ -166,6 +170,7 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     frame(*emitter, 16);
     EXPECT_EQ(emitter->copiesInPlay().front(), first);
     EXPECT_TRUE(first->visible());
+    EXPECT_EQ(first->image(), firstImage);
     emitter->finalize();
 }
 
