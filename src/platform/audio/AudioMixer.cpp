@@ -84,8 +84,12 @@ std::shared_ptr<SoundChannel> AudioMixer::open(SoundChannel::Feed feed, const So
                                                std::int64_t skipFrames) {
     auto channel = std::make_shared<SoundChannel>(_nextId++, std::move(feed), transform,
                                                   std::max<std::int64_t>(skipFrames, 0), weak_from_this());
-    channel->_queue.reserve(static_cast<std::size_t>(LOOKAHEAD_FRAMES + 4096) * CHANNELS * 2);
     std::lock_guard<std::mutex> g(_lock);
+    if (!_spareQueues.empty()) {
+        channel->_queue = std::move(_spareQueues.back());
+        _spareQueues.pop_back();
+    }
+    channel->_queue.reserve(static_cast<std::size_t>(LOOKAHEAD_FRAMES + 4096) * CHANNELS * 2);
     _channels.push_back(channel);
     return channel;
 }
@@ -158,7 +162,9 @@ void AudioMixer::feedAll() {
 }
 
 void AudioMixer::finishEnded() {
-    std::vector<std::shared_ptr<SoundChannel>> done;
+    // The kept buffer, as in feedAll.
+    std::vector<std::shared_ptr<SoundChannel>> done = std::move(_finishing);
+    done.clear();
     {
         std::lock_guard<std::mutex> g(_lock);
         auto it = std::remove_if(_channels.begin(), _channels.end(), [&](const std::shared_ptr<SoundChannel>& ch) {
@@ -167,6 +173,13 @@ void AudioMixer::finishEnded() {
             return over;
         });
         _channels.erase(it, _channels.end());
+        // The next channels take over the queues of the ended ones, buffers and all.
+        for (const auto& ch : done) {
+            if (_spareQueues.size() >= SPARE_QUEUES) break;
+            ch->_queue.clear();
+            ch->_head = 0;
+            _spareQueues.push_back(std::move(ch->_queue));
+        }
     }
     for (const auto& ch : done) {
         ch->_feed = nullptr;  // lets go of the sound it drew from
@@ -174,6 +187,8 @@ void AudioMixer::finishEnded() {
         ch->_complete = true;
         ch->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
     }
+    done.clear();
+    _finishing = std::move(done);
 }
 
 void AudioMixer::pump() {

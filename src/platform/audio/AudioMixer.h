@@ -75,6 +75,9 @@ private:
     std::vector<float> _scratch;
     std::vector<float> _block;
     std::vector<std::shared_ptr<SoundChannel>> _feeding;  // feedAll's list, kept between calls
+    std::vector<std::shared_ptr<SoundChannel>> _finishing;  // finishEnded's list, kept between calls
+    static constexpr std::size_t SPARE_QUEUES = 4;
+    std::vector<std::vector<float>> _spareQueues;  // guarded; the emptied queues of ended channels
     std::uint32_t _device = 0;
     double _lastPumpMs = 0;
     double _pendingFrames = 0;

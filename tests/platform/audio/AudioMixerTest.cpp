@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,32 @@ TEST(AudioMixer, StopEndsAtOnceWithoutCompletion) {
     EXPECT_EQ(mixer->activeCount(), 0u);
     ch->stop();  // twice is harmless
     f.sound->close();
+}
+
+// Channels opened after others ended (stopped with samples still queued, or played out) play
+// their own samples only, from the first.
+TEST(AudioMixer, ChannelsAfterEndedOnesPlayOnlyTheirOwnSamples) {
+    ScopedAudioMixer mixer;
+    auto loud = Mp3Sound::fromFrames(std::vector<float>(2 * 20000, 0.5f));
+    auto quiet = Mp3Sound::fromFrames(std::vector<float>(2 * 3000, 0.25f));
+    auto brief = Mp3Sound::fromFrames(std::vector<float>(2 * 1000, 0.75f));
+    auto stopped = loud->play(0, 0, SoundTransform{1});
+    auto complete = brief->play(0, 0, SoundTransform{1});
+    mixer->advance(2000);
+    stopped->stop();
+    mixer->advance(1000);
+    ASSERT_EQ(mixer->activeCount(), 0u);
+    for (int round = 0; round < 3; ++round) {
+        auto ch = quiet->play(0, 0, SoundTransform{1});
+        mixer->advance(4000);
+        EXPECT_EQ(mixer.recording().framesOf(ch->id()), 3000) << "round " << round;
+        const auto s = mixer.recording().samplesOf(ch->id());
+        EXPECT_EQ(std::count(s.begin(), s.end(), 0.25f), 2 * 3000) << "round " << round;
+        EXPECT_FALSE(ch->playing());
+    }
+    EXPECT_EQ(mixer.recording().framesOf(stopped->id()), 2000);
+    EXPECT_EQ(mixer.recording().framesOf(complete->id()), 1000);
+    EXPECT_DOUBLE_EQ(stopped->position(), framesToMs(2000.0));
 }
 
 TEST(AudioMixer, FailingRequestEndsTheChannelOnly) {
