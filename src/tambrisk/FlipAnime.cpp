@@ -99,15 +99,24 @@ void FlipAnime::play() {
     _delay = _frames.front()->delay;
     _finished = false;
     updateImage();
-    // One listener for every run: adding one at each play would cost allocations each time.
-    if (_frameToken == platform::core::NO_LISTENER)
-        _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [this](platform::core::Event&) {
-            if (!_playing) return;
-            auto keep = weak_from_this().lock();
-            step();
-        });
+    listenFrames();
     _playing = true;
     playCount = 0;
+}
+
+void FlipAnime::prepare() {
+    updateImage();
+    listenFrames();
+}
+
+void FlipAnime::listenFrames() {
+    // One listener for every run: adding one at each play would cost allocations each time.
+    if (_frameToken != platform::core::NO_LISTENER) return;
+    _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [this](platform::core::Event&) {
+        if (!_playing) return;
+        auto keep = weak_from_this().lock();
+        step();
+    });
 }
 
 void FlipAnime::stop() { _playing = false; }

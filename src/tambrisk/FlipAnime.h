@@ -53,6 +53,9 @@ public:
     [[nodiscard]] bool hflip() const { return _hflip; }
     void setHflip(bool value);
     void play();
+    // Makes the image of the current frame and the per-frame listener without playing, so that
+    // the first play makes neither.
+    void prepare();
     void stop();
     [[nodiscard]] bool playing() const { return _playing; }
     [[nodiscard]] int index() const { return _index; }
@@ -86,6 +89,7 @@ public:
     std::function<void(FlipAnime&, FlipAnimeFrame&)> onFileLoaded;
 
 private:
+    void listenFrames();
     void removeImage();
     void copyFramesFrom(const FlipAnime& source);
     // A frame that holds a copy of the picture and a texture made from it, both its own.

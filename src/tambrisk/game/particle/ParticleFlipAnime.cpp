@@ -15,8 +15,8 @@ std::shared_ptr<FlipAnime> ParticleFlipAnime::makeCopy() const {
     copy->setTouchable(false);
     copy->autoHide = true;
     copy->repeated = false;
-    // Its image from the start, so that its first play makes none.
-    copy->updateImage();
+    // Ready from the start: its first play allocates nothing.
+    copy->prepare();
     return copy;
 }
 

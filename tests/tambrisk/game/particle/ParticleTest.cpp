@@ -130,9 +130,11 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     emitter->alpha = 0.5;
     emitter->prepareCache(2);
     const auto first = emitter->idleCopies().front();
-    // A pooled copy has its image from the start and shows every run in it.
+    // A pooled copy has its image and its per-frame listener from the start and keeps them.
     const auto firstImage = first->image();
     ASSERT_TRUE(firstImage);
+    EXPECT_EQ(first->listenerCount(), 1u);
+    EXPECT_FALSE(first->playing());
     emitter->addPosition(10, 20);
     emitter->addPosition(30, 40);
     emitter->addPosition(50, 60);  // one more than the pool: a new copy
@@ -171,6 +173,7 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     EXPECT_EQ(emitter->copiesInPlay().front(), first);
     EXPECT_TRUE(first->visible());
     EXPECT_EQ(first->image(), firstImage);
+    EXPECT_EQ(first->listenerCount(), 1u);
     emitter->finalize();
 }
 
