@@ -349,6 +349,7 @@ private:
     bool _gameStarted = false;
     bool _sequenceStopped = false;
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
+    std::vector<std::shared_ptr<Command>> _updatingCallers;  // stepMain's copy of the list, kept for its buffer
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
 
     // The icon-ad band.

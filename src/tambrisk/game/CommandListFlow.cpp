@@ -233,10 +233,14 @@ void CommandList::stepMain() {
     try {
         const int index = comIndex;
         const auto current = items[static_cast<std::size_t>(index)];
-        const auto callers = _callAfterFinishings;
+        // A copy, as an update may change the list; its buffer is kept between frames.
+        auto callers = std::move(_updatingCallers);
+        callers.assign(_callAfterFinishings.begin(), _callAfterFinishings.end());
         for (const auto& command : callers) {
             if (command != current) command->update();
         }
+        callers.clear();
+        _updatingCallers = std::move(callers);
         current->update();
         commandUpdated = comIndex == index;
         if (comIndex != index && comIndex >= 0 && comIndex < length()) {

@@ -22,6 +22,9 @@ std::shared_ptr<FlipAnime> ParticleFlipAnime::makeCopy() const {
 
 void ParticleFlipAnime::prepareCache(int n) {
     while (static_cast<int>(_idle.size()) < n) _idle.push_back(makeCopy());
+    // Lists that hold the whole pool in play, so that they do not grow in the middle of a game.
+    _inPlay.reserve(_idle.size());
+    _stepping.reserve(_idle.size());
 }
 
 void ParticleFlipAnime::play() {
