@@ -24,6 +24,7 @@ void ParticleFlipAnime::prepareCache(int n) {
     // Room for n copies in play, so the first plays do not grow the lists.
     const auto room = static_cast<std::size_t>(std::max(n, 0));
     _tweens.reserve(room);
+    _listened.reserve(room);
     _idle.reserve(room);
     positions.reserve(room);
     while (static_cast<int>(_idle.size()) < n) _idle.push_back(makeCopy());
