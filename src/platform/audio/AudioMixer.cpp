@@ -23,10 +23,65 @@ std::shared_ptr<AudioMixer>& installed() {
 // A stall of the main loop is not replayed beyond this (silent output).
 constexpr double MAX_CATCH_UP_FRAMES = 10.0 * SAMPLE_RATE;
 
+// The memory of ended channels (each with its shared count), handed to the next ones, so that
+// playing an effect allocates nothing once a few have played. Never destroyed: a channel may be
+// let go after static destruction has begun.
+class ChannelBlocks {
+public:
+    static ChannelBlocks& instance() {
+        static auto* blocks = new ChannelBlocks;
+        return *blocks;
+    }
+    void* take(std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> g(_lock);
+            if (bytes == _bytes && !_free.empty()) {
+                void* p = _free.back();
+                _free.pop_back();
+                return p;
+            }
+        }
+        return ::operator new(bytes);
+    }
+    void give(void* p, std::size_t bytes) noexcept {
+        {
+            std::lock_guard<std::mutex> g(_lock);
+            if (_bytes == 0) _bytes = bytes;
+            if (bytes == _bytes && _free.size() < KEPT) {
+                _free.push_back(p);
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+
+private:
+    static constexpr std::size_t KEPT = 32;
+    ChannelBlocks() { _free.reserve(KEPT); }
+    std::mutex _lock;  // taken alone, never with another
+    std::vector<void*> _free;
+    std::size_t _bytes = 0;
+};
+
+template <class T>
+struct ChannelAllocator {
+    using value_type = T;
+    ChannelAllocator() = default;
+    template <class U>
+    ChannelAllocator(const ChannelAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(ChannelBlocks::instance().take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { ChannelBlocks::instance().give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ChannelAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 }  // namespace
 
 AudioMixer::AudioMixer(Output output) : _output(output) {
     _scratch.resize(static_cast<std::size_t>(MIX_CHUNK) * CHANNELS);
+    _spareQueues.reserve(SPARE_QUEUES);
     _lastPumpMs = core::Clock::current().nowMs();
 }
 
@@ -82,8 +137,9 @@ void AudioMixer::install(std::shared_ptr<AudioMixer> mixer) { installed() = std:
 
 std::shared_ptr<SoundChannel> AudioMixer::open(SoundChannel::Feed feed, const SoundTransform& transform,
                                                std::int64_t skipFrames) {
-    auto channel = std::make_shared<SoundChannel>(_nextId++, std::move(feed), transform,
-                                                  std::max<std::int64_t>(skipFrames, 0), weak_from_this());
+    auto channel = std::allocate_shared<SoundChannel>(ChannelAllocator<SoundChannel>{}, _nextId++, std::move(feed),
+                                                      transform, std::max<std::int64_t>(skipFrames, 0),
+                                                      weak_from_this());
     std::lock_guard<std::mutex> g(_lock);
     if (!_spareQueues.empty()) {
         channel->_queue = std::move(_spareQueues.back());

@@ -11,13 +11,18 @@ namespace platform::audio {
 
 SampleDataSound::SampleDataSound(std::int64_t blockFrames) : _blockFrames(std::max<std::int64_t>(blockFrames, 1)) {}
 
+SampleDataSound::~SampleDataSound() {
+    for (auto& weak : _channels)
+        if (auto c = weak.lock()) c->endInput();
+}
+
 std::shared_ptr<SoundChannel> SampleDataSound::play(double startMs, const SoundTransform& transform) {
-    std::weak_ptr<SampleDataSound> weak =
-        std::static_pointer_cast<SampleDataSound>(shared_from_this());
-    const std::int64_t block = _blockFrames;
-    SoundChannel::Feed feed = [weak, block, position = std::int64_t{0}](std::vector<float>& data) mutable {
-        auto sound = weak.lock();
-        if (!sound) return false;  // the sound is gone: nothing more comes
+    (void)shared_from_this();  // a sound that plays is shared: its feed holds it through each request
+    // A plain pointer and a count, small enough for the function to hold without allocating. The
+    // sound ends its channels' input when it goes, so the feed is never asked after that.
+    SoundChannel::Feed feed = [sound = this, position = std::int64_t{0}](std::vector<float>& data) mutable {
+        const auto keep = sound->shared_from_this();  // a listener may let the sound go
+        const std::int64_t block = sound->_blockFrames;
         const std::size_t before = data.size();
         SampleDataEvent e(position, block, data);
         sound->dispatchEvent(e);

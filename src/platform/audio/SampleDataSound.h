@@ -17,6 +17,8 @@ class SoundChannel;
 class SampleDataSound : public core::EventDispatcher {
 public:
     explicit SampleDataSound(std::int64_t blockFrames = 4096);
+    // Its channels play what they were fed, then complete.
+    ~SampleDataSound() override;
 
     // A new channel fed by this sound's listeners. The first startMs of what is fed is skipped.
     std::shared_ptr<SoundChannel> play(double startMs = 0, const SoundTransform& transform = {});

@@ -38,6 +38,11 @@ double SoundChannel::position() const {
     return framesToMs(static_cast<double>(_played));
 }
 
+void SoundChannel::endInput() {
+    const auto held = holdMixer();
+    _inputEnded = true;
+}
+
 bool SoundChannel::playing() const {
     const auto held = holdMixer();
     return !_stopped && !_complete;

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool playing() const;
     // Tells the channel apart in a recording.
     [[nodiscard]] int id() const { return _id; }
+    // Main thread: its feed is asked for nothing more; what it was fed plays out, then it completes.
+    void endInput();
 
 private:
     friend class AudioMixer;

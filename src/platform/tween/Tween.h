@@ -34,6 +34,7 @@ public:
     // A kept tween holds its parts and listeners when it completes or stops, so that replay can
     // play it again without making it anew.
     void keepParts() { _keep = true; }
+    [[nodiscard]] bool kept() const { return _keep; }
     // Plays a kept tween again from its start (stopping it first), its parts reading their
     // present values anew. False for a tween not kept or in one of its own steps.
     bool replay();

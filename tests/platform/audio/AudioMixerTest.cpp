@@ -191,6 +191,45 @@ TEST(AudioMixer, SoundGoneEndsItsChannel) {
     EXPECT_EQ(mixer.recording().framesOf(ch->id()), 3 * 4096);  // what was fed before it went
 }
 
+// A sound let go by its own listener during a request ends its channel with what that request gave.
+TEST(AudioMixer, SoundLetGoInItsOwnRequestEndsItsChannel) {
+    ScopedAudioMixer mixer;
+    auto sound = std::make_shared<SampleDataSound>(4096);
+    int requests = 0;
+    sound->on<SampleDataEvent>(SampleDataEvent::SAMPLE_DATA, [&](SampleDataEvent& e) {
+        ++requests;
+        auto ramp = rampFrames(e.position + 4096);
+        e.data.insert(e.data.end(), ramp.begin() + e.position * 2, ramp.end());
+        if (requests == 2) sound.reset();
+    });
+    auto ch = sound->play();
+    int completes = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](Event&) { ++completes; });
+    mixer->advance(20000);
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(mixer.recording().framesOf(ch->id()), 2 * 4096);
+    EXPECT_EQ(completes, 1);
+}
+
+// Channels that ended hand their storage on: the next sounds play their own samples only.
+TEST(AudioMixer, NextChannelsPlayOnlyTheirOwnSamples) {
+    ScopedAudioMixer mixer;
+    for (int round = 0; round < 3; ++round) {
+        BlockFeeder a({4096, 4096, 300});
+        BlockFeeder b({4096, 4096, 4096, 4096});
+        auto ca = a.sound->play();
+        auto cb = b.sound->play();
+        mixer->advance(6000);
+        cb->stop();  // stopped with samples still queued
+        mixer->advance(10000);
+        EXPECT_FALSE(ca->playing());
+        EXPECT_EQ(mixer.recording().samplesOf(ca->id()), rampFrames(8492)) << round;
+        const auto played = mixer.recording().samplesOf(cb->id());
+        const auto ramp = rampFrames(6000);
+        EXPECT_EQ(played, ramp) << round;
+    }
+}
+
 // With no device the output is silent but keeps time with the clock: sounds end when they would.
 TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
     const char* old = std::getenv("SDL_AUDIODRIVER");

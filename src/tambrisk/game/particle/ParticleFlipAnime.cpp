@@ -21,6 +21,12 @@ std::shared_ptr<FlipAnime> ParticleFlipAnime::makeCopy() const {
 }
 
 void ParticleFlipAnime::prepareCache(int n) {
+    // Room for n copies in play, so the first plays do not grow the lists.
+    const auto room = static_cast<std::size_t>(std::max(n, 0));
+    _tweens.reserve(room);
+    _listened.reserve(room);
+    _idle.reserve(room);
+    positions.reserve(room);
     while (static_cast<int>(_idle.size()) < n) _idle.push_back(makeCopy());
     // Lists that hold the whole pool in play, so that they do not grow in the middle of a game.
     _inPlay.reserve(_idle.size());
@@ -50,20 +56,43 @@ void ParticleFlipAnime::generateImage() {
         copy->setY(point.y);
         if (onGenerated) {
             if (auto tween = onGenerated(*this, copy)) {
-                std::weak_ptr<Particle> weak = weak_from_this();
-                const auto* key = tween.get();
-                auto token = tween->addEventListener(platform::tween::TweenEvent::COMPLETE,
-                                                     [weak, key](platform::core::Event&) {
-                                                         if (auto self = weak.lock())
-                                                             static_cast<ParticleFlipAnime&>(*self).onTweenComplete(key);
-                                                     });
-                _tweens.push_back({tween, copy, token});
+                _tweens.push_back({tween, copy, listen(tween)});
                 tween->play();
             }
         }
         copy->play();
     }
     _generated = true;
+}
+
+platform::core::ListenerToken ParticleFlipAnime::listen(const std::shared_ptr<platform::tween::Tween>& tween) {
+    if (tween->kept()) {
+        for (const auto& l : _listened)
+            if (l.tween.lock() == tween) return l.token;
+    }
+    std::weak_ptr<Particle> weak = weak_from_this();
+    const auto* key = tween.get();
+    auto token = tween->addEventListener(platform::tween::TweenEvent::COMPLETE, [weak, key](platform::core::Event&) {
+        if (auto self = weak.lock()) static_cast<ParticleFlipAnime&>(*self).onTweenComplete(key);
+    });
+    if (tween->kept()) {
+        std::erase_if(_listened, [](const Listened& l) { return l.tween.expired(); });
+        _listened.push_back({tween, token});
+    }
+    return token;
+}
+
+void ParticleFlipAnime::stopTweens(bool dropKept) {
+    auto tweens = std::move(_tweens);
+    _tweens.clear();
+    for (auto& r : tweens) {
+        r.tween->stop();
+        if (!r.tween->kept()) r.tween->removeEventListener(r.token);
+    }
+    if (!dropKept) return;
+    for (auto& l : _listened)
+        if (auto t = l.tween.lock()) t->removeEventListener(l.token);
+    _listened.clear();
 }
 
 void ParticleFlipAnime::retire(const std::shared_ptr<FlipAnime>& copy) {
@@ -81,7 +110,7 @@ void ParticleFlipAnime::onTweenComplete(const platform::tween::Tween* tween) {
     Running running = std::move(*it);
     _tweens.erase(it);
     running.tween->stop();
-    running.tween->removeEventListener(running.token);
+    if (!running.tween->kept()) running.tween->removeEventListener(running.token);
     retire(running.copy);
 }
 
@@ -110,22 +139,12 @@ void ParticleFlipAnime::rewind() {
         _idle.push_back(copy);
     }
     _inPlay.clear();
-    auto tweens = std::move(_tweens);
-    _tweens.clear();
-    for (auto& r : tweens) {
-        r.tween->stop();
-        r.tween->removeEventListener(r.token);
-    }
+    stopTweens(false);
     _generated = false;
 }
 
 void ParticleFlipAnime::finalize() {
-    auto tweens = std::move(_tweens);
-    _tweens.clear();
-    for (auto& r : tweens) {
-        r.tween->stop();
-        r.tween->removeEventListener(r.token);
-    }
+    stopTweens(true);
     for (auto& copy : _inPlay) {
         copy->removeFromParent();
         copy->finalize();

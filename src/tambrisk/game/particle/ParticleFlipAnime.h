@@ -14,7 +14,8 @@ namespace tambrisk::game::particle {
 // Plays a copy of one flip-book animation at each listed point, all placed at the first step
 // after play. Copies share the source's textures and come from the emitter's own first-in,
 // first-out pool. A copy ends with its animation, or when the tween that onGenerated gave for it
-// completes.
+// completes. onGenerated may give a kept tween again, replayed (Tween::keepParts): the emitter
+// keeps listening to it between plays.
 class ParticleFlipAnime : public Particle {
 public:
     using OnGenerated =
@@ -53,15 +54,24 @@ private:
         platform::core::ListenerToken token;
     };
 
+    struct Listened {
+        std::weak_ptr<platform::tween::Tween> tween;
+        platform::core::ListenerToken token;
+    };
+
     std::shared_ptr<FlipAnime> makeCopy() const;
     void retire(const std::shared_ptr<FlipAnime>& copy);
     void onTweenComplete(const platform::tween::Tween* tween);
+    // The completion listener on a tween onGenerated gave: added once for a kept tween.
+    platform::core::ListenerToken listen(const std::shared_ptr<platform::tween::Tween>& tween);
+    void stopTweens(bool dropKept);
 
     std::vector<std::shared_ptr<FlipAnime>> _inPlay;
     std::vector<std::shared_ptr<FlipAnime>> _stepping;  // update's copy of _inPlay, kept for its buffer
     // First in, first out; a vector, as a deque turning over allocates at each of its blocks.
     std::vector<std::shared_ptr<FlipAnime>> _idle;
     std::vector<Running> _tweens;
+    std::vector<Listened> _listened;  // kept tweens, listened to across their plays
     bool _generated = false;
 };
 

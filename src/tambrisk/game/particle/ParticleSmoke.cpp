@@ -73,8 +73,14 @@ void ParticleSmoke::play() {
 
 void ParticleSmoke::prepareCache(int n) {
     images.reserve(static_cast<std::size_t>(n));
+    _idle.reserve(static_cast<std::size_t>(n));
+    // With an atlas the picture is known now: the puffs show it from their first use.
+    std::shared_ptr<platform::scene::Texture> atlasPicture;
+    if (auto regions = _textureRegions.lock(); regions && regions->textureAtlas)
+        atlasPicture = regions->textureAtlas->getTexture(TEXTURE_NAME);
     while (static_cast<int>(_idle.size()) < n) {
         auto puff = std::make_shared<ParticleSmokeImage>(this);
+        puff->preparePicture(atlasPicture);
         puff->prepareTween(lastScale, lastAlpha, imageTime);
         _idle.push_back(std::move(puff));
     }

@@ -39,12 +39,7 @@ void ParticleSmokeImage::stopTween() {
 
 void ParticleSmokeImage::initialize(double firstScale, double lastScale, double, double firstAlpha, double lastAlpha,
                                     double xMin, double xMax, double yMin, double yMax, double time) {
-    if (!_picture && _owner && _owner->texture) {
-        _picture = std::make_shared<platform::scene::Image>(_owner->texture);
-        _picture->setX(-_picture->width() / 2);
-        _picture->setY(-_picture->height() / 2);
-        addChild(_picture);
-    }
+    if (_owner) preparePicture(_owner->texture);
     stopTween();
     setAlpha(firstAlpha);
     setScale(firstScale);
@@ -56,6 +51,14 @@ void ParticleSmokeImage::initialize(double firstScale, double lastScale, double,
         return;
     makeTween(lastScale, lastAlpha, time);
     _tween->play();
+}
+
+void ParticleSmokeImage::preparePicture(const std::shared_ptr<platform::scene::Texture>& texture) {
+    if (_picture || !texture) return;
+    _picture = std::make_shared<platform::scene::Image>(texture);
+    _picture->setX(-_picture->width() / 2);
+    _picture->setY(-_picture->height() / 2);
+    addChild(_picture);
 }
 
 void ParticleSmokeImage::prepareTween(double lastScale, double lastAlpha, double time) {

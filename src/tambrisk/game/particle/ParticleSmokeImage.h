@@ -26,6 +26,8 @@ public:
 
     // Makes the kept tween for these values ahead of the first use, without playing it.
     void prepareTween(double lastScale, double lastAlpha, double time);
+    // Makes the picture of that texture ahead of the first use; a puff keeps its first picture.
+    void preparePicture(const std::shared_ptr<platform::scene::Texture>& texture);
 
     void update(int dt) override;
     [[nodiscard]] bool particleFinished() const override { return _particleFinished; }

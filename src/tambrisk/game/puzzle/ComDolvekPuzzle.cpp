@@ -498,11 +498,14 @@ void ComDolvekPuzzle::breakPanels(const std::vector<PanelPtr>& list) {
     }
     if (hit) _view->hitMarks(points);
     if (great) {
-        std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
+        if (!_greatReward) {
+            std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
+            _greatReward = std::make_shared<const std::function<void()>>([self] {
+                if (auto me = self.lock()) me->greatReward();
+            });
+        }
         _view->greatCaption(ox + bounds.left + bounds.getWidth() / 2.0, oy + bounds.top + bounds.getHeight() / 2.0,
-                            [self] {
-                                if (auto me = self.lock()) me->greatReward();
-                            });
+                            _greatReward);
     }
     fallPanels(minCol, maxCol);
     setScore(_score + std::min(9, n) + 10 * std::max(0, n - 9));

@@ -290,6 +290,7 @@ private:
     [[nodiscard]] std::pair<std::int32_t, std::int32_t> viewOffset() const;
 
     std::shared_ptr<DolvekPzlView> _view;
+    DolvekPzlView::Reward _greatReward;  // made at the first great caption, then shared by all
     std::shared_ptr<DolvekPzlDisplay> _display;
     std::shared_ptr<DolvekPzlShop> _shop;
     std::shared_ptr<DolvekPzlHelp> _help;

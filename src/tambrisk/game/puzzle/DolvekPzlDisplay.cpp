@@ -384,6 +384,9 @@ void DolvekPzlDisplay::finalize() {
     releaseField();
     _particles->finalizeAll();
     for (const char* name : {"hit", "great", "smoke"}) _particles->addPool(name);
+    for (auto& c : _captions)
+        if (c->tween) c->tween->stop();
+    _captions.clear();
     for (auto& s : _sounds) {
         if (s) GameSoundFactory::remove(s);
         s.reset();
@@ -556,40 +559,69 @@ void DolvekPzlDisplay::hitMarks(const std::vector<std::pair<double, double>>& po
     e->play();
 }
 
-void DolvekPzlDisplay::greatCaption(double x, double y, std::function<void()> reward) {
+void DolvekPzlDisplay::greatCaption(double x, double y, Reward reward) {
     auto e = std::dynamic_pointer_cast<particle::ParticleFlipAnime>(takeEmitter("great"));
     if (!e) {
-        if (reward) reward();
+        if (reward && *reward) (*reward)();
         return;
     }
+    captionOf(*e).reward = std::move(reward);
     e->clearPosition();
     e->addPosition(x, y);
-    e->onGenerated = [reward](particle::ParticleFlipAnime&, const std::shared_ptr<FlipAnime>& copy) {
-        copy->repeated = true;
-        copy->setVisible(false);
-        std::weak_ptr<FlipAnime> weak = copy;
-        auto pulse = [&] {
-            return tw::sequence(
-                tw::parallel(tw::to(copy, scaleXProp(), 1.25, 0.25, tw::Ease::SineInOut),
-                             tw::to(copy, scaleYProp(), 1, 0.25, tw::Ease::SineInOut)),
-                tw::parallel(tw::to(copy, scaleXProp(), 1, 0.25, tw::Ease::SineInOut),
-                             tw::to(copy, scaleYProp(), 1.25, 0.25, tw::Ease::SineInOut)));
-        };
-        return tw::TweenManager::main().create(tw::sequence(
-            tw::wait(0.1), tw::call([weak] {
-                if (auto c = weak.lock()) {
-                    c->setVisible(true);
-                    if (auto parent = c->parent()) parent->addChild(c);
-                }
-            }),
-            tw::parallel(tw::by(copy, yProp(), -100, 1, tw::Ease::QuartOutIn), tw::to(copy, alphaProp(), 0, 1),
-                         tw::sequence(pulse(), pulse())),
-            tw::call([reward] {
-                if (reward) reward();
-            })));
+    // A plain pointer, which the function holds without allocating: the emitter steps only in this view.
+    e->onGenerated = [this](particle::ParticleFlipAnime& emitter, const std::shared_ptr<FlipAnime>& copy) {
+        return captionTween(emitter, copy);
     };
     _particles->run(e);
     e->play();
+}
+
+DolvekPzlDisplay::Caption& DolvekPzlDisplay::captionOf(const particle::Particle& emitter) {
+    for (const auto& c : _captions)
+        if (c->emitter == &emitter) return *c;
+    auto caption = std::make_shared<Caption>();
+    caption->emitter = &emitter;
+    _captions.push_back(caption);
+    return *caption;
+}
+
+std::shared_ptr<tw::Tween> DolvekPzlDisplay::captionTween(particle::ParticleFlipAnime& emitter,
+                                                          const std::shared_ptr<FlipAnime>& copy) {
+    copy->repeated = true;
+    copy->setVisible(false);
+    Caption& caption = captionOf(emitter);
+    // The copy's tween of an earlier caption again, its parts reading the copy's present values.
+    if (caption.tween && caption.copy.lock() == copy && caption.tween->replay()) return caption.tween;
+    std::weak_ptr<FlipAnime> weak = copy;
+    auto pulse = [&] {
+        return tw::sequence(
+            tw::parallel(tw::to(copy, scaleXProp(), 1.25, 0.25, tw::Ease::SineInOut),
+                         tw::to(copy, scaleYProp(), 1, 0.25, tw::Ease::SineInOut)),
+            tw::parallel(tw::to(copy, scaleXProp(), 1, 0.25, tw::Ease::SineInOut),
+                         tw::to(copy, scaleYProp(), 1.25, 0.25, tw::Ease::SineInOut)));
+    };
+    std::weak_ptr<Caption> slot;
+    for (const auto& c : _captions)
+        if (c.get() == &caption) slot = c;
+    auto tween = tw::TweenManager::main().create(tw::sequence(
+        tw::wait(0.1), tw::call([weak] {
+            if (auto c = weak.lock()) {
+                c->setVisible(true);
+                if (auto parent = c->parent()) parent->addChild(c);
+            }
+        }),
+        tw::parallel(tw::by(copy, yProp(), -100, 1, tw::Ease::QuartOutIn), tw::to(copy, alphaProp(), 0, 1),
+                     tw::sequence(pulse(), pulse())),
+        tw::call([slot] {
+            // The reward of the caption that placed the copy this time.
+            if (auto c = slot.lock())
+                if (auto reward = c->reward; reward && *reward) (*reward)();
+        })));
+    tween->keepParts();
+    if (caption.tween) caption.tween->stop();
+    caption.copy = copy;
+    caption.tween = tween;
+    return tween;
 }
 
 void DolvekPzlDisplay::smoke(double x, double y) {

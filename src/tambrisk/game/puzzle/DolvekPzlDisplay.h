@@ -34,6 +34,7 @@ class TambriskButton;
 namespace particle {
 class Particle;
 class ParticleCache;
+class ParticleFlipAnime;
 }  // namespace particle
 }  // namespace tambrisk::game
 
@@ -97,7 +98,7 @@ public:
     void fieldMoved(std::int32_t x, std::int32_t y) override;
     void backgroundMoved(std::int32_t layer, double px, double py) override;
     void hitMarks(const std::vector<std::pair<double, double>>& points) override;
-    void greatCaption(double x, double y, std::function<void()> reward) override;
+    void greatCaption(double x, double y, Reward reward) override;
     void smoke(double x, double y) override;
     void playSound(Sound s) override;
     void scoreChanged(std::int32_t v) override;
@@ -138,6 +139,16 @@ private:
     // The boxes and sparkles around a bomb button that has just arrived, centred on (cx, cy).
     void bombArrival(double cx, double cy);
     [[nodiscard]] std::shared_ptr<particle::Particle> makeEmitter(const std::string& cacheName) const;
+    // A great caption emitter's present reward and the tween of its copy, kept and replayed.
+    struct Caption {
+        const particle::Particle* emitter = nullptr;
+        std::weak_ptr<FlipAnime> copy;
+        std::shared_ptr<platform::tween::Tween> tween;
+        Reward reward;
+    };
+    Caption& captionOf(const particle::Particle& emitter);
+    std::shared_ptr<platform::tween::Tween> captionTween(particle::ParticleFlipAnime& emitter,
+                                                         const std::shared_ptr<FlipAnime>& copy);
     void releaseLayers();
     // The mole, the panel pictures, the layers and the field container.
     // keepPanelPictures: the panels stay in their pools (the title's field, followed by the game's).
@@ -181,6 +192,7 @@ private:
     std::array<std::shared_ptr<platform::scene::Image>, 5> _bombFlashes;
 
     std::unique_ptr<particle::ParticleCache> _particles;
+    std::vector<std::shared_ptr<Caption>> _captions;  // one per great emitter, while the emitters last
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
 
     std::shared_ptr<platform::scene::Sprite> _sprHighscore;

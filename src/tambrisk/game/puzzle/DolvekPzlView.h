@@ -42,10 +42,12 @@ public:
 
     // Hit marks at points of the room view; an empty list still takes one emitter.
     virtual void hitMarks(const std::vector<std::pair<double, double>>&) {}
+    // What a great caption gives when its rise ends; made once and shared by every caption.
+    using Reward = std::shared_ptr<const std::function<void()>>;
     // The great caption at a point of the room view; the view calls reward once when the
     // caption's rise ends (1.1 s of tween time after its emitter's first step).
-    virtual void greatCaption(double /*x*/, double /*y*/, std::function<void()> reward) {
-        if (reward) reward();
+    virtual void greatCaption(double /*x*/, double /*y*/, Reward reward) {
+        if (reward && *reward) (*reward)();
     }
     // One smoke puff at a point of the room view.
     virtual void smoke(double /*x*/, double /*y*/) {}

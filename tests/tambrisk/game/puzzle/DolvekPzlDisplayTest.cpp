@@ -85,6 +85,36 @@ TEST_F(DisplayTest, ABombButtonArrivesWithBoxesAndSparkles) {
     EXPECT_EQ(countOf<ParticleLightImage>(*room), 0);
 }
 
+// Captions one after another and at once, more than the pool holds: the emitters and their
+// copies' tweens serve again, and each caption gives its own reward once, at the end of its rise.
+TEST_F(DisplayTest, EveryGreatCaptionGivesItsOwnRewardOnce) {
+    display().prepareTextures();
+    ASSERT_TRUE(GameScreen::roomViewer);
+    std::vector<int> given(9, 0);
+    auto reward = [&](int i) {
+        return std::make_shared<const std::function<void()>>([&given, i] { ++given[static_cast<std::size_t>(i)]; });
+    };
+    auto run = [&](int steps) {
+        for (int s = 0; s < steps; ++s) {
+            display().updateParticles(16);
+            tweens.advance(1.0 / 60);
+        }
+    };
+    for (int i = 0; i < 5; ++i) {  // one at a time
+        display().greatCaption(100, 200, reward(i));
+        run(30);
+        EXPECT_EQ(given[static_cast<std::size_t>(i)], 0) << i;  // still rising
+        run(60);
+        EXPECT_EQ(given[static_cast<std::size_t>(i)], 1) << i;
+    }
+    for (int i = 5; i < 9; ++i) display().greatCaption(50.0 * i, 200, reward(i));  // four at once
+    run(90);
+    EXPECT_EQ(given, std::vector<int>(9, 1));
+    EXPECT_FALSE(display().particlesAlive());
+    run(90);
+    EXPECT_EQ(given, std::vector<int>(9, 1));
+}
+
 TEST_F(DisplayTest, AUsedBombButtonFlashesWhiteThenFadesAway) {
     display().prepareTextures();
     game->setStep(ComDolvekPuzzle::STEP_MAIN);

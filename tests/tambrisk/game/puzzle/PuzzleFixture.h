@@ -30,9 +30,9 @@ public:
         backgrounds.push_back({layer, px, py});
     }
     void hitMarks(const std::vector<std::pair<double, double>>& points) override { hits.push_back(points); }
-    void greatCaption(double x, double y, std::function<void()> reward) override {
+    void greatCaption(double x, double y, Reward reward) override {
         greats.emplace_back(x, y);
-        rewards.push_back(std::move(reward));
+        rewards.push_back(reward ? *reward : std::function<void()>());
     }
     void smoke(double x, double y) override { smokes.emplace_back(x, y); }
     void playSound(Sound s) override { sounds.push_back(s); }
