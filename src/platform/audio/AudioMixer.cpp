@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/RecordingSink.h"
@@ -23,6 +24,21 @@ std::shared_ptr<AudioMixer>& installed() {
 // A stall of the main loop is not replayed beyond this (silent output).
 constexpr double MAX_CATCH_UP_FRAMES = 10.0 * SAMPLE_RATE;
 
+// SDL's audio after a device that would not open. Quitting it waits for the driver's device
+// watch to see its stop (ALSA looks every 0.1 s), so that is done on a thread of its own.
+struct AudioRelease {
+    std::thread thread;
+    void wait() {
+        if (thread.joinable()) thread.join();
+    }
+    ~AudioRelease() { wait(); }
+};
+
+AudioRelease& release() {
+    static AudioRelease r;
+    return r;
+}
+
 }  // namespace
 
 AudioMixer::AudioMixer(Output output) : _output(output) {
@@ -39,6 +55,7 @@ AudioMixer::~AudioMixer() {
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::openDevice() {
+    waitForRelease();
     auto mixer = std::make_shared<AudioMixer>(Output::Device);
     if (mixer->startDevice()) return mixer;
     return createSilent();
@@ -60,13 +77,15 @@ bool AudioMixer::startDevice() {
     // No changes allowed: SDL converts to the device's own format behind the callback.
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        release().thread = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
         return false;
     }
     _device = dev;
     SDL_PauseAudioDevice(dev, 0);
     return true;
 }
+
+void AudioMixer::waitForRelease() { release().wait(); }
 
 std::shared_ptr<AudioMixer> AudioMixer::createSilent() { return std::make_shared<AudioMixer>(Output::Silent); }
 
