@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/RecordingSink.h"
@@ -24,19 +23,11 @@ std::shared_ptr<AudioMixer>& installed() {
 // A stall of the main loop is not replayed beyond this (silent output).
 constexpr double MAX_CATCH_UP_FRAMES = 10.0 * SAMPLE_RATE;
 
-// SDL's audio after a device that would not open. Quitting it waits for the driver's device
-// watch to see its stop (ALSA looks every 0.1 s), so that is done on a thread of its own.
-struct AudioRelease {
-    std::thread thread;
-    void wait() {
-        if (thread.joinable()) thread.join();
-    }
-    ~AudioRelease() { wait(); }
-};
-
-AudioRelease& release() {
-    static AudioRelease r;
-    return r;
+// SDL's audio kept up after a device that would not open. Shutting it down waits for the
+// driver's device watch to see its stop (ALSA looks every 0.1 s): that wait is left to the end.
+int& heldAudio() {
+    static int held = 0;
+    return held;
 }
 
 }  // namespace
@@ -55,7 +46,6 @@ AudioMixer::~AudioMixer() {
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::openDevice() {
-    waitForRelease();
     auto mixer = std::make_shared<AudioMixer>(Output::Device);
     if (mixer->startDevice()) return mixer;
     return createSilent();
@@ -77,7 +67,7 @@ bool AudioMixer::startDevice() {
     // No changes allowed: SDL converts to the device's own format behind the callback.
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        release().thread = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+        ++heldAudio();
         return false;
     }
     _device = dev;
@@ -85,7 +75,9 @@ bool AudioMixer::startDevice() {
     return true;
 }
 
-void AudioMixer::waitForRelease() { release().wait(); }
+void AudioMixer::releaseHeldAudio() {
+    for (; heldAudio() > 0; --heldAudio()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 std::shared_ptr<AudioMixer> AudioMixer::createSilent() { return std::make_shared<AudioMixer>(Output::Silent); }
 
