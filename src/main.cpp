@@ -20,6 +20,8 @@
 #include "platform/core/Random.h"
 #include "platform/store/EncryptedStore.h"
 #include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/GameSound.h"
+#include "tambrisk/game/TextureRegionList.h"
 
 namespace {
 
@@ -148,10 +150,14 @@ int main(int argc, char** argv) {
     RunScript script;
     if (cl.script && !loadScript(cl, script)) return 2;
     if (cl.seed) platform::core::Random::seed(*cl.seed);
+    useFolders(cl);
+    // The atlas and the sounds are decoded on threads of their own while the window opens and
+    // the start-up runs up to their first use.
+    tambrisk::game::TextureRegionList::preloadSheet();
+    tambrisk::game::GameSound::preloadSoundSet();
     platform::app::SdlWindowBackend* window = nullptr;
     auto backend = openBackend(cl, script, window);
     if (!backend) return 1;
-    useFolders(cl);
 
     platform::app::Runtime runtime(std::move(backend), cl.frameMs);
     // The native layer lies over the GPU view and hears the input first.

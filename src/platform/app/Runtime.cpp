@@ -36,6 +36,8 @@ Runtime::Runtime(std::unique_ptr<Backend> backend, double frameMs)
 }
 
 Runtime::~Runtime() {
+    // The frames opened the sound device; SDL's audio has to be down before the window's video.
+    audio::AudioMixer::releaseHeldAudio();
     if (currentSlot() == this) currentSlot() = nullptr;
     if (_manualClock) core::Clock::install(nullptr);
 }

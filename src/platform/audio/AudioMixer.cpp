@@ -76,6 +76,12 @@ struct ChannelAllocator {
         return true;
     }
 };
+// SDL's audio kept up after a device that would not open. Shutting it down waits for the
+// driver's device watch to see its stop (ALSA looks every 0.1 s): that wait is left to the end.
+int& heldAudio() {
+    static int held = 0;
+    return held;
+}
 
 }  // namespace
 
@@ -115,12 +121,16 @@ bool AudioMixer::startDevice() {
     // No changes allowed: SDL converts to the device's own format behind the callback.
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ++heldAudio();
         return false;
     }
     _device = dev;
     SDL_PauseAudioDevice(dev, 0);
     return true;
+}
+
+void AudioMixer::releaseHeldAudio() {
+    for (; heldAudio() > 0; --heldAudio()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::createSilent() { return std::make_shared<AudioMixer>(Output::Silent); }

@@ -28,6 +28,9 @@ public:
 
     // The SDL device (SDL_AUDIODRIVER chooses the driver); the silent output when none opens.
     static std::shared_ptr<AudioMixer> openDevice();
+    // Shuts SDL's audio down where devices that would not open left it up (it can take 0.1 s);
+    // whoever opened them calls this before shutting down the rest of SDL.
+    static void releaseHeldAudio();
     static std::shared_ptr<AudioMixer> createSilent();
     static std::shared_ptr<AudioMixer> createManual();
 

@@ -1,10 +1,10 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
-#include <mutex>
-#include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,11 +20,54 @@ namespace platform::net {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("cannot start HTTP");
-    });
+// libcurl and the two dozen libraries it brings in are opened when HTTP is first needed, not
+// with the process: nothing is fetched before the title.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+// The library opened and started, or null when it is missing or will not start. Never closed.
+const Curl* openCurl() {
+    void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static Curl api;
+    bool found = true;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        found = found && fn != nullptr;
+    };
+    bind(api.globalInit, "curl_global_init");
+    bind(api.easyInit, "curl_easy_init");
+    bind(api.easySetopt, "curl_easy_setopt");
+    bind(api.easyGetinfo, "curl_easy_getinfo");
+    bind(api.easyStrerror, "curl_easy_strerror");
+    bind(api.easyCleanup, "curl_easy_cleanup");
+    bind(api.multiInit, "curl_multi_init");
+    bind(api.multiAddHandle, "curl_multi_add_handle");
+    bind(api.multiRemoveHandle, "curl_multi_remove_handle");
+    bind(api.multiPerform, "curl_multi_perform");
+    bind(api.multiInfoRead, "curl_multi_info_read");
+    bind(api.multiCleanup, "curl_multi_cleanup");
+    if (!found || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &api;
+}
+
+// Opened at the first request, on the main thread: started on a thread of its own it could still
+// be setting up OpenSSL while a short run exits and OpenSSL's exit handler tears it down.
+const Curl* curl() {
+    static const Curl* api = openCurl();
+    return api;
 }
 
 // The reply as UTF-8 text, as the runtime decodes it: a byte-order mark dropped, bad bytes replaced.
@@ -38,6 +81,7 @@ std::string replyText(std::string_view body) {
 // The multi handle and the requests in flight, shared with the requests so that cancel() finds
 // its transfer while the client lives and does nothing after.
 struct HttpClientCore {
+    const Curl* api = nullptr;  // with the first request
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> running;
     // Requests answered without a transfer (refused address); sent at the next pump.
@@ -45,22 +89,22 @@ struct HttpClientCore {
 
     ~HttpClientCore() {
         for (auto& [easy, request] : running) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            api->multiRemoveHandle(multi, easy);
+            api->easyCleanup(easy);
             request->_easy = nullptr;
             request->_state = HttpRequest::State::Cancelled;
         }
         running.clear();
         for (auto& request : early) request->_state = HttpRequest::State::Cancelled;
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) api->multiCleanup(multi);
     }
 
     void detach(HttpRequest& request) {
         auto* easy = static_cast<CURL*>(request._easy);
         if (!easy) return;
         request._easy = nullptr;
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        api->multiRemoveHandle(multi, easy);
+        api->easyCleanup(easy);
         running.erase(easy);  // may drop the last reference: the caller holds its own
     }
 
@@ -93,11 +137,7 @@ void HttpRequest::cancel() {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : _options(options), _core(std::make_shared<HttpClientCore>()) {
-    globalInit();
-    _core->multi = curl_multi_init();
-    if (!_core->multi) throw std::runtime_error("cannot start HTTP");
-}
+HttpClient::HttpClient(Options options) : _options(options), _core(std::make_shared<HttpClientCore>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -126,26 +166,32 @@ std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int tim
     if (!isFetchableUrl(url)) return refuse("unsupported URL scheme: " + url);
     if (url.find('\0') != std::string::npos) return refuse("malformed URL");
 
-    CURL* easy = curl_easy_init();
+    if (!_core->multi) {
+        _core->api = curl();
+        if (_core->api) _core->multi = _core->api->multiInit();
+        if (!_core->multi) return refuse("cannot start HTTP");
+    }
+    const Curl& api = *_core->api;
+    CURL* easy = api.easyInit();
     if (!easy) return refuse("cannot start HTTP");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, _options.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_options.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts decoded bytes
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "dolvek/" DOLVEK_VERSION);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClientCore::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->_error);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    if (curl_multi_add_handle(_core->multi, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    api.easySetopt(easy, CURLOPT_URL, url.c_str());
+    api.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    api.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easySetopt(easy, CURLOPT_MAXREDIRS, _options.maxRedirects);
+    api.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_options.connectTimeoutMs));
+    api.easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts decoded bytes
+    api.easySetopt(easy, CURLOPT_USERAGENT, "dolvek/" DOLVEK_VERSION);
+    api.easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpClientCore::write);
+    api.easySetopt(easy, CURLOPT_WRITEDATA, request.get());
+    api.easySetopt(easy, CURLOPT_ERRORBUFFER, request->_error);
+    api.easySetopt(easy, CURLOPT_PRIVATE, request.get());
+    if (api.multiAddHandle(_core->multi, easy) != CURLM_OK) {
+        api.easyCleanup(easy);
         return refuse("cannot start HTTP");
     }
     request->_easy = easy;
@@ -164,10 +210,12 @@ void HttpClient::pump() {
     std::vector<std::shared_ptr<HttpRequest>> answered;
     answered.swap(_core->early);
 
+    // Nothing was ever requested: no transfers to move, nor the library to move them.
+    const Curl* api = _core->api;
     int stillRunning = 0;
-    curl_multi_perform(_core->multi, &stillRunning);
+    if (api) api->multiPerform(_core->multi, &stillRunning);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(_core->multi, &queued)) {
+    while (CURLMsg* msg = api ? api->multiInfoRead(_core->multi, &queued) : nullptr) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         auto it = _core->running.find(easy);
@@ -175,7 +223,7 @@ void HttpClient::pump() {
         auto request = it->second;
         const CURLcode code = msg->data.result;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        api->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         request->_status = status;
         if (code == CURLE_OK) {
             request->_text = request->_binary ? request->_body : replyText(request->_body);
@@ -183,7 +231,7 @@ void HttpClient::pump() {
         } else if (request->_overflow) {
             request->_faultString = HttpEvent::REPLY_TOO_LARGE;
         } else {
-            request->_faultString = request->_error[0] ? request->_error : curl_easy_strerror(code);
+            request->_faultString = request->_error[0] ? request->_error : api->easyStrerror(code);
         }
         request->_body.clear();
         request->_body.shrink_to_fit();
@@ -199,8 +247,8 @@ void HttpClient::pump() {
         if (request->_timeoutMs > 0 && now - request->_startMs >= request->_timeoutMs) expired.push_back(request);
     }
     for (auto& request : expired) {
-        curl_easy_getinfo(static_cast<CURL*>(request->_easy), CURLINFO_RESPONSE_CODE, &request->_status);
-        request->_faultString = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+        api->easyGetinfo(static_cast<CURL*>(request->_easy), CURLINFO_RESPONSE_CODE, &request->_status);
+        request->_faultString = api->easyStrerror(CURLE_OPERATION_TIMEDOUT);
         request->_body.clear();
         _core->detach(*request);
         answered.push_back(std::move(request));

@@ -9,6 +9,7 @@
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/SampleDataEvent.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/core/Preload.h"
 
 namespace tambrisk::game {
 
@@ -36,15 +37,35 @@ GameSound::SoundLoader& loader() {
 // The application's sound files are a few hundred kilobytes; anything far larger is not one.
 constexpr std::size_t MAX_SOUND_FILE = 32u * 1024 * 1024;
 
+std::shared_ptr<Mp3Sound> readSound(const std::filesystem::path& path) {
+    auto bytes = platform::app::Files::readBytes(path, MAX_SOUND_FILE);
+    if (!bytes) return nullptr;
+    return Mp3Sound::fromMp3(std::move(*bytes));
+}
+
+platform::core::Preload<std::shared_ptr<Mp3Sound>>& preloads() {
+    static platform::core::Preload<std::shared_ptr<Mp3Sound>> p;
+    return p;
+}
+
 }  // namespace
+
+void GameSound::preloadSoundSet() {
+    const auto dir = platform::app::Paths::dataDir();
+    if (dir.empty()) return;
+    for (std::string_view name : SOUND_SET) {
+        const auto path = dir / name;
+        preloads().start(path.string(), [path] { return readSound(path); });
+    }
+}
 
 void GameSound::setSoundLoader(SoundLoader l) { loader() = l ? std::move(l) : SoundLoader(fromDataDir); }
 
 GameSound::SoundLoader GameSound::directoryLoader(std::filesystem::path dataDir) {
     return [dir = std::move(dataDir)](const std::string& fileName) -> std::shared_ptr<Mp3Sound> {
-        auto bytes = platform::app::Files::readBytes(dir / fileName, MAX_SOUND_FILE);
-        if (!bytes) return nullptr;
-        return Mp3Sound::fromMp3(std::move(*bytes));
+        const auto path = dir / fileName;
+        if (auto early = preloads().take(path.string())) return std::move(*early);
+        return readSound(path);
     };
 }
 

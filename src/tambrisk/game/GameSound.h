@@ -45,6 +45,9 @@ public:
     static void setSoundLoader(SoundLoader loader);
     // Reads dataDir / fileName and decodes it.
     static SoundLoader directoryLoader(std::filesystem::path dataDir);
+    // Starts reading and decoding every file of the sound set in the data directory, each on a
+    // thread of its own; a directory loader's first load of a file takes what was found there.
+    static void preloadSoundSet();
 
     GameSound();
     ~GameSound() override;

@@ -7,6 +7,7 @@
 #include "platform/app/Paths.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
+#include "platform/core/Preload.h"
 #include "tambrisk/game/TambriskEvent.h"
 
 namespace tambrisk::game {
@@ -32,7 +33,45 @@ int attributeInt(const platform::codec::XmlElement& e, const char* name) {
     return toInt32(platform::codec::parseWholeNumber(e.attribute(name).value_or("")));
 }
 
+// The prebuilt sheet's file as read and, when its header allows, decoded.
+struct Sheet {
+    std::optional<platform::codec::Bytes> png;
+    platform::core::Image image;
+    bool decoded = false;
+};
+
+bool tooLarge(const platform::codec::Bytes& png) {
+    int width = 0, height = 0;
+    return platform::core::readPngSize(png, width, height) &&
+           (width > TextureRegionList::MAX_SIZE || height > TextureRegionList::MAX_SIZE);
+}
+
+// Nothing larger than a sheet the packer could have made is decoded.
+bool decodeSheet(const platform::codec::Bytes& png, platform::core::Image& out) {
+    constexpr int max = TextureRegionList::MAX_SIZE;
+    return platform::core::readPngBytes(png, out, std::int64_t{max} * max, max);
+}
+
+Sheet readSheet(const std::filesystem::path& file) {
+    Sheet sheet;
+    sheet.png = platform::app::Files::readBytes(file);
+    if (sheet.png && !tooLarge(*sheet.png)) sheet.decoded = decodeSheet(*sheet.png, sheet.image);
+    return sheet;
+}
+
+platform::core::Preload<Sheet>& preloads() {
+    static platform::core::Preload<Sheet> p;
+    return p;
+}
+
 }  // namespace
+
+void TextureRegionList::preloadSheet() {
+    const auto dir = platform::app::Paths::dataDir();
+    if (dir.empty()) return;
+    const auto file = dir / TEXTURE_PNG;
+    preloads().start(file.string(), [file] { return readSheet(file); });
+}
 
 TextureRegionList::TextureRegionList() : _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()) {}
 
@@ -137,7 +176,10 @@ bool TextureRegionList::removeEventListener(platform::core::ListenerToken token)
 bool TextureRegionList::loadFromCache() {
     namespace codec = platform::codec;
     const auto dir = platform::app::Paths::dataDir();
-    const auto png = dir.empty() ? std::nullopt : platform::app::Files::readBytes(dir / TEXTURE_PNG);
+    std::optional<Sheet> early = dir.empty() ? std::nullopt : preloads().take((dir / TEXTURE_PNG).string());
+    const auto png = early            ? std::move(early->png)
+                     : dir.empty()    ? std::nullopt
+                                      : platform::app::Files::readBytes(dir / TEXTURE_PNG);
     const auto text = dir.empty() ? std::nullopt : platform::app::Files::readText(dir / TEXTURE_XML);
     resetTable();
     auto fail = [&](const char* file, const char* reason) {
@@ -151,13 +193,11 @@ bool TextureRegionList::loadFromCache() {
     if (!doc) return fail(TEXTURE_XML, "is not an XML document");
     const codec::XmlElement root = doc->root();
     if (root.childText("version") != "1.0") return fail(TEXTURE_XML, "is not a region list of version 1.0");
+    if (tooLarge(*png)) return fail(TEXTURE_PNG, "is larger than a 2048 x 2048 sheet");
     platform::core::Image sheet;
-    // Nothing larger than a sheet the packer could have made is decoded.
-    int sheetWidth = 0, sheetHeight = 0;
-    if (platform::core::readPngSize(*png, sheetWidth, sheetHeight) && (sheetWidth > MAX_SIZE || sheetHeight > MAX_SIZE))
-        return fail(TEXTURE_PNG, "is larger than a 2048 x 2048 sheet");
-    if (!platform::core::readPngBytes(*png, sheet, std::int64_t{MAX_SIZE} * MAX_SIZE, MAX_SIZE))
-        return fail(TEXTURE_PNG, "is not a PNG picture");
+    const bool decoded = early ? early->decoded : decodeSheet(*png, sheet);
+    if (!decoded) return fail(TEXTURE_PNG, "is not a PNG picture");
+    if (early) sheet = std::move(early->image);
 
     _curSize = toInt32(codec::parseWholeNumber(root.childText("size")));
     for (const codec::XmlElement& e : root.children("region")) {

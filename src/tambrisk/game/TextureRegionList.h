@@ -69,6 +69,9 @@ public:
     // loadError then names the file and the reason.
     virtual bool loadFromCache();
     std::string loadError;
+    // Starts reading and decoding the prebuilt sheet on a thread of its own; the next
+    // loadFromCache takes what it found instead of doing that itself.
+    static void preloadSheet();
 
     // The sheet of the packed regions: S x S, transparent, each picture at (x + 1, y + 1), pixels
     // beyond the sheet dropped.

@@ -214,6 +214,24 @@ TEST_F(HttpClientTest, FailuresAreFaults) {
     ::close(bound);
 }
 
+// Before its first transfer a client has no HTTP library to drive: pumped with nothing asked it
+// sends nothing, and what it refuses is still answered at the next pump.
+TEST(HttpClientFresh, RefusedRequestsAreAnsweredBeforeAnyTransfer) {
+    HttpClient fresh;
+    fresh.pump();
+    EXPECT_EQ(fresh.pendingCount(), 0u);
+    Answer answer;
+    auto request = fresh.request("file:///etc/passwd", 1000);
+    listen(request, answer);
+    EXPECT_EQ(answer.events, 0);
+    EXPECT_EQ(fresh.pendingCount(), 1u);
+    fresh.pump();
+    EXPECT_EQ(answer.events, 1);
+    EXPECT_EQ(answer.type, HttpEvent::FAULT);
+    EXPECT_NE(answer.fault.find("unsupported URL scheme"), std::string::npos) << answer.fault;
+    EXPECT_EQ(fresh.pendingCount(), 0u);
+}
+
 TEST_F(HttpClientTest, SlowBodyWithinTheTimeOutArrivesWhole) {
     Answer answer;
     auto request = client.request(server.url("/slow"), 5000);

@@ -313,7 +313,8 @@ TEST_F(GameSoundTest, NamesOutsideTheSoundSetCannotLoad) {
 }
 
 // The application's own files, read from its data directory: a missing or damaged file fails as
-// the name itself would.
+// the name itself would. Decoded ahead on threads of their own, the sounds and the failures are
+// the same.
 TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
     const auto dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "gamesound-data";
     std::filesystem::remove_all(dir);
@@ -323,19 +324,28 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
     platform::app::Paths::setDataDir(dir);
     GameSound::setSoundLoader(nullptr);  // the default: the application's data directory
 
-    auto click = GameSoundFactory::add("sound/click.mp3", true);
-    EXPECT_EQ(click->endPosition(), 5 * 1152);
-    click->playEx();
-    mixer->advance(10000);
-    EXPECT_EQ(framesBy(*click), 5 * 1152);
-    for (const std::string name : {"sound/pickaxe.mp3", "sound/get.mp3"}) {
-        try {
-            GameSoundFactory::add(name);
-            ADD_FAILURE() << name;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "cannot load " + name);
+    std::vector<float> played[2];
+    for (const bool preloaded : {false, true}) {
+        SCOPED_TRACE(preloaded ? "preloaded" : "in place");
+        if (preloaded) GameSound::preloadSoundSet();
+        auto click = GameSoundFactory::add("sound/click.mp3", true);
+        EXPECT_EQ(click->endPosition(), 5 * 1152);
+        click->playEx();
+        mixer->advance(10000);
+        EXPECT_EQ(framesBy(*click), 5 * 1152);
+        played[preloaded] = playedBy(*click);
+        for (const std::string name : {"sound/pickaxe.mp3", "sound/get.mp3"}) {
+            try {
+                GameSoundFactory::add(name);
+                ADD_FAILURE() << name;
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()), "cannot load " + name);
+            }
         }
+        GameSoundFactory::clear();
     }
+    EXPECT_EQ(played[1], played[0]);
+    EXPECT_FALSE(played[0].empty());
     platform::app::Paths::setDataDir({});
     std::filesystem::remove_all(dir);
 }

@@ -339,6 +339,41 @@ TEST(TextureRegionListCache, LoadsThePrebuiltAtlas) {
     EXPECT_EQ(list.textureAtlas->getTexture("B")->pixelAt(2, 2), 0xFF00BB00u);
 }
 
+// Decoded ahead on a thread of its own, the sheet is the one decoded in place: translucent pixels
+// and all, every texture of the atlas pixel for pixel.
+TEST(TextureRegionListCache, PreloadedSheetIsTheSheetDecodedInPlace) {
+    AppDirs dirs;
+    platform::core::Image sheet(64, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            sheet.at(x, y) = (static_cast<std::uint32_t>(x * 4 + y % 4) << 24) | (static_cast<std::uint32_t>(y * 4) << 16) |
+                             (static_cast<std::uint32_t>(x * 3) << 8) | static_cast<std::uint32_t>(x ^ y);
+    dirs.writeSheet(sheet);
+    dirs.write("texture.xml", regionList("1.0", kFixtureRegions +
+                                                    std::string("<region name='W' x='0' y='0' width='64' height='64'/>")));
+    TextureRegionList inPlace;
+    ASSERT_TRUE(inPlace.loadFromCache());
+    TextureRegionList::preloadSheet();
+    TextureRegionList early;
+    ASSERT_TRUE(early.loadFromCache());
+    EXPECT_EQ(early.loadError, "");
+    ASSERT_EQ(early.regions().size(), inPlace.regions().size());
+    for (const char* name : {"A", "B", "W"}) {
+        const auto want = inPlace.textureAtlas->getTexture(name);
+        const auto got = early.textureAtlas->getTexture(name);
+        ASSERT_NE(got, nullptr) << name;
+        ASSERT_EQ(got->width(), want->width()) << name;
+        ASSERT_EQ(got->height(), want->height()) << name;
+        for (int y = 0; y < want->height(); ++y)
+            for (int x = 0; x < want->width(); ++x)
+                ASSERT_EQ(got->pixelAt(x, y), want->pixelAt(x, y)) << name << " " << x << "," << y;
+    }
+    // Taken once: the next load reads the file again.
+    dirs.write("texture.png", "not a picture");
+    EXPECT_FALSE(early.loadFromCache());
+    EXPECT_NE(early.loadError.find("texture.png: is not a PNG picture"), std::string::npos) << early.loadError;
+}
+
 TEST(TextureRegionListCache, SheetLargerThanThePackerMakesIsNotDecoded) {
     for (const int side : {TextureRegionList::MAX_SIZE, TextureRegionList::MAX_SIZE + 1}) {
         AppDirs dirs;
@@ -350,6 +385,10 @@ TEST(TextureRegionListCache, SheetLargerThanThePackerMakesIsNotDecoded) {
             EXPECT_NE(list.loadError.find("texture.png: is larger than a 2048 x 2048 sheet"), std::string::npos)
                 << list.loadError;
         }
+        TextureRegionList::preloadSheet();
+        TextureRegionList early;
+        EXPECT_EQ(early.loadFromCache(), side == TextureRegionList::MAX_SIZE) << side;
+        EXPECT_EQ(early.loadError, list.loadError) << side;
     }
 }
 
@@ -457,6 +496,25 @@ TEST_P(TextureRegionListBadCache, FailsWithTheTableEmptiedAndAllElseKept) {
     EXPECT_FALSE(list.cached);
     EXPECT_EQ(list.curSize(), 1024);
     EXPECT_EQ(list.textureAtlas, atlas);
+}
+
+// A sheet read and decoded ahead fails with the very error of one read in place.
+TEST_P(TextureRegionListBadCache, PreloadedSheetFailsTheSameWay) {
+    AppDirs dirs;
+    const BadCache& c = GetParam();
+    if (c.xml) dirs.write("texture.xml", c.xml);
+    if (c.sheetBytes)
+        dirs.write("texture.png", c.sheetBytes);
+    else if (c.sheet)
+        dirs.writeSheet(fixtureSheet());
+    TextureRegionList inPlace;
+    EXPECT_FALSE(inPlace.loadFromCache());
+    TextureRegionList::preloadSheet();
+    TextureRegionList early;
+    EXPECT_FALSE(early.loadFromCache());
+    EXPECT_EQ(early.loadError, inPlace.loadError);
+    EXPECT_TRUE(early.regions().empty());
+    EXPECT_FALSE(early.cached);
 }
 
 const std::string kBadVersion = regionList("1.1", kFixtureRegions);
