@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "platform/app/HeadlessBackend.h"
+#include "platform/app/InputEvent.h"
 #include "platform/app/NativeStageBinding.h"
 #include "platform/app/Paths.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Image.h"
 #include "platform/core/Timer.h"
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/Stage.h"
@@ -357,6 +359,77 @@ TEST(MainLifecycle, DeactivationSavesAndEnds) {
     EXPECT_TRUE(app.store->getItem("setting"));
     EXPECT_TRUE(app.store->getItem("game"));
     EXPECT_FALSE(app.store->getItem("save"));
+}
+
+// The mean brightness (0 to 255) of a rectangle of the 320 x 430 view in a window screenshot,
+// through the stage's viewport.
+double meanOfView(const platform::core::Image& shot, const platform::scene::Rectangle& vp, double x, double y, double w,
+                  double h) {
+    const double sx = vp.width / 320, sy = vp.height / 430;
+    const int x0 = static_cast<int>(vp.x + x * sx), x1 = static_cast<int>(vp.x + (x + w) * sx);
+    const int y0 = static_cast<int>(vp.y + y * sy), y1 = static_cast<int>(vp.y + (y + h) * sy);
+    double sum = 0;
+    long n = 0;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px, ++n) {
+            const std::uint32_t p = shot.at(px, py);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    return n > 0 ? sum / (3.0 * n) : 0;
+}
+
+// A window resized while the game is paused keeps the dimmed pause screen over the board and the
+// score bar, laid out in the new viewport; back at the first size the picture is as it was.
+TEST(MainLoop, PauseScreenStaysDimmedThroughResizes) {
+    App app(480, 720);
+    std::vector<platform::app::InputEvent> queued;
+    app.runtime->setInputSource([&](long, std::vector<platform::app::InputEvent>& out) {
+        out.insert(out.end(), queued.begin(), queued.end());
+        queued.clear();
+    });
+    auto& backend = static_cast<platform::app::HeadlessBackend&>(app.runtime->backend());
+    app.frames(100);
+    // Start, the title menu's first button, at (160, 120) of the view.
+    queued = {platform::app::PointerDown{240, 230}, platform::app::PointerUp{240, 230}};
+    app.frames(150);
+    // Left of the pause buttons, and the score bar.
+    struct Area {
+        const char* name;
+        double x, y, w, h;
+    };
+    const Area areas[] = {{"board", 4, 40, 88, 380}, {"score bar", 0, 0, 320, 20}};
+    const auto playing = backend.screenshot();
+    queued = {platform::app::KeyDown{platform::app::KEY_ESCAPE}};
+    app.frames(5);
+    ASSERT_TRUE(GameScreen::scrBase->paused());
+    const auto paused = backend.screenshot();
+    const auto firstVp = app.runtime->stage().viewPort();
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.name);
+        EXPECT_LT(meanOfView(paused, firstVp, a.x, a.y, a.w, a.h),
+                  0.6 * meanOfView(playing, firstVp, a.x, a.y, a.w, a.h));
+    }
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{900, 600}, Size{480, 854}, Size{640, 960}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        backend.resize(size.w, size.h);
+        app.frames(5);
+        ASSERT_TRUE(GameScreen::scrBase->paused());
+        const auto shot = backend.screenshot();
+        const auto vp = app.runtime->stage().viewPort();
+        ASSERT_NE(vp, firstVp);
+        for (const auto& a : areas) {
+            SCOPED_TRACE(a.name);
+            // Scaled the same picture has about the same brightness; undimmed it has 2.5 times it.
+            EXPECT_NEAR(meanOfView(shot, vp, a.x, a.y, a.w, a.h), meanOfView(paused, firstVp, a.x, a.y, a.w, a.h),
+                        0.1 * meanOfView(paused, firstVp, a.x, a.y, a.w, a.h) + 1);
+        }
+    }
+    backend.resize(480, 720);
+    app.frames(5);
+    EXPECT_TRUE(backend.screenshot().pixels == paused.pixels);
 }
 
 }  // namespace
