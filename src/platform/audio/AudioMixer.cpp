@@ -76,6 +76,7 @@ struct ChannelAllocator {
         return true;
     }
 };
+
 // SDL's audio kept up after a device that would not open. Shutting it down waits for the
 // driver's device watch to see its stop (ALSA looks every 0.1 s): that wait is left to the end.
 int& heldAudio() {
