@@ -232,6 +232,15 @@ void ComDolvekPuzzle::prepareStage(bool forTitle, std::string& playStatus) {
     }
 
     if (!forTitle) {
+        // The first drops and their tweens, made now rather than at the first taps; like the lists
+        // the taps fill, which hold as many panels as the board.
+        _group.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
+        _hitPoints.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
+        _fallSmoke.reserve(static_cast<std::size_t>(_mapCols));
+        while (_falls.size() < FALLS_MADE_AHEAD) {
+            const auto fall = newFall();
+            fall->tween = makeFallTween(fall);
+        }
         _resumedGame = saved.has_value();
         _scoreFolded = false;
         if (saved) {
@@ -597,57 +606,65 @@ void ComDolvekPuzzle::fallPanels(std::int32_t first, std::int32_t last) {
     }
     if (entries.empty()) return;
 
-    if (!fall->tween) {
-        namespace tw = platform::tween;
-        std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
-        std::weak_ptr<Fall> weakFall = fall;
-        using Move = void (*)(const FallEntry&);
-        auto each = [self, weakFall](Move fn) {
-            return [self, weakFall, fn] {
-                auto me = self.lock();
-                auto f = weakFall.lock();
-                if (!me || !f) return;
-                for (const auto& e : f->entries) {
-                    // A panel broken during its drop went to its pool and may be placed anew.
-                    if (!me->stillDropping(e)) continue;
-                    fn(e);
-                    me->_view->panelChanged(e.panel);
-                }
-            };
-        };
-        auto land = [self, weakFall] {
+    if (!fall->tween) fall->tween = makeFallTween(fall);
+    // A tween made ahead is still idle, which replay plays as well.
+    if (fall->tween->replay()) _tweens.push_back(fall->tween);
+}
+
+std::shared_ptr<platform::tween::Tween> ComDolvekPuzzle::makeFallTween(const std::shared_ptr<Fall>& fall) {
+    namespace tw = platform::tween;
+    std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
+    std::weak_ptr<Fall> weakFall = fall;
+    using Move = void (*)(const FallEntry&);
+    auto each = [self, weakFall](Move fn) {
+        return [self, weakFall, fn] {
             auto me = self.lock();
             auto f = weakFall.lock();
-            if (me && f) me->landPanels(f->entries);
+            if (!me || !f) return;
+            for (const auto& e : f->entries) {
+                // A panel broken during its drop went to its pool and may be placed anew.
+                if (!me->stillDropping(e)) continue;
+                fn(e);
+                me->_view->panelChanged(e.panel);
+            }
         };
-        auto tween = _tweenManager->create(tw::sequence(
-            tw::wait(0.5), tw::call(land), tw::wait(0.02),
-            tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
-            tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
-            tw::call(each([](const FallEntry& e) {
-                e.panel->y = e.target;
-                e.panel->alpha = 1;
-            }))));
-        tween->keepParts();
-        std::weak_ptr<tw::Tween> weakTween = tween;
-        tween->onComplete([self, weakTween] {
-            auto me = self.lock();
-            auto t = weakTween.lock();
-            if (me && t) me->onTweenCompleted(t);
-        });
-        fall->tween = tween;
-        _tweens.push_back(tween);
-        tween->play();
-    } else if (fall->tween->replay()) {
-        _tweens.push_back(fall->tween);
-    }
+    };
+    auto land = [self, weakFall] {
+        auto me = self.lock();
+        auto f = weakFall.lock();
+        if (me && f) me->landPanels(f->entries);
+    };
+    auto tween = _tweenManager->create(tw::sequence(
+        tw::wait(0.5), tw::call(land), tw::wait(0.02),
+        tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
+        tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
+        tw::call(each([](const FallEntry& e) {
+            e.panel->y = e.target;
+            e.panel->alpha = 1;
+        }))));
+    tween->keepParts();
+    std::weak_ptr<tw::Tween> weakTween = tween;
+    tween->onComplete([self, weakTween] {
+        auto me = self.lock();
+        auto t = weakTween.lock();
+        if (me && t) me->onTweenCompleted(t);
+    });
+    return tween;
 }
 
 std::shared_ptr<ComDolvekPuzzle::Fall> ComDolvekPuzzle::idleFall() {
     // A completed drop has left its manager's list; a stopped one may still be in it and is not taken.
+    // One made ahead has not played yet.
     for (const auto& f : _falls)
-        if (!f->tween || f->tween->completed()) return f;
-    return _falls.emplace_back(std::make_shared<Fall>());
+        if (!f->tween || f->tween->completed() || f->tween->state() == platform::tween::Tween::State::Idle) return f;
+    return newFall();
+}
+
+std::shared_ptr<ComDolvekPuzzle::Fall> ComDolvekPuzzle::newFall() {
+    auto& fall = _falls.emplace_back(std::make_shared<Fall>());
+    // As many as the board holds, so that no drop grows the list while it is played.
+    fall->entries.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
+    return fall;
 }
 
 bool ComDolvekPuzzle::stillDropping(const FallEntry& e) const {

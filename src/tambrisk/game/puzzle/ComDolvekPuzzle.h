@@ -282,6 +282,10 @@ private:
     void breakPanel(const std::shared_ptr<DolvekPzlPanel>& panel);
     // A drop whose tween is free to play again, or a new one.
     std::shared_ptr<Fall> idleFall();
+    // A drop added to the kept ones, its list's room made for a whole board.
+    std::shared_ptr<Fall> newFall();
+    // The drop's tween, kept, not yet played.
+    std::shared_ptr<platform::tween::Tween> makeFallTween(const std::shared_ptr<Fall>& fall);
     void onTweenCompleted(const std::shared_ptr<platform::tween::Tween>& tween);
     void landPanels(const std::vector<FallEntry>& entries);
     [[nodiscard]] bool stillDropping(const FallEntry& e) const;
@@ -330,6 +334,7 @@ private:
     std::vector<std::shared_ptr<DolvekPzlChara>> _charas;
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
     // Kept between taps for their buffers.
+    static constexpr std::size_t FALLS_MADE_AHEAD = 4;  // as many drops as dense play has at once
     std::vector<std::shared_ptr<Fall>> _falls;
     std::vector<bool> _fallSmoke;
     std::vector<std::shared_ptr<DolvekPzlPanel>> _group;

@@ -92,6 +92,30 @@ TEST_F(PuzzleTest, LaterDropsReplayTheTweensOfEarlierOnesWithTheirOwnPanels) {
     EXPECT_EQ(std::count(view->sounds.begin(), view->sounds.end(), Sound::Ground), 3);
 }
 
+TEST_F(PuzzleTest, DropsReadyBeforeTheFirstTapRunOnlyWhenPlayedAndMoreThanThoseAllLand) {
+    // Six columns apart from each other, each a panel of colour 2 on three of colour 0.
+    Saved s = ground();
+    const std::vector<int> columns{4, 6, 8, 10, 12, 14};
+    for (int c : columns) s.cell(c, 34, '.').cell(c, 37, '2').cell(c, 38, '0').cell(c, 39, '0').cell(c, 40, '0');
+    resume(s);
+    EXPECT_EQ(game->runningTweens(), 0u);
+    EXPECT_EQ(tweens.runningCount(), 0u);
+    std::vector<std::shared_ptr<DolvekPzlPanel>> tops;
+    for (int c : columns) tops.push_back(game->getMap(c, 37));
+    for (int c : columns) tap(c, 39);
+    EXPECT_EQ(game->runningTweens(), columns.size());
+    tweens.advance(0.6);
+    EXPECT_EQ(game->runningTweens(), 0u);
+    EXPECT_EQ(tweens.runningCount(), 0u);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(game->getMap(columns[i], 40), tops[i]) << columns[i];
+        EXPECT_FALSE(tops[i]->falling) << columns[i];
+        EXPECT_DOUBLE_EQ(tops[i]->y, 40 * 32) << columns[i];
+        EXPECT_DOUBLE_EQ(tops[i]->alpha, 1) << columns[i];
+    }
+    EXPECT_EQ(std::count(view->sounds.begin(), view->sounds.end(), Sound::Ground), 6);
+}
+
 TEST_F(PuzzleTest, BreakWithNothingAboveMakesNoDrop) {
     Saved s = ground();
     s.cell(5, 34, '.').cell(6, 34, '.').cell(7, 34, '.').cell(5, 40, '0').cell(6, 40, '0').cell(7, 40, '0');
