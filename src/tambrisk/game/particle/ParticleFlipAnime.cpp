@@ -89,6 +89,11 @@ void ParticleFlipAnime::stopTweens(bool dropKept) {
         r.tween->stop();
         if (!r.tween->kept()) r.tween->removeEventListener(r.token);
     }
+    // The list's buffer back, so that the next play does not make it anew.
+    if (_tweens.empty()) {
+        tweens.clear();
+        _tweens.swap(tweens);
+    }
     if (!dropKept) return;
     for (auto& l : _listened)
         if (auto t = l.tween.lock()) t->removeEventListener(l.token);
