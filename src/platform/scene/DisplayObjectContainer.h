@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool contains(const DisplayObject* child) const;
     [[nodiscard]] int numChildren() const { return static_cast<int>(_children.size()); }
     [[nodiscard]] const std::vector<std::shared_ptr<DisplayObject>>& children() const { return _children; }
+    // Room for n children, for a container whose children come and go in play.
+    void reserveChildren(std::size_t n) { _children.reserve(n); }
 
     [[nodiscard]] Rectangle getBounds(const DisplayObject* targetSpace) const override;
     std::shared_ptr<DisplayObject> hitTest(Point local, bool forTouch = false) override;

@@ -26,6 +26,8 @@ public:
     void put(const std::shared_ptr<Particle>& emitter);
     // Appended to the running emitters (the caller plays it).
     void run(const std::shared_ptr<Particle>& emitter);
+    // Room for n running emitters, so that a peak of effects does not grow the list.
+    void reserveRunning(std::size_t n) { _running.reserve(n); }
     // Steps every running emitter, from the last to the first, and pools the finished ones.
     void update(int dt);
 

@@ -315,13 +315,31 @@ std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::str
 }
 
 void DolvekPzlDisplay::topUpPools() {
-    for (const auto& [name, n] : {std::pair<const char*, std::size_t>{"hit", 5}, {"great", 3}, {"smoke", 18}}) {
-        while (_particles->pooledCount(name) < n) {
-            auto e = makeEmitter(name);
+    // Per pool: its emitters and the pictures each puts on the room at once (as makeEmitter makes
+    // them).
+    struct Pool {
+        const char* name;
+        std::size_t emitters, pictures;
+    };
+    constexpr std::array<Pool, 3> pools{{{"hit", 5, 30}, {"great", 3, 1}, {"smoke", 18, 1}}};
+    std::size_t emitters = SPARE_SMOKE, pictures = SPARE_SMOKE;
+    for (const auto& pool : pools) {
+        emitters += pool.emitters;
+        pictures += pool.emitters * pool.pictures;
+        while (_particles->pooledCount(pool.name) < pool.emitters) {
+            auto e = makeEmitter(pool.name);
             if (!e) return;
             _particles->put(e);
         }
     }
+    while (_spareSmoke.size() < SPARE_SMOKE) {
+        auto e = makeEmitter("smoke");
+        if (!e) return;
+        _spareSmoke.push_back(std::move(e));
+    }
+    // So that a peak of effects grows neither the running list nor the room's children.
+    _particles->reserveRunning(emitters);
+    if (const auto room = GameScreen::roomViewer) room->reserveChildren(room->numChildren() + pictures);
 }
 
 void DolvekPzlDisplay::releaseLayers() {
@@ -383,6 +401,8 @@ void DolvekPzlDisplay::finalize() {
     releaseStatusBar();
     releaseField();
     _particles->finalizeAll();
+    for (auto& e : _spareSmoke) e->finalize();
+    _spareSmoke.clear();
     for (const char* name : {"hit", "great", "smoke"}) _particles->addPool(name);
     for (auto& c : _captions)
         if (c->tween) c->tween->stop();
@@ -546,8 +566,13 @@ void DolvekPzlDisplay::backgroundMoved(std::int32_t layer, double px, double py)
 // ---------------------------------------------------------------- effects
 
 std::shared_ptr<particle::Particle> DolvekPzlDisplay::takeEmitter(const std::string& cacheName) {
-    auto e = _particles->take(cacheName);
-    return e ? e : makeEmitter(cacheName);
+    if (auto e = _particles->take(cacheName)) return e;
+    if (cacheName == "smoke" && !_spareSmoke.empty()) {
+        auto e = std::move(_spareSmoke.back());
+        _spareSmoke.pop_back();
+        return e;
+    }
+    return makeEmitter(cacheName);
 }
 
 void DolvekPzlDisplay::hitMarks(const std::vector<std::pair<double, double>>& points) {

@@ -192,6 +192,10 @@ private:
     std::array<std::shared_ptr<platform::scene::Image>, 5> _bombFlashes;
 
     std::unique_ptr<particle::ParticleCache> _particles;
+    // Smoke emitters made ahead for the peaks that empty the pool, taken only then, as new ones
+    // would be: a puff keeps its turn from one use to the next, so the pool's order shows.
+    static constexpr std::size_t SPARE_SMOKE = 6;
+    std::vector<std::shared_ptr<particle::Particle>> _spareSmoke;
     std::vector<std::shared_ptr<Caption>> _captions;  // one per great emitter, while the emitters last
     std::vector<std::shared_ptr<platform::tween::Tween>> _tweens;
 
