@@ -60,6 +60,7 @@ private:
     Rectangle _viewPort;
     std::vector<Touch> _touches;
     std::vector<Touch> _sent;  // the list of the last touch event, kept for its buffer
+    static constexpr std::size_t FRAME_LISTENERS_RESERVED = 256;
     std::vector<std::shared_ptr<DisplayObject>> _frameListeners;  // reused every frame
 };
 
