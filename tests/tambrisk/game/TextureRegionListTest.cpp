@@ -476,16 +476,21 @@ struct BadCache {
 
 void PrintTo(const BadCache& c, std::ostream* os) { *os << c.what; }
 
-class TextureRegionListBadCache : public testing::TestWithParam<BadCache> {};
+class TextureRegionListBadCache : public testing::TestWithParam<BadCache> {
+protected:
+    static void writeCase(AppDirs& dirs, const BadCache& c) {
+        if (c.xml) dirs.write("texture.xml", c.xml);
+        if (c.sheetBytes)
+            dirs.write("texture.png", c.sheetBytes);
+        else if (c.sheet)
+            dirs.writeSheet(fixtureSheet());
+    }
+};
 
 TEST_P(TextureRegionListBadCache, FailsWithTheTableEmptiedAndAllElseKept) {
     AppDirs dirs;
     const BadCache& c = GetParam();
-    if (c.xml) dirs.write("texture.xml", c.xml);
-    if (c.sheetBytes)
-        dirs.write("texture.png", c.sheetBytes);
-    else if (c.sheet)
-        dirs.writeSheet(fixtureSheet());
+    writeCase(dirs, c);
     TextureRegionList list;
     list.addBitmapData(picture(600, 2), "Before");
     auto atlas = list.createTextureAtlas();
@@ -502,11 +507,7 @@ TEST_P(TextureRegionListBadCache, FailsWithTheTableEmptiedAndAllElseKept) {
 TEST_P(TextureRegionListBadCache, PreloadedSheetFailsTheSameWay) {
     AppDirs dirs;
     const BadCache& c = GetParam();
-    if (c.xml) dirs.write("texture.xml", c.xml);
-    if (c.sheetBytes)
-        dirs.write("texture.png", c.sheetBytes);
-    else if (c.sheet)
-        dirs.writeSheet(fixtureSheet());
+    writeCase(dirs, c);
     TextureRegionList inPlace;
     EXPECT_FALSE(inPlace.loadFromCache());
     TextureRegionList::preloadSheet();
