@@ -11,8 +11,7 @@ void ParticleCache::addPool(const std::string& cacheName) { _pools[cacheName]; }
 std::shared_ptr<Particle> ParticleCache::take(const std::string& cacheName) {
     auto it = _pools.find(cacheName);
     if (it == _pools.end() || it->second.empty()) return nullptr;
-    auto emitter = it->second.front();
-    it->second.erase(it->second.begin());
+    auto emitter = it->second.take();
     emitter->rewind();
     return emitter;
 }
@@ -22,8 +21,8 @@ void ParticleCache::put(const std::shared_ptr<Particle>& emitter) {
     auto it = _pools.find(emitter->cacheName);
     if (it == _pools.end()) return;
     // An emitter sits in a pool at most once.
-    if (std::find(it->second.begin(), it->second.end(), emitter) != it->second.end()) return;
-    it->second.push_back(emitter);
+    if (it->second.contains(emitter)) return;
+    it->second.put(emitter);
 }
 
 void ParticleCache::run(const std::shared_ptr<Particle>& emitter) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tambrisk/game/particle/Particle.h"
+#include "tambrisk/general/FifoPool.h"
 
 namespace tambrisk::game::particle {
 
@@ -39,8 +40,7 @@ public:
     void finalizeAll();
 
 private:
-    // First in, first out; vectors, as a deque turning over allocates at each of its blocks.
-    std::map<std::string, std::vector<std::shared_ptr<Particle>>> _pools;
+    std::map<std::string, general::FifoPool<std::shared_ptr<Particle>>> _pools;
     std::vector<std::shared_ptr<Particle>> _running;
 };
 

@@ -27,7 +27,7 @@ void ParticleFlipAnime::prepareCache(int n) {
     _listened.reserve(room);
     _idle.reserve(room);
     positions.reserve(room);
-    while (static_cast<int>(_idle.size()) < n) _idle.push_back(makeCopy());
+    while (static_cast<int>(_idle.size()) < n) _idle.put(makeCopy());
     // Lists that hold the whole pool in play, so that they do not grow in the middle of a game.
     _inPlay.reserve(_idle.size());
     _stepping.reserve(_idle.size());
@@ -43,8 +43,7 @@ void ParticleFlipAnime::generateImage() {
     for (const auto& point : positions) {
         std::shared_ptr<FlipAnime> copy;
         if (!_idle.empty()) {
-            copy = _idle.front();
-            _idle.erase(_idle.begin());
+            copy = _idle.take();
             copy->setVisible(true);
         } else {
             copy = makeCopy();
@@ -105,7 +104,7 @@ void ParticleFlipAnime::retire(const std::shared_ptr<FlipAnime>& copy) {
     if (it == _inPlay.end()) return;  // already back in the pool
     copy->stop();
     if (container()) container()->removeChild(copy);
-    _idle.push_back(copy);
+    _idle.put(copy);
     _inPlay.erase(it);
 }
 
@@ -141,7 +140,7 @@ void ParticleFlipAnime::rewind() {
             copy->stop();
             if (container()) container()->removeChild(copy);
         }
-        _idle.push_back(copy);
+        _idle.put(copy);
     }
     _inPlay.clear();
     stopTweens(false);

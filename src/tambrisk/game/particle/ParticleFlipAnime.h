@@ -7,6 +7,7 @@
 #include "platform/scene/Geometry.h"
 #include "platform/tween/Tween.h"
 #include "tambrisk/FlipAnime.h"
+#include "tambrisk/general/FifoPool.h"
 #include "tambrisk/game/particle/Particle.h"
 
 namespace tambrisk::game::particle {
@@ -35,7 +36,7 @@ public:
     void finalize() override;
 
     [[nodiscard]] const std::vector<std::shared_ptr<FlipAnime>>& copiesInPlay() const { return _inPlay; }
-    [[nodiscard]] const std::vector<std::shared_ptr<FlipAnime>>& idleCopies() const { return _idle; }
+    [[nodiscard]] const general::FifoPool<std::shared_ptr<FlipAnime>>& idleCopies() const { return _idle; }
     [[nodiscard]] std::size_t runningTweens() const { return _tweens.size(); }
 
     std::shared_ptr<FlipAnime> source;
@@ -69,7 +70,7 @@ private:
     std::vector<std::shared_ptr<FlipAnime>> _inPlay;
     std::vector<std::shared_ptr<FlipAnime>> _stepping;  // update's copy of _inPlay, kept for its buffer
     // First in, first out; a vector, as a deque turning over allocates at each of its blocks.
-    std::vector<std::shared_ptr<FlipAnime>> _idle;
+    general::FifoPool<std::shared_ptr<FlipAnime>> _idle;
     std::vector<Running> _tweens;
     std::vector<Listened> _listened;  // kept tweens, listened to across their plays
     bool _generated = false;

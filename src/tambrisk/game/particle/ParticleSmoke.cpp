@@ -82,15 +82,14 @@ void ParticleSmoke::prepareCache(int n) {
         auto puff = std::make_shared<ParticleSmokeImage>(this);
         puff->preparePicture(atlasPicture);
         puff->prepareTween(lastScale, lastAlpha, imageTime);
-        _idle.push_back(std::move(puff));
+        _idle.put(std::move(puff));
     }
 }
 
 void ParticleSmoke::emit() {
     std::shared_ptr<ParticleSmokeImage> puff;
     if (!_idle.empty()) {
-        puff = _idle.front();
-        _idle.erase(_idle.begin());
+        puff = _idle.take();
     } else {
         puff = std::make_shared<ParticleSmokeImage>(this);
     }
@@ -121,7 +120,7 @@ void ParticleSmoke::removeImage(const std::shared_ptr<ParticleImage>& image) {
     // A puff taken back early (by rewind) stops moving while it waits.
     puff->stopTween();
     puff->setParticleFinished(false);
-    _idle.push_back(std::move(puff));
+    _idle.put(std::move(puff));
 }
 
 void ParticleSmoke::finalize() {

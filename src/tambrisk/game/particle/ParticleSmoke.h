@@ -8,6 +8,7 @@
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/game/particle/Particle.h"
 #include "tambrisk/game/particle/ParticleSmokeImage.h"
+#include "tambrisk/general/FifoPool.h"
 
 namespace tambrisk::game::particle {
 
@@ -65,7 +66,7 @@ private:
     void releaseOwnTexture();
 
     static inline std::weak_ptr<TextureRegionList> _textureRegions;
-    std::vector<std::shared_ptr<ParticleSmokeImage>> _idle;  // first in, first out, without a deque's turnover
+    general::FifoPool<std::shared_ptr<ParticleSmokeImage>> _idle;
     double _carry = 0;
     bool _burst = false;
     std::shared_ptr<platform::scene::Texture> _ownTexture;

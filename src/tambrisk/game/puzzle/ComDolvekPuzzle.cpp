@@ -141,25 +141,6 @@ void ComDolvekPuzzle::scrapPanel(const PanelPtr& panel) {
     _panelCache[static_cast<std::size_t>(std::clamp(panel->panelColor(), 0, _numPanelColors - 1))].put(panel);
 }
 
-PanelPtr ComDolvekPuzzle::PanelPool::take() {
-    PanelPtr panel = std::move(items[head++]);
-    if (head == items.size()) clear();
-    return panel;
-}
-
-void ComDolvekPuzzle::PanelPool::put(const PanelPtr& panel) {
-    if (head > 0 && items.size() == items.capacity()) {
-        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
-        head = 0;
-    }
-    items.push_back(panel);
-}
-
-void ComDolvekPuzzle::PanelPool::clear() {
-    items.clear();
-    head = 0;
-}
-
 std::int32_t ComDolvekPuzzle::newPanelColor() const {
     // The last 200 units of every 1000 draw only three colours.
     const std::int32_t colors = std::fmod(_scrollLeft, 1000) >= 800 ? 3 : _numPanelColors;

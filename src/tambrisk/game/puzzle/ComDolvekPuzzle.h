@@ -11,6 +11,7 @@
 #include "tambrisk/game/Command.h"
 #include "tambrisk/game/puzzle/DolvekPzlChara.h"
 #include "tambrisk/game/puzzle/DolvekPzlPanel.h"
+#include "tambrisk/general/FifoPool.h"
 #include "tambrisk/game/puzzle/DolvekPzlView.h"
 #include "tambrisk/general/IntPoint.h"
 
@@ -250,16 +251,6 @@ private:
         std::vector<FallEntry> entries;
         std::shared_ptr<platform::tween::Tween> tween;
     };
-    // A first-in, first-out list of free panels over a vector, whose buffer is kept: taking moves
-    // the front on, returning packs the list when the buffer is full.
-    struct PanelPool {
-        std::vector<std::shared_ptr<DolvekPzlPanel>> items;
-        std::size_t head = 0;
-        [[nodiscard]] bool empty() const { return head == items.size(); }
-        std::shared_ptr<DolvekPzlPanel> take();
-        void put(const std::shared_ptr<DolvekPzlPanel>& panel);
-        void clear();
-    };
 
     std::shared_ptr<DolvekPzlPanel>& slot(std::int32_t x, std::int32_t y);
     [[nodiscard]] std::weak_ptr<ComDolvekPuzzle> weakSelf();
@@ -316,7 +307,7 @@ private:
     std::int32_t _mapRows;
     std::int32_t _numPanelColors = 4;
     std::vector<std::shared_ptr<DolvekPzlPanel>> _map;
-    std::array<PanelPool, 4> _panelCache;
+    std::array<general::FifoPool<std::shared_ptr<DolvekPzlPanel>>, 4> _panelCache;
     general::IntPoint _mapStartPos;
 
     double _scrollLeft = 0;
