@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ExpectedErrors.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/net/LoopbackServer.h"
@@ -277,6 +278,7 @@ TEST_F(HttpClientTest, CancelledRequestSendsNothing) {
 }
 
 TEST_F(HttpClientTest, DroppedRequestStillRunsAndAThrowingListenerIsContained) {
+    dolvek::test::expectCaughtErrors(1, "boom");
     platform::core::ErrorBarrier::resetCount();
     Answer answer;
     {

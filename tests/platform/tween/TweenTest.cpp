@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ExpectedErrors.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/tween/TweenManager.h"
 
@@ -401,6 +402,9 @@ TEST_F(TweenTest, ErrorsEndOnlyWhereTheyArise) {
     const Property<Fragile> THROWS([](const Fragile& f) { return f.v; },
                                    [](Fragile&, double) { throw std::runtime_error("setter"); });
     auto fragile = std::make_shared<Fragile>();
+    dolvek::test::expectCaughtErrors(1, "setter");
+    dolvek::test::expectCaughtErrors(1, "call");
+    dolvek::test::expectCaughtErrors(1, "listener");
     auto bad = tm.start(sequence(wait(0.1), to(fragile, THROWS, 1, 0.1)));
     int after = 0;
     auto good = tm.start(sequence(call([] { throw std::runtime_error("call"); }), call([&] { ++after; }),
