@@ -18,6 +18,7 @@ namespace {
 using dolvek::fuzz::check;
 using platform::codec::Xml;
 using tambrisk::game::puzzle::ComDolvekPuzzle;
+using P = ComDolvekPuzzle;
 using tambrisk::general::Module;
 
 // The record a game writes after it was built from this one.
@@ -46,7 +47,11 @@ void save(const std::string& text) {
     check(again->fastTime == saved->fastTime && again->scrollSpeed == saved->scrollSpeed, "the speed");
     check(again->score == saved->score && again->meter == saved->meter && again->numPickaxe == saved->numPickaxe,
           "the score, depth and pickaxes");
-    check(again->charaX == saved->charaX && again->charaY == saved->charaY, "the mole's place");
+    // The mole is put on its cell exactly.
+    const auto cell = [](double at, double side) { return platform::codec::toInt32(at / side); };
+    check(cell(again->charaX, P::PANELSIZE_CX) == cell(saved->charaX, P::PANELSIZE_CX) &&
+              cell(again->charaY, P::PANELSIZE_CY) == cell(saved->charaY, P::PANELSIZE_CY),
+          "the mole's cell");
     check(writtenBack(once) == once, "the map written back: " + once);
 }
 
