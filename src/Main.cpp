@@ -63,7 +63,7 @@ int Main::DEVICE_CY = 480;
 namespace {
 
 // To the nearest whole pixel, halves upwards.
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int roundHalfUp(double v) { return platform::codec::toInt32(std::floor(v + 0.5)); }
 
 const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
@@ -264,13 +264,13 @@ void Main::resetScreenSize(bool freeScreenSize, bool /*orientationSwitching*/) {
         AdManager::screenSize = {_screenW, _screenH};
         manager->resetAdSize();
     } else {
-        GAMESCR_CX = DEVICE_CX = static_cast<int>(_screenW);
-        GAMESCR_CY = DEVICE_CY = static_cast<int>(_screenH);
+        GAMESCR_CX = DEVICE_CX = platform::codec::toInt32(_screenW);
+        GAMESCR_CY = DEVICE_CY = platform::codec::toInt32(_screenH);
         AdManager::screenSize = {_screenW, _screenH};
         manager->resetAdSize();
         const std::string pos = manager->curAdPos();
-        if (pos == "top" || pos == "bottom") GAMESCR_CY -= static_cast<int>(AdManager::portraitSize->y);
-        if (pos == "left" || pos == "right") GAMESCR_CX -= static_cast<int>(AdManager::landscapeSize->x);
+        if (pos == "top" || pos == "bottom") GAMESCR_CY -= platform::codec::toInt32(AdManager::portraitSize->y);
+        if (pos == "left" || pos == "right") GAMESCR_CX -= platform::codec::toInt32(AdManager::landscapeSize->x);
     }
     _bottomBannerFlag = false;
     _sx = _screenW / DEVICE_CX;

@@ -59,11 +59,33 @@ TEST(CommandLine, ScriptedRunOptions) {
     EXPECT_EQ(defaults.width, 480);
     EXPECT_EQ(defaults.height, 720);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "-1"}, {"--frames", "x"},     {"--frame-ms", "0"}, {"--frame-ms", "1ms"}, {"--size", "480"},
-        {"--size", "0x5"},  {"--size", "48x-1"},   {"--seed", "s"},     {"--script"},
+    // The largest values taken.
+    auto top = CommandLine::parse({"--frames", "100000000", "--frame-ms", "10000", "--size", "8192x8192"});
+    ASSERT_EQ(top.error, "");
+    EXPECT_EQ(*top.frames, 100000000);
+    EXPECT_DOUBLE_EQ(top.frameMs, 10000);
+    EXPECT_EQ(top.width, 8192);
+    EXPECT_EQ(top.height, 8192);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } bad[] = {
+        {{"--frames", "-1"}, "invalid frame count '-1'"},
+        {{"--frames", "x"}, "invalid frame count 'x'"},
+        {{"--frames", "100000001"}, "invalid frame count '100000001'"},
+        {{"--frame-ms", "0"}, "invalid frame length '0' (milliseconds, above 0)"},
+        {{"--frame-ms", "1ms"}, "invalid frame length '1ms' (milliseconds, above 0)"},
+        {{"--frame-ms", "10000.5"}, "invalid frame length '10000.5' (milliseconds, above 0)"},
+        {{"--size", "480"}, "invalid size '480' (WIDTHxHEIGHT in pixels)"},
+        {{"--size", "0x5"}, "invalid size '0x5' (WIDTHxHEIGHT in pixels)"},
+        {{"--size", "48x-1"}, "invalid size '48x-1' (WIDTHxHEIGHT in pixels)"},
+        {{"--size", "8193x480"}, "invalid size '8193x480' (WIDTHxHEIGHT in pixels)"},
+        {{"--size", "480x8193"}, "invalid size '480x8193' (WIDTHxHEIGHT in pixels)"},
+        {{"--seed", "s"}, "invalid seed 's'"},
+        {{"--script"}, "option '--script' requires an argument"},
     };
-    for (const auto& args : bad) EXPECT_NE(CommandLine::parse(args).error, "") << testing::PrintToString(args);
+    for (const auto& c : bad) EXPECT_EQ(CommandLine::parse(c.args).error, c.error) << testing::PrintToString(c.args);
 }
 
 TEST(CommandLine, RendererChoice) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using dolvek::e2e::quoted;
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string px(double x, double y) {
 // a ranking service on the loopback that finds every score worth a place, so the name dialog
 // opens after the game and waits.
 struct AfterGameDialog : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("dolvek-name-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("dolvek test-name-" + std::to_string(::getpid()));
     LoopbackServer server;
     std::mutex lock;
     std::vector<std::string> asked;
@@ -62,7 +63,7 @@ struct AfterGameDialog : testing::Test {
         s << more;
         s.close();
         return dolvek::e2e::runDolvek("--headless --frames " + std::to_string(frames) + " --seed 7 --script " +
-                                      (dir / (user + ".txt")).string() + " --user-dir " + (dir / user).string());
+                                      quoted(dir / (user + ".txt")) + " --user-dir " + quoted(dir / user));
     }
     int count(const std::string& page) {
         std::lock_guard<std::mutex> g(lock);

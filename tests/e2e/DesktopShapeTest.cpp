@@ -12,6 +12,7 @@
 #include "platform/core/Image.h"
 
 namespace fs = std::filesystem;
+using dolvek::e2e::quoted;
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string digScript(const std::string& shots) {
 }
 
 struct DesktopShape : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("dolvek-shape-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("dolvek test-shape-" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir / "shots");
@@ -73,8 +74,8 @@ struct DesktopShape : testing::Test {
     dolvek::e2e::RunResult run(const std::string& script, int frames, const std::string& more = "") {
         std::ofstream(dir / "run.txt") << script;
         return dolvek::e2e::runDolvek("--headless --seed 7 --frames " + std::to_string(frames) + " --script " +
-                                      (dir / "run.txt").string() + " --user-dir " + (dir / "user").string() +
-                                      " --screenshot-dir " + (dir / "shots").string() + " " + more);
+                                      quoted(dir / "run.txt") + " --user-dir " + quoted(dir / "user") +
+                                      " --screenshot-dir " + quoted(dir / "shots") + " " + more);
     }
     platform::core::Image shot(const std::string& name) {
         platform::core::Image img;

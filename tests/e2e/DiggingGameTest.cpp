@@ -10,6 +10,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using dolvek::e2e::quoted;
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string px(double x, double y) {
 }
 
 struct DiggingGame : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("dolvek-dig-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("dolvek test-dig-" + std::to_string(::getpid()));
 
     void SetUp() override {
         fs::remove_all(dir);
@@ -78,8 +79,8 @@ struct DiggingGame : testing::Test {
         return dir / name;
     }
     Outcome playScript(const fs::path& script, int frames, const std::string& user, const std::string& extra = "") {
-        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + script.string() +
-                   " --user-dir " + (dir / user).string() + extra);
+        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + quoted(script) +
+                   " --user-dir " + quoted(dir / user) + extra);
     }
     // A game dug for a while and left for the background, so that its user folder holds a save.
     Outcome leaveAGame(const std::string& user) {
@@ -87,13 +88,13 @@ struct DiggingGame : testing::Test {
     }
     Outcome runWith(const std::string& user, int frames, const std::string& script, const std::string& more = "") {
         std::ofstream(dir / "run.txt") << script;
-        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --user-dir " + (dir / user).string() +
-                   " --script " + (dir / "run.txt").string() + " " + more);
+        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --user-dir " + quoted(dir / user) +
+                   " --script " + quoted(dir / "run.txt") + " " + more);
     }
 
     Outcome play(int frames, const std::string& user) {
-        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + (dir / "dig.txt").string() +
-                   " --user-dir " + (dir / user).string() + " --screenshot-dir " + (dir / "shots").string());
+        return run("--headless --frames " + std::to_string(frames) + " --seed 7 --script " + quoted(dir / "dig.txt") +
+                   " --user-dir " + quoted(dir / user) + " --screenshot-dir " + quoted(dir / "shots"));
     }
 };
 
@@ -128,7 +129,7 @@ TEST_F(DiggingGame, StartTapPanelsAndLoseTheMole) {
     EXPECT_GE(ended.number("depth"), digging.number("depth"));
 
     // The finished game's score record outlives the process: the next start finds it.
-    const Outcome next = run("--headless --frames 5 --user-dir " + (dir / "u3").string() + " --dump-record score");
+    const Outcome next = run("--headless --frames 5 --user-dir " + quoted(dir / "u3") + " --dump-record score");
     ASSERT_EQ(next.status, 0) << next.out;
     EXPECT_NE(next.out.find("record score: <?xml"), std::string::npos) << next.out;
 }
@@ -143,8 +144,8 @@ TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
                 script += line + "\n";
     }
     std::ofstream(dir / "leave.txt") << script << "at 900 deactivate\n";
-    const auto user = (dir / "u").string();
-    const Outcome left = run("--headless --frames 1000 --seed 7 --script " + (dir / "leave.txt").string() +
+    const auto user = quoted(dir / "u");
+    const Outcome left = run("--headless --frames 1000 --seed 7 --script " + quoted(dir / "leave.txt") +
                              " --user-dir " + user);
     ASSERT_EQ(left.status, 0) << left.out;
     ASSERT_GT(left.number("gameScore"), 0) << left.out;
@@ -161,12 +162,12 @@ TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
 }
 
 TEST_F(DiggingGame, AResumedGameShowsItsBoardUnderThePauseScreen) {
-    const auto user = (dir / "u").string();
+    const auto user = quoted(dir / "u");
     const Outcome left = playScript(scriptBefore(900, "at 900 deactivate\n", "leave.txt"), 1000, "u");
     ASSERT_EQ(left.status, 0) << left.out;
     std::ofstream(dir / "look.txt") << "at 10 shot resumed\n";
     const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + user + " --script " +
-                                (dir / "look.txt").string() + " --screenshot-dir " + (dir / "shots").string());
+                                quoted(dir / "look.txt") + " --screenshot-dir " + quoted(dir / "shots"));
     ASSERT_EQ(resumed.status, 0) << resumed.out;
     EXPECT_EQ(resumed.state.at("paused"), "1") << resumed.out;
     platform::core::Image shot;
@@ -240,7 +241,7 @@ TEST_F(DiggingGame, AResumedGameLeftByThePauseMenuIsNotOfferedAgain) {
     ASSERT_EQ(menu.status, 0) << menu.out;
     EXPECT_EQ(menu.state.at("step"), "STEP_NONE") << "the title waits for a click" << menu.out;
     EXPECT_NE(menu.out.find("record save: (none)"), std::string::npos) << menu.out;
-    const Outcome next = run("--headless --frames 20 --seed 7 --user-dir " + (dir / "u").string());
+    const Outcome next = run("--headless --frames 20 --seed 7 --user-dir " + quoted(dir / "u"));
     EXPECT_NE(next.state.at("step"), "STEP_MAIN") << "the title, not the abandoned game" << next.out;
     EXPECT_EQ(next.number("gameScore"), 0) << next.out;
 }
@@ -255,7 +256,7 @@ TEST_F(DiggingGame, AnEarlyCloseLeavesTheSavedGameAsItWas) {
         ASSERT_EQ(early.status, 0) << early.out;
         EXPECT_NE(early.out.find("record save: <?xml"), std::string::npos) << early.out;
     }
-    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + (dir / "u").string());
+    const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + quoted(dir / "u"));
     EXPECT_EQ(resumed.state.at("step"), "STEP_MAIN") << resumed.out;
     EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
 }

@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using dolvek::e2e::RunResult;
+using dolvek::e2e::quoted;
 using dolvek::e2e::runDolvek;
+using dolvek::e2e::RunResult;
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -40,7 +41,7 @@ std::string state(const std::string& out, const std::string& key) {
 }
 
 struct Failures : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("dolvek-fail-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("dolvek test-fail-" + std::to_string(::getpid()));
     fs::path data = dir / "data";
 
     void SetUp() override {
@@ -51,9 +52,9 @@ struct Failures : testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult start(const std::string& more = "", int frames = 300, const std::string& env = "") {
-        const std::string args = "--headless --frames " + std::to_string(frames) + " --data-dir " + data.string() +
-                                 " --user-dir " + (dir / "user").string() + " " + more;
-        return env.empty() ? runDolvek(args) : run(env + " " + DOLVEK_EXE + " " + args);
+        const std::string args = "--headless --frames " + std::to_string(frames) + " --data-dir " + quoted(data) +
+                                 " --user-dir " + quoted(dir / "user") + " " + more;
+        return env.empty() ? runDolvek(args) : run(env + " " + quoted(DOLVEK_EXE) + " " + args);
     }
     // A command line run by the shell, with what it printed.
     static RunResult run(const std::string& cmd) {
@@ -115,8 +116,8 @@ TEST_F(Failures, AStartThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
 }
 
 TEST_F(Failures, NoDataFolderNamesTheFoldersSearched) {
-    const RunResult given = runDolvek("--headless --frames 300 --data-dir " + (dir / "nowhere").string() +
-                                      " --user-dir " + (dir / "user").string());
+    const RunResult given = runDolvek("--headless --frames 300 --data-dir " + quoted(dir / "nowhere") + " --user-dir " +
+                                      quoted(dir / "user"));
     EXPECT_EQ(given.status, 1) << given.out;
     EXPECT_NE(given.out.find("dolvek: no data folder (looked in " + (dir / "nowhere").string() + ")\n"),
               std::string::npos)
@@ -127,8 +128,8 @@ TEST_F(Failures, NoDataFolderNamesTheFoldersSearched) {
     std::error_code ec;
     fs::create_hard_link(DOLVEK_EXE, dir / "bin" / "dolvek", ec);
     if (ec) fs::copy_file(DOLVEK_EXE, dir / "bin" / "dolvek");
-    const RunResult beside = run((dir / "bin" / "dolvek").string() + " --headless --frames 300 --user-dir " +
-                                 (dir / "user").string());
+    const RunResult beside = run(quoted(dir / "bin" / "dolvek") + " --headless --frames 300 --user-dir " +
+                                 quoted(dir / "user"));
     const std::string& out = beside.out;
     EXPECT_EQ(beside.status, 1) << out;
     EXPECT_NE(out.find("dolvek: no data folder (looked in " + (dir / "bin" / "assets").string() + ", " +
@@ -141,8 +142,8 @@ TEST_F(Failures, NoDataFolderNamesTheFoldersSearched) {
 // root cannot write through either) ends the start-up, naming the folder.
 TEST_F(Failures, AStoreThatIsNotSupportedEndsTheStart) {
     std::ofstream(dir / "plain") << "x";
-    const RunResult r = runDolvek("--headless --frames 300 --data-dir " + data.string() + " --user-dir " +
-                                  (dir / "plain" / "user").string());
+    const RunResult r = runDolvek("--headless --frames 300 --data-dir " + quoted(data) + " --user-dir " +
+                                  quoted(dir / "plain" / "user"));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(count(r.out, "dolvek: "), 1) << r.out;
     EXPECT_NE(r.out.find("dolvek: " + (dir / "plain" / "user").string() + ": the player's records cannot be kept"),
@@ -164,7 +165,7 @@ TEST_F(Failures, AnErrorInTheRunningCommandLeavesAWayBackToTheTitle) {
     }
     // Start at (160, 120) of the view, which sits at (0, 50) scaled 1.5; Menu at (160, 198).
     std::ofstream(dir / "s.txt") << "at 120 tap 240 230\nat 250 tap 240 347\nat 400 deactivate\n";
-    const std::string script = " --script " + (dir / "s.txt").string() + " --dump-record save";
+    const std::string script = " --script " + quoted(dir / "s.txt") + " --dump-record save";
     const RunResult stopped = start(script, 240);
     EXPECT_EQ(stopped.status, 0) << stopped.out;
     EXPECT_EQ(count(stopped.out, "no texture Pickaxe"), 1) << "said once, without DOLVEK_DEBUG" << stopped.out;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace dolvek::e2e {
@@ -13,9 +14,18 @@ struct RunResult {
     std::string out;  // stdout and stderr together
 };
 
-// Runs the real program with the arguments and collects what it printed.
+// One word for the shell, whatever the path holds: in single quotes, each quote inside closed,
+// escaped and opened again.
+inline std::string quoted(const std::filesystem::path& path) {
+    std::string out = "'";
+    for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the real program with the arguments (a shell command line: paths in it go through quoted)
+// and collects what it printed.
 inline RunResult runDolvek(const std::string& args) {
-    const std::string cmd = std::string(DOLVEK_EXE) + " " + args + " 2>&1";
+    const std::string cmd = quoted(DOLVEK_EXE) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Result = dolvek::e2e::RunResult;
+using dolvek::e2e::quoted;
 using dolvek::e2e::runDolvek;
 
 Result run(const std::string& args) { return runDolvek(args); }
@@ -26,7 +27,7 @@ std::string slurp(const fs::path& p) {
 }
 
 struct ScriptedRun : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("dolvek-e2e-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("dolvek test-e2e-" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir / "a");
@@ -43,15 +44,15 @@ struct ScriptedRun : testing::Test {
 }  // namespace
 
 TEST_F(ScriptedRun, WritesItsShotsAndStateLineTheSameEachTime) {
-    const std::string base = "--headless --frames 3 --user-dir " + (dir / "user").string() + " --script " +
-                             (dir / "s.txt").string() + " --screenshot-dir ";
-    const Result a = run(base + (dir / "a").string());
+    const std::string base = "--headless --frames 3 --user-dir " + quoted(dir / "user") + " --script " +
+                             quoted(dir / "s.txt") + " --screenshot-dir ";
+    const Result a = run(base + quoted(dir / "a"));
     ASSERT_EQ(a.status, 0) << a.out;
     EXPECT_EQ(a.out.rfind("frames=3 step=", 0), 0u) << a.out;
     ASSERT_TRUE(fs::exists(dir / "a" / "first.png"));
     ASSERT_TRUE(fs::exists(dir / "a" / "last.png"));
     EXPECT_EQ(slurp(dir / "a" / "first.png").substr(1, 3), "PNG");
-    const Result b = run(base + (dir / "b").string());
+    const Result b = run(base + quoted(dir / "b"));
     ASSERT_EQ(b.status, 0) << b.out;
     EXPECT_EQ(slurp(dir / "a" / "first.png"), slurp(dir / "b" / "first.png"));
     EXPECT_EQ(slurp(dir / "a" / "last.png"), slurp(dir / "b" / "last.png"));
@@ -59,10 +60,10 @@ TEST_F(ScriptedRun, WritesItsShotsAndStateLineTheSameEachTime) {
 
 TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
     std::ofstream(dir / "bad.txt") << "at 0 tap 1 2\nat 1 wiggle\n";
-    const Result bad = run("--headless --frames 3 --script " + (dir / "bad.txt").string());
+    const Result bad = run("--headless --frames 3 --script " + quoted(dir / "bad.txt"));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("line 2: unknown command 'wiggle'"), std::string::npos) << bad.out;
-    const Result noDir = run("--headless --frames 3 --script " + (dir / "s.txt").string());
+    const Result noDir = run("--headless --frames 3 --script " + quoted(dir / "s.txt"));
     EXPECT_EQ(noDir.status, 2);
     EXPECT_EQ(run("--headless --frames=-3").status, 2);
     EXPECT_EQ(run("--no-such-option").status, 2);
@@ -71,7 +72,7 @@ TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
     const Result endless = run("--headless --frames 3 --script /dev/zero");
     EXPECT_EQ(endless.status, 2);
     EXPECT_NE(endless.out.find("script /dev/zero: larger than 16 MiB"), std::string::npos) << endless.out;
-    EXPECT_EQ(run("--headless --frames 3 --script " + dir.string()).status, 2);
+    EXPECT_EQ(run("--headless --frames 3 --script " + quoted(dir)).status, 2);
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--screenshot-dir"), std::string::npos);
@@ -79,8 +80,8 @@ TEST_F(ScriptedRun, BadInputEndsWithStatusTwo) {
 
 TEST_F(ScriptedRun, DeactivateEndsTheRunEarly) {
     std::ofstream(dir / "d.txt") << "at 1 deactivate\n";
-    const Result r = run("--headless --frames 10 --user-dir " + (dir / "user").string() + " --script " +
-                         (dir / "d.txt").string() + " --dump-record setting");
+    const Result r = run("--headless --frames 10 --user-dir " + quoted(dir / "user") + " --script " +
+                         quoted(dir / "d.txt") + " --dump-record setting");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("frames=2 ", 0), 0u) << r.out;
     // Deactivation saved the player's settings before the process ended.
@@ -94,8 +95,8 @@ TEST_F(ScriptedRun, GameDataWithTooManyCommandsIsRefused) {
     fs::copy(fs::path(DOLVEK_SOURCE_DIR) / "assets", dir / "data", fs::copy_options::recursive);
     fs::copy_file(fs::path(DOLVEK_SOURCE_DIR) / "tests/data/bad-input/game.ini-10000-commands", dir / "data/game.ini",
                   fs::copy_options::overwrite_existing);
-    const Result r = run("--headless --frames 5 --data-dir " + (dir / "data").string() + " --user-dir " +
-                         (dir / "user").string());
+    const Result r = run("--headless --frames 5 --data-dir " + quoted(dir / "data") + " --user-dir " +
+                         quoted(dir / "user"));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("game.ini: ゲームコマンドが多すぎます"), std::string::npos) << r.out;
 }
@@ -104,9 +105,9 @@ TEST_F(ScriptedRun, GameDataWithTooManyCommandsIsRefused) {
 TEST_F(ScriptedRun, UntakenBackKeySavesAndEnds) {
     std::ofstream(dir / "back.txt") << "at 100 key back\n";
     std::ofstream(dir / "options.txt") << "at 100 tap 240 300\nat 130 key back\n";
-    const std::string user = " --user-dir " + (dir / "user").string();
-    const Result title = run("--headless --frames 300" + user + " --script " + (dir / "back.txt").string());
+    const std::string user = " --user-dir " + quoted(dir / "user");
+    const Result title = run("--headless --frames 300" + user + " --script " + quoted(dir / "back.txt"));
     EXPECT_EQ(title.out.rfind("frames=101 ", 0), 0u) << title.out;
-    const Result options = run("--headless --frames 300" + user + " --script " + (dir / "options.txt").string());
+    const Result options = run("--headless --frames 300" + user + " --script " + quoted(dir / "options.txt"));
     EXPECT_EQ(options.out.rfind("frames=300 ", 0), 0u) << "the options panel takes the key" << options.out;
 }

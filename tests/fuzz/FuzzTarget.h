@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A reader's fuzz entry point. Built as a libFuzzer program it is LLVMFuzzerTestOneInput; built
 // into the test suite it is registered under its name, so kept findings replay through the very
@@ -25,6 +28,22 @@ inline bool registerTarget(const char* name, Entry entry) {
 
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// What an input broke: the replay test fails on each; a fuzzing run stops at the first.
+inline std::vector<std::string>& failures() {
+    static std::vector<std::string> all;
+    return all;
+}
+
+inline void check(bool holds, const std::string& what) {
+    if (holds) return;
+#ifdef DOLVEK_FUZZ_REPLAY
+    failures().push_back(what);
+#else
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+#endif
 }
 
 }  // namespace dolvek::fuzz

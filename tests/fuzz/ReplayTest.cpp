@@ -51,9 +51,13 @@ TEST_P(FuzzReplay, SeedsAndFindingsRunThrough) {
         SCOPED_TRACE(path.string());
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
+        dolvek::fuzz::failures().clear();
+        entry(bytes.data(), bytes.size());
+        EXPECT_EQ(dolvek::fuzz::failures(), std::vector<std::string>{});
     }
-    EXPECT_EQ(entry(nullptr, 0), 0);
+    dolvek::fuzz::failures().clear();
+    entry(nullptr, 0);
+    EXPECT_EQ(dolvek::fuzz::failures(), std::vector<std::string>{});
 }
 
 std::vector<std::string> targetNames() {

@@ -7,6 +7,7 @@
 
 #include "platform/app/SignalWatch.h"
 #include "platform/app/SurfaceUtil.h"
+#include "platform/codec/Numbers.h"
 #include "platform/scene/GpuLayer.h"
 
 namespace platform::app {
@@ -231,8 +232,8 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         SDL_RenderClear(_renderer);
         _accelerated->render(stage);
     } else {
-        const int w = std::max(1, static_cast<int>(std::lround(stage.stageWidth())));
-        const int h = std::max(1, static_cast<int>(std::lround(stage.stageHeight())));
+        const int w = std::max(1, codec::toInt32(std::round(stage.stageWidth())));
+        const int h = std::max(1, codec::toInt32(std::round(stage.stageHeight())));
         if (!_composer || _composer->width() != w || _composer->height() != h) {
             _composer = std::make_unique<scene::SoftwareRenderer>(w, h);
             if (_stageTexture) SDL_DestroyTexture(_stageTexture);

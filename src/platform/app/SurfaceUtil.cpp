@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/codec/Numbers.h"
+
 namespace platform::app {
 
 core::Image SurfaceUtil::toImage(SDL_Surface* surface) {
@@ -18,8 +20,8 @@ core::Image SurfaceUtil::toImage(SDL_Surface* surface) {
 }
 
 SDL_Rect SurfaceUtil::pixelRect(const scene::Rectangle& r) {
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    return {codec::toInt32(std::round(r.x)), codec::toInt32(std::round(r.y)), codec::toInt32(std::round(r.width)),
+            codec::toInt32(std::round(r.height))};
 }
 
 int SurfaceUtil::around(const SDL_Rect& inner, int width, int height, SDL_Rect (&out)[4]) {

@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/RecordingSink.h"
+#include "platform/codec/Numbers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 
@@ -264,7 +265,7 @@ void AudioMixer::pump() {
         _pendingFrames += msToFrames(std::max(0.0, now - _lastPumpMs));
         _lastPumpMs = now;
         _pendingFrames = std::min(_pendingFrames, MAX_CATCH_UP_FRAMES);
-        const auto frames = static_cast<std::int64_t>(_pendingFrames);
+        const std::int64_t frames = codec::toInt32(_pendingFrames);
         _pendingFrames -= static_cast<double>(frames);
         advance(frames);
         return;

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/canvas/BoxBlur.h"
+#include "platform/codec/Numbers.h"
 
 namespace platform::canvas {
 
 namespace {
 int radiusOf(double blur, double scale) {
     const double r = std::clamp(blur, 0.0, 255.0) * scale / 2;
-    return static_cast<int>(std::lround(std::min(r, 1000.0)));
+    return codec::toInt32(std::round(std::min(r, 1000.0)));
 }
 }  // namespace
 
@@ -42,7 +43,7 @@ void GlowFilter::apply(CairoSurface& s, double scale) const {
                 double v;
                 if (inner) v = knockout ? gl : gl + o * (1 - g);
                 else v = knockout ? gl * (1 - oa) : o + gl * (1 - oa);
-                return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+                return codec::toUint32(std::round(std::clamp(v, 0.0, 255.0)));
             };
             const std::uint32_t a = comp(24, 255.0);
             std::uint32_t r = comp(16, cr), gg = comp(8, cg), b = comp(0, cb);

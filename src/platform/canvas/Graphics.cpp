@@ -7,6 +7,7 @@
 #include "platform/canvas/CairoSurface.h"
 #include "platform/canvas/CanvasResources.h"
 #include "platform/canvas/DisplayObject.h"
+#include "platform/codec/Numbers.h"
 
 namespace platform::canvas {
 
@@ -304,7 +305,7 @@ void Graphics::strokeRuns(cairo_t* cr, const Path& p, const ColorTransform& ct, 
         const bool snap = line.pixelHinting && !extents;
         const double devWidth = line.thickness > 0 ? line.thickness * std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)) : 1.0;
         // Hinted lines sit on pixel centres (odd widths) or pixel edges (even widths).
-        const bool odd = (static_cast<long>(std::lround(devWidth)) % 2) == 1;
+        const bool odd = (codec::toInt32(std::round(devWidth)) % 2) == 1;
         auto put = [&](double ux, double uy, double& dx, double& dy) {
             dx = ux;
             dy = uy;

@@ -9,6 +9,7 @@
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/TextField.h"
+#include "platform/codec/Numbers.h"
 #include "platform/core/FrameHub.h"
 
 namespace platform::canvas {
@@ -267,7 +268,7 @@ bool NativeStage::hasVisibleContent() const {
 
 void NativeStage::render(core::Image& out, double scale) const {
     const auto side = [scale](int v) {
-        return static_cast<int>(std::clamp(std::round(v * scale), 0.0, static_cast<double>(core::Image::kMaxSide)));
+        return codec::toInt32(std::clamp(std::round(v * scale), 0.0, static_cast<double>(core::Image::kMaxSide)));
     };
     const int w = side(_stageWidth), h = side(_stageHeight);
     if (w <= 0 || h <= 0 || !(scale > 0)) {

@@ -8,6 +8,7 @@
 
 #include "platform/canvas/CanvasResources.h"
 #include "platform/canvas/FontMapper.h"
+#include "platform/codec/Numbers.h"
 
 namespace platform::canvas {
 
@@ -24,9 +25,9 @@ PangoFontDescription* describe(const TextFormat& f) {
     return d;
 }
 
-guint16 colour16(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 255.0) * 257.0); }
+guint16 colour16(double v) { return static_cast<guint16>(codec::toUint32(std::clamp(v, 0.0, 255.0) * 257.0)); }
 
-int pangoUnits(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); }
+int pangoUnits(double v) { return codec::toInt32(std::round(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/codec/Numbers.h"
+
 namespace platform::core {
 
 namespace {
@@ -25,7 +27,7 @@ void Clock::install(std::shared_ptr<Clock> clock) {
 
 std::int32_t Clock::getTimer() {
     const double ms = std::floor(current().nowMs());
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(ms) & 0x7fffffff);
+    return static_cast<std::int32_t>(codec::toUint32(ms) & 0x7fffffff);
 }
 
 RealClock::RealClock() : _startNs(steadyNs()) {}

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/codec/Numbers.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/Texture.h"
 
@@ -332,7 +333,7 @@ void Renderer::blendRows(const std::uint32_t* src, std::size_t stride, int dx, i
 }
 
 void Renderer::blend(const Batch& b) {
-    const int dx = static_cast<int>(b.dst.x), dy = static_cast<int>(b.dst.y);
+    const int dx = codec::toInt32(b.dst.x), dy = codec::toInt32(b.dst.y);
     if (b.premultiplied) {
         blendRows(b.premultiplied->pixels.data(), static_cast<std::size_t>(b.src.w), dx, dy, b.src.w, b.src.h, true);
         ++_stats.kept;
@@ -370,9 +371,9 @@ const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], flo
     }
     // SDL colours the triangles into a cleared copy of their area without blending, as it does
     // into its own intermediate surface before blending that.
-    SDL_Rect area{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
-    area.w = static_cast<int>(std::ceil(maxX)) + 2 - area.x;
-    area.h = static_cast<int>(std::ceil(maxY)) + 2 - area.y;
+    SDL_Rect area{codec::toInt32(std::floor(minX)) - 1, codec::toInt32(std::floor(minY)) - 1, 0, 0};
+    area.w = codec::toInt32(std::ceil(maxX)) + 2 - area.x;
+    area.h = codec::toInt32(std::ceil(maxY)) + 2 - area.y;
     const SDL_Rect bounds{0, 0, _target->w, _target->h};
     SDL_Rect visible{};
     if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &slot->area))
@@ -465,8 +466,8 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
             Batch b;
             b.kind = Batch::Kind::MIRRORED;
             b.texture = tex;
-            b.src = {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                     static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+            b.src = {codec::toInt32(std::round(r.x)), codec::toInt32(std::round(r.y)),
+                     codec::toInt32(std::round(r.width)), codec::toInt32(std::round(r.height))};
             b.dst = dst;
             b.flip = (t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.d < 0 ? SDL_FLIP_VERTICAL : 0);
             b.color = c[0];
@@ -491,8 +492,7 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
             b.kind = Batch::Kind::COPY;
             b.texture = tex;
             b.root = &texture->root();
-            b.src = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                     static_cast<int>(r.height)};
+            b.src = {codec::toInt32(r.x), codec::toInt32(r.y), codec::toInt32(r.width), codec::toInt32(r.height)};
             b.dst = {minX, minY, maxX - minX, maxY - minY};
             b.color = c[0];
             const bool modulated = (c[0].r & c[0].g & c[0].b & c[0].a) != 255;

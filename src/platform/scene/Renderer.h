@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/codec/Numbers.h"
 #include "platform/scene/Geometry.h"
 
 namespace platform::scene {
@@ -116,8 +117,8 @@ private:
 
     // The frame's rectangle in whole pixels, as SDL clips to it.
     [[nodiscard]] SDL_Rect clipRect() const {
-        return {static_cast<int>(std::lround(_clip.x)), static_cast<int>(std::lround(_clip.y)),
-                static_cast<int>(std::lround(_clip.width)), static_cast<int>(std::lround(_clip.height))};
+        return {codec::toInt32(std::round(_clip.x)), codec::toInt32(std::round(_clip.y)),
+                codec::toInt32(std::round(_clip.width)), codec::toInt32(std::round(_clip.height))};
     }
     SDL_Texture* upload(const Texture& texture);
     void submit();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/codec/Numbers.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/scene/Renderer.h"
 
@@ -90,7 +91,7 @@ void TextField::redraw(double scale) {
         _texture.reset();
     }
     if (_text.empty() || _boxW <= 0 || _boxH <= 0) return;
-    const int w = static_cast<int>(std::ceil(_boxW)), h = static_cast<int>(std::ceil(_boxH));
+    const int w = codec::toInt32(std::ceil(_boxW)), h = codec::toInt32(std::ceil(_boxH));
     core::Image picture;
     const TextRasterizer& r = slot() ? slot() : emptyRasterizer();
     core::ErrorBarrier::run("text rasteriser", [&] { picture = r(_format, _text, w, h, scale); });

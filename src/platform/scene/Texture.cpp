@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/codec/Numbers.h"
 #include "platform/scene/Renderer.h"
 
 namespace platform::scene {
@@ -57,8 +58,8 @@ std::uint32_t Texture::pixelAt(double x, double y) const {
     const double s = scale();
     const double lx = x - (_frame ? -_frame->x : 0), ly = y - (_frame ? -_frame->y : 0);
     if (lx < 0 || ly < 0 || lx >= _region.width || ly >= _region.height) return 0;
-    const int px = static_cast<int>(std::floor(_rootPixels.x + lx * s));
-    const int py = static_cast<int>(std::floor(_rootPixels.y + ly * s));
+    const int px = codec::toInt32(std::floor(_rootPixels.x + lx * s));
+    const int py = codec::toInt32(std::floor(_rootPixels.y + ly * s));
     return img.contains(px, py) ? img.at(px, py) : 0;
 }
 

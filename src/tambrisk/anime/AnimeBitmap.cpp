@@ -170,7 +170,8 @@ bool AnimeBitmap::hitPixel(platform::scene::Point p, int minAlpha) const {
     if (!_curBitmap) return false;
     const platform::scene::Rectangle r = clientRect();
     if (!r.contains(p.x, p.y)) return false;
-    const int px = static_cast<int>(std::floor(p.x - r.x)), py = static_cast<int>(std::floor(p.y - r.y));
+    const int px = platform::codec::toInt32(std::floor(p.x - r.x)),
+              py = platform::codec::toInt32(std::floor(p.y - r.y));
     std::uint32_t pixel = 0;
     if (const auto bitmap = curBitmapData()) {
         if (!bitmap->contains(px, py)) return false;

@@ -8,6 +8,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextField.h"
 #include "platform/canvas/TextFormat.h"
+#include "platform/codec/Numbers.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Texture.h"
 #include "platform/tween/Tween.h"
@@ -85,7 +86,7 @@ void Baloon::resize(double width, double height) {
     const double half = w / 2.0;
     const double t =
         std::trunc(std::clamp(_fromPosition.x - shownPosition().x, -width / 2 + 10, std::max(-width / 2 + 10, width / 2 - 10)));
-    _tipOffset = static_cast<int>(t);
+    _tipOffset = platform::codec::toInt32(t);
     _bodyWidth = w;
     _bodyHeight = h;
 

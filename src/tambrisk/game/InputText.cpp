@@ -10,6 +10,7 @@
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextFormat.h"
+#include "platform/codec/Numbers.h"
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Texture.h"
@@ -102,7 +103,9 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
 
     // The field's room in window units: right of the prompt, centred on it.
     const double left = _promptPicture->x() + std::trunc(1.05 * _promptPicture->width());
-    const double top = _promptPicture->y() + (_promptPicture->height() - _textField->height() / f.py) / 2;
+    // Without a screen (an empty screen rectangle) the field has no pixels to place.
+    const double fieldHeight = f.py > 0 ? _textField->height() / f.py : 0;
+    const double top = _promptPicture->y() + (_promptPicture->height() - fieldHeight) / 2;
     const double right = left + TEXT_WIDTH * f.kx;
     const double bottom = top + TEXT_HEIGHT * f.ky;
 
@@ -128,8 +131,8 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     });
     addChild(_btnCancel);
 
-    resize(static_cast<int>(std::trunc(right + 10 * f.kx)),
-           static_cast<int>(std::trunc(_btnOk->y() + _btnOk->height() + 12 * f.ky)));
+    resize(platform::codec::toInt32(right + 10 * f.kx),
+           platform::codec::toInt32(_btnOk->y() + _btnOk->height() + 12 * f.ky));
     placeWindow();
     if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());
     placeNativeField();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codec/Numbers.h"
+
 namespace tambrisk::game {
 
 void MapStringSprite::dropGlyphs() {
@@ -34,7 +36,7 @@ void MapStringSprite::setText(const std::string& text) {
     if (text == _text) return;
     _text = text;
     MapCharSprite::splitCharacters(text, _chars);
-    const int cw = static_cast<int>(_charSize.x), ch = static_cast<int>(_charSize.y);
+    const int cw = platform::codec::toInt32(_charSize.x), ch = platform::codec::toInt32(_charSize.y);
     double x = 0;
     for (std::size_t i = 0; i < _chars.size(); ++i) {
         const std::string& c = _chars[i];

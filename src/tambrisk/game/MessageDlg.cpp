@@ -8,6 +8,7 @@
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextField.h"
 #include "platform/canvas/TextFormat.h"
+#include "platform/codec/Numbers.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
@@ -52,7 +53,7 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
         icon->setX(TEXT_X);
         icon->setY(TEXT_Y);
         addChild(icon);
-        tx = TEXT_X + static_cast<int>(std::trunc(icon->width())) + 4;
+        tx = TEXT_X + platform::codec::toInt32(icon->width()) + 4;
     }
 
     auto field = std::make_shared<canvas::TextField>();
@@ -91,7 +92,7 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
 
     const int n = static_cast<int>(buttons.size());
     const int bw = n * BTN_WIDTH + (n - 1) * BTN_PAD;
-    const int w = std::max(static_cast<int>(std::trunc(_textPicture->x() + _textPicture->width() + 10)), bw);
+    const int w = std::max(platform::codec::toInt32(_textPicture->x() + _textPicture->width() + 10), bw);
     double bottom = std::trunc(_textPicture->y() + _textPicture->height());
     if (icon) bottom = std::max(bottom, icon->y() + icon->height());
     const int x0 = (w - bw) / 2;
@@ -99,7 +100,7 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
         row[i]->setX(x0 + static_cast<double>(i) * (BTN_WIDTH + BTN_PAD));
         row[i]->setY(bottom + 12);
     }
-    resize(w, static_cast<int>(std::trunc(row.front()->y() + row.front()->height() + 12)));
+    resize(w, platform::codec::toInt32(row.front()->y() + row.front()->height() + 12));
 
     setX((GameScreen::scrWidth - width()) / 2);
     setY((GameScreen::scrHeight - height()) / 2);

@@ -8,6 +8,7 @@
 #include "platform/app/Paths.h"
 #include "platform/app/Settings.h"
 #include "platform/codec/Codec.h"
+#include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Timer.h"
 #include "platform/web/AdBanner.h"
@@ -194,10 +195,9 @@ void AdManager::rebuildAd() {
         if (r.x == 0 && r.y == 0) {
             _nativeBanner->showAdTopCenter(bannerSize, full.x);
         } else if (isAndroid()) {
-            _nativeBanner->showAdAt(bannerSize, static_cast<int>(std::trunc(r.x)), static_cast<int>(std::trunc(r.y)));
+            _nativeBanner->showAdAt(bannerSize, platform::codec::toInt32(r.x), platform::codec::toInt32(r.y));
         } else {
-            _nativeBanner->showAdAt(bannerSize, static_cast<int>(std::trunc(r.x / 2)),
-                                    static_cast<int>(std::trunc(r.y / 2)));
+            _nativeBanner->showAdAt(bannerSize, platform::codec::toInt32(r.x / 2), platform::codec::toInt32(r.y / 2));
         }
         return;
     }
@@ -259,7 +259,7 @@ std::string AdManager::getAdHtml(const std::string& name, const Point& /*size*/)
     if (name == "fluct_android") {
         const double k = std::max(1.0, portraitSize.value_or(Point{}).x / 320);
         const double d = std::clamp(platform::app::Device::screenDPI() / k, 70.0, 400.0);
-        return page("target-densitydpi=" + std::to_string(static_cast<int>(std::trunc(d))),
+        return page("target-densitydpi=" + std::to_string(platform::codec::toInt32(d)),
                     "margin: 0 auto; padding: 0; background-color: #000;", "", fluctBody("fluct_unit_android"));
     }
     if (name.find("fluct_ios") != std::string::npos)

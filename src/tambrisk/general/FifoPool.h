@@ -15,6 +15,7 @@ class FifoPool {
 public:
     [[nodiscard]] bool empty() const { return _head == _items.size(); }
     [[nodiscard]] std::size_t size() const { return _items.size() - _head; }
+    [[nodiscard]] std::size_t capacity() const { return _items.capacity(); }
     [[nodiscard]] const T& front() const { return _items[_head]; }
     [[nodiscard]] auto begin() const { return _items.begin() + static_cast<std::ptrdiff_t>(_head); }
     [[nodiscard]] auto end() const { return _items.end(); }

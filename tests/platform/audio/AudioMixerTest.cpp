@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AudioTestData.h"
+#include "ExpectedErrors.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/RecordingSink.h"
@@ -168,6 +169,7 @@ TEST(AudioMixer, ChannelsAfterEndedOnesPlayOnlyTheirOwnSamples) {
 
 TEST(AudioMixer, FailingRequestEndsTheChannelOnly) {
     ScopedAudioMixer mixer;
+    dolvek::test::expectCaughtErrors(1, "boom");
     platform::core::ErrorBarrier::resetCount();
     auto bad = std::make_shared<SampleDataSound>();
     bad->addEventListener(SampleDataEvent::SAMPLE_DATA, [](Event&) { throw std::runtime_error("boom"); });

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ExpectedErrors.h"
 #include "platform/core/ErrorBarrier.h"
 
 using namespace platform::core;
@@ -63,6 +64,7 @@ TEST(EventDispatcher, OwnerDroppedInsideItsOwnListener) {
 }
 
 TEST(EventDispatcher, ThrowingListenerEndsOnlyItself) {
+    dolvek::test::expectCaughtErrors(1, "cannot load item");
     ErrorBarrier::resetCount();
     auto d = std::make_shared<EventDispatcher>();
     int ran = 0;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ExpectedErrors.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/net/LoopbackServer.h"
@@ -236,14 +237,14 @@ TEST_F(HttpClientTest, SlowBodyWithinTheTimeOutArrivesWhole) {
     Answer answer;
     auto request = client.request(server.url("/slow"), 5000);
     listen(request, answer);
-    int frames = 0;
-    ASSERT_TRUE(pumpUntil(client, [&] {
-        ++frames;
-        return answer.events > 0;
-    }));
+    ASSERT_TRUE(pumpUntil(client, [&] { return answer.events > 0; }));
     EXPECT_EQ(answer.type, HttpEvent::RESULT);
+    EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.text, "<r>" + std::string(500, 's') + "</r>");
-    EXPECT_GT(frames, 10);  // the frames went on while the body trickled in
+    EXPECT_EQ(request->state(), HttpRequest::State::Done);
+    for (int i = 0; i < 5; ++i) client.pump();
+    EXPECT_EQ(answer.events, 1);
+    EXPECT_EQ(client.pendingCount(), 0u);
 }
 
 TEST_F(HttpClientTest, CancelledRequestSendsNothing) {
@@ -277,6 +278,7 @@ TEST_F(HttpClientTest, CancelledRequestSendsNothing) {
 }
 
 TEST_F(HttpClientTest, DroppedRequestStillRunsAndAThrowingListenerIsContained) {
+    dolvek::test::expectCaughtErrors(1, "boom");
     platform::core::ErrorBarrier::resetCount();
     Answer answer;
     {

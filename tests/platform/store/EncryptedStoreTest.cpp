@@ -1,5 +1,6 @@
 #include "platform/store/EncryptedStore.h"
 
+#include "ExpectedErrors.h"
 #include "platform/app/TempDir.h"
 #include "platform/core/ErrorBarrier.h"
 
@@ -375,6 +376,7 @@ TEST(EncryptedStore, AFailedWriteIsReportedThroughTheBarrier) {
         {"removal from a store that is not supported", unsupported, std::nullopt},
         {"record above the bound", store, Bytes(EncryptedStore::MAX_RECORD_BYTES + 1, 1)},
     };
+    dolvek::test::expectCaughtErrors(3, "\"score\" in ");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ErrorBarrier::resetCount();

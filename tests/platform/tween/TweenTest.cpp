@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ExpectedErrors.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/tween/TweenManager.h"
 
@@ -72,11 +73,17 @@ TEST_F(TweenTest, FadeByFrameStepsEndsOnItsLastFrame) {
 }
 
 TEST_F(TweenTest, EndValueIsExactForAnyRange) {
-    box->x = 0.1;
-    tm.start(to(box, X, 0.7, 0.3, Ease::QuadIn));
-    frames(7, 1.0 / 60);
-    tm.advance(1);
-    EXPECT_EQ(box->x, 0.7);
+    // From 0.7 to 0.1 and from 3.3 to 0.1 the sum start + (end - start) misses the end.
+    const struct { double from, to; } ranges[] = {{0.1, 0.7}, {0.7, 0.1}, {3.3, 0.1}};
+    for (const auto& r : ranges) {
+        for (const Ease ease : {Ease::Linear, Ease::QuadIn, Ease::ElasticOut}) {
+            box->x = r.from;
+            tm.start(to(box, X, r.to, 0.3, ease));
+            frames(7, 1.0 / 60);
+            tm.advance(1);
+            EXPECT_EQ(box->x, r.to) << r.from << " to " << r.to << ", ease " << static_cast<int>(ease);
+        }
+    }
 }
 
 TEST_F(TweenTest, PauseFreezesAndResumeGoesOnFromTheSameValue) {
@@ -401,6 +408,9 @@ TEST_F(TweenTest, ErrorsEndOnlyWhereTheyArise) {
     const Property<Fragile> THROWS([](const Fragile& f) { return f.v; },
                                    [](Fragile&, double) { throw std::runtime_error("setter"); });
     auto fragile = std::make_shared<Fragile>();
+    dolvek::test::expectCaughtErrors(1, "setter");
+    dolvek::test::expectCaughtErrors(1, "call");
+    dolvek::test::expectCaughtErrors(1, "listener");
     auto bad = tm.start(sequence(wait(0.1), to(fragile, THROWS, 1, 0.1)));
     int after = 0;
     auto good = tm.start(sequence(call([] { throw std::runtime_error("call"); }), call([&] { ++after; }),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ExpectedErrors.h"
 #include "FlowFixture.h"
 #include "platform/app/Device.h"
 #include "platform/app/InputEvent.h"
@@ -244,6 +245,7 @@ TEST_F(CommandListFlowTest, AnErrorInTheRunningCommandStopsTheSequence) {
     toTitle();
     toGame();
     g->onUpdate = [](TestCommand&) { throw std::runtime_error("broken"); };
+    dolvek::test::expectCaughtErrors(1, "broken");
     platform::core::ErrorBarrier::resetCount();
     testing::internal::CaptureStderr();
     frame();
@@ -271,6 +273,7 @@ TEST_P(AfterAnError, TheWayOutLeadsToAGameThatRunsAgain) {
     toTitle();
     toGame();
     g->onUpdate = [](TestCommand&) { throw std::runtime_error("broken"); };
+    dolvek::test::expectCaughtErrors(1, "broken");
     testing::internal::CaptureStderr();
     frame();
     testing::internal::GetCapturedStderr();

@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "ExpectedErrors.h"
 #include "platform/app/Paths.h"
 #include "platform/app/TempDir.h"
 #include "platform/core/Clock.h"
@@ -97,6 +98,7 @@ TEST_F(SimpleStreamTest, FailureRaisesOutsideTheCaller) {
     auto s = make();
     int errors = 0;
     s->addEventListener(TambriskEvent::ERROR, [&](platform::core::Event&) { ++errors; });
+    dolvek::test::expectCaughtErrors(1, "Can not load file: missing.bin");
     EXPECT_NO_THROW(s->loadFromFile("missing.bin"));
     TimerService::main().pump();
     EXPECT_FALSE(s->loading);
@@ -228,6 +230,7 @@ TEST_F(SimpleStreamTest, WebAddressesLoadThroughTheHttpClient) {
 
     // Raising, the failure names the address; a stream dropped mid-fetch ends its request.
     ErrorBarrier::resetCount();
+    dolvek::test::expectCaughtErrors(1, "Can not load file: " + server.url("/missing"));
     auto raising = make();
     raising->loadFromFile(server.url("/missing"));
     ASSERT_TRUE(pumpUntil([&] { return !raising->loading; }));

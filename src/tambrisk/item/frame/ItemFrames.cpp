@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/codec/Numbers.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Random.h"
 #include "tambrisk/item/frame/ItemFrameBreak.h"
@@ -154,7 +155,7 @@ int ItemFrames::reachJump(const ItemFrame& jump, int index, double nowMs) const 
 }
 
 std::int32_t ItemFrames::fadeAlpha(std::int32_t from, std::int32_t to, std::int32_t elapsed, std::int32_t length) {
-    return static_cast<std::int32_t>(std::trunc(from + static_cast<double>(to - from) * elapsed / length));
+    return platform::codec::toInt32(from + static_cast<double>(to - from) * elapsed / length);
 }
 
 bool ItemFrames::isJumpTaken(const ItemFrame& jump, double nowMs) {
