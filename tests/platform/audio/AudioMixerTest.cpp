@@ -1,5 +1,6 @@
 #include "platform/audio/AudioMixer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,5 +287,17 @@ TEST(AudioMixer, DeviceThreadOnlyMixes) {
     EXPECT_FALSE(ch->playing());
     EXPECT_EQ(f.thread, std::this_thread::get_id());
     EXPECT_NEAR(ch->position(), framesToMs(10192), 0.01);
+    AudioMixer::install(nullptr);
+}
+
+// The end of the process closes the device and shuts SDL's audio down though the device's mixer
+// is still held; a sound asked for after that plays on the silent output.
+TEST(AudioMixer, EndDeviceClosesItWhoeverHoldsTheMixer) {
+    auto mixer = AudioMixer::openDevice();
+    if (mixer->output() != AudioMixer::Output::Device) GTEST_SKIP() << "no sound device";
+    AudioMixer::install(mixer);
+    AudioMixer::endDevice();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(AudioMixer::current()->output(), AudioMixer::Output::Silent);
     AudioMixer::install(nullptr);
 }
