@@ -293,8 +293,16 @@ TEST(AudioMixer, DeviceThreadOnlyMixes) {
 // The end of the process closes the device and shuts SDL's audio down though the device's mixer
 // is still held; a sound asked for after that plays on the silent output.
 TEST(AudioMixer, EndDeviceClosesItWhoeverHoldsTheMixer) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto mixer = AudioMixer::openDevice();
-    if (mixer->output() != AudioMixer::Output::Device) GTEST_SKIP() << "no sound device";
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ASSERT_EQ(mixer->output(), AudioMixer::Output::Device);
     AudioMixer::install(mixer);
     AudioMixer::endDevice();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
