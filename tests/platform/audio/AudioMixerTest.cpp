@@ -231,18 +231,26 @@ TEST(AudioMixer, NextChannelsPlayOnlyTheirOwnSamples) {
     }
 }
 
-// With no device the output is silent but keeps time with the clock: sounds end when they would.
-TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
+namespace {
+// The device of the named SDL audio driver; the driver the environment names is kept for the rest.
+std::shared_ptr<AudioMixer> openDeviceOf(const char* driver) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    platform::core::ScopedManualClock clock;
+    setenv("SDL_AUDIODRIVER", driver, 1);
     auto mixer = AudioMixer::openDevice();
     if (old) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     } else {
         unsetenv("SDL_AUDIODRIVER");
     }
+    return mixer;
+}
+}  // namespace
+
+// With no device the output is silent but keeps time with the clock: sounds end when they would.
+TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
+    platform::core::ScopedManualClock clock;
+    auto mixer = openDeviceOf("no-such-driver");
     ASSERT_EQ(mixer->output(), AudioMixer::Output::Silent);
     auto recorder = std::make_shared<RecordingSink>();
     mixer->setRecorder(recorder);
@@ -293,15 +301,7 @@ TEST(AudioMixer, DeviceThreadOnlyMixes) {
 // The end of the process closes the device and shuts SDL's audio down though the device's mixer
 // is still held; a sound asked for after that plays on the silent output.
 TEST(AudioMixer, EndDeviceClosesItWhoeverHoldsTheMixer) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto mixer = AudioMixer::openDevice();
-    if (old) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
+    auto mixer = openDeviceOf("dummy");
     ASSERT_EQ(mixer->output(), AudioMixer::Output::Device);
     AudioMixer::install(mixer);
     AudioMixer::endDevice();
