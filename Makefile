@@ -12,8 +12,13 @@ WERROR    ?= OFF
 
 all: build
 
+# The packages each command needs: a player's build and install take the run set only.
+DEPS_SETS = run
+asan-build test test-release bench sounds assets: DEPS_SETS = run test
+fuzz: DEPS_SETS = run fuzz
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS_SETS)
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLVEK_BUILD_TESTS=OFF -DDOLVEK_WERROR=$(WERROR)

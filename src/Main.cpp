@@ -101,6 +101,9 @@ Main::~Main() {
     if (_frameToken != platform::core::NO_LISTENER) platform::core::FrameHub::main().unsubscribe(_frameToken);
     if (_nativeStage) _nativeStage->removeEventListener(_backToken);
     _runtime.layer().stage()->removeEventListener(_resizeToken);
+    // The banner and the room view may outlive this object: they must not call it then.
+    if (_bottomBanner) _bottomBanner->removeEventListener(_bannerToken);
+    if (GameScreen::roomViewer) GameScreen::roomViewer->removeEventListener(_loadedToken);
     _runtime.setLifecycleHandler(nullptr);
     if (_rendererTimer) _rendererTimer->stop();
     tambrisk::game::RendererRootSprite::onStart = [] {};
@@ -231,7 +234,7 @@ void Main::initApp() {
     auto& layer = _runtime.layer();
     layer.stage()->setColor(0x000000);
     layer.stage()->setViewPortAndSize(getViewPort(), GAMESCR_CX, GAMESCR_CY);
-    GameScreen::renderer = std::shared_ptr<platform::scene::GpuLayer>(&layer, [](platform::scene::GpuLayer*) {});
+    GameScreen::renderer = &layer;
     _resizeToken = layer.stage()->addEventListener(platform::scene::SceneEvent::RESIZE,
                                                    [this](platform::core::Event&) { onStageResize(); });
     tambrisk::game::RendererRootSprite::onStart = [this] { onRendererStart(); };
@@ -306,9 +309,10 @@ void Main::createBottomBanner() {
     _bottomBanner->addChild(std::make_shared<platform::canvas::Bitmap>(
         std::make_shared<platform::canvas::BitmapData>(std::move(picture), true), true));
     // The sprite carries the scale, so a tap arrives in the picture's own unscaled coordinates.
-    _bottomBanner->addEventListener(platform::canvas::MouseEvent::CLICK, [this](platform::core::Event& e) {
+    auto onClick = [this](platform::core::Event& e) {
         if (auto* m = dynamic_cast<platform::canvas::MouseEvent*>(&e)) tapBottomBanner(m->localX, m->localY);
-    });
+    };
+    _bannerToken = _bottomBanner->addEventListener(platform::canvas::MouseEvent::CLICK, onClick);
     if (_nativeStage) _nativeStage->addChild(_bottomBanner);
     placeBottomBanner();
 }

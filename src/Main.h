@@ -144,6 +144,7 @@ private:
     platform::core::ListenerToken _resizeToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _loadedToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _backToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _bannerToken = platform::core::NO_LISTENER;
     bool _startFailed = false;
     std::string _startError;
 };

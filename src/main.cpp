@@ -172,5 +172,7 @@ int main(int argc, char** argv) {
     app.reset();
     // The framework's process-wide state goes before the platform's statics do.
     tambrisk::game::GameScreen::shutdown();
+    // SDL's audio thread calls the device's mixer: both end here, not in static destruction.
+    platform::audio::AudioMixer::endDevice();
     return status;
 }

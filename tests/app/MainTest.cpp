@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/app/Files.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/InputEvent.h"
 #include "platform/app/NativeStageBinding.h"
@@ -24,6 +26,8 @@
 #include "tambrisk/game/RendererRootSprite.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/AdManager.h"
+#include "tambrisk/general/KeyArray.h"
+#include "tambrisk/room/RoomViewer.h"
 
 namespace fs = std::filesystem;
 using dolvek::Main;
@@ -359,6 +363,48 @@ TEST(MainLifecycle, DeactivationSavesAndEnds) {
     EXPECT_TRUE(app.store->getItem("setting"));
     EXPECT_TRUE(app.store->getItem("game"));
     EXPECT_FALSE(app.store->getItem("save"));
+}
+
+// The bottom banner and the room view outlive the application object (the native stage and the
+// framework keep them): what they send after it has gone reaches nobody. The room view still
+// awaits its items when they cannot be read.
+TEST(MainLifecycle, BannerAndRoomViewOutliveTheApplication) {
+    const fs::path assets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
+    const fs::path data = fs::temp_directory_path() / ("dolvek-main-data-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != Main::GAME_TEXT)
+            fs::create_symlink(entry.path(), data / entry.path().filename());
+    std::string text = platform::app::Files::readText(assets / Main::GAME_TEXT).value_or("");
+    const auto ver = text.find("ver=", text.find("[Item]"));
+    ASSERT_NE(ver, std::string::npos);
+    text.replace(ver, text.find('\n', ver) - ver, "ver=1");
+    std::ofstream(data / Main::GAME_TEXT) << text;
+
+    App app(320, 568);
+    platform::app::Paths::setDataDir(data);
+    std::vector<platform::app::InputEvent> queued;
+    app.runtime->setInputSource([&](long, std::vector<platform::app::InputEvent>& out) {
+        out.insert(out.end(), queued.begin(), queued.end());
+        queued.clear();
+    });
+    app.frames(3);
+    ASSERT_TRUE(app.main->startFailed());
+    // A tap inside the banner's link, which sits under the 320 x 480 device area.
+    const std::vector<platform::app::InputEvent> tap = {platform::app::PointerDown{200, 550},
+                                                        platform::app::PointerUp{200, 550}};
+    queued = tap;
+    app.frames(1);
+    ASSERT_EQ(app.web->browserUrls().size(), 1u);
+    app.main.reset();
+    queued = tap;
+    app.frames(1);
+    EXPECT_EQ(app.web->browserUrls().size(), 1u);
+    tambrisk::general::KeyArray noItems;
+    noItems.setValue("ver", "20120326");
+    EXPECT_TRUE(GameScreen::roomViewer->loadFrom(noItems));
+    fs::remove_all(data);
 }
 
 // The mean brightness (0 to 255) of a rectangle of the 320 x 430 view in a window screenshot,

@@ -93,11 +93,14 @@ AudioMixer::AudioMixer(Output output) : _output(output) {
     _lastPumpMs = core::Clock::current().nowMs();
 }
 
-AudioMixer::~AudioMixer() {
+AudioMixer::~AudioMixer() { closeDevice(); }
+
+void AudioMixer::closeDevice() {
     if (_device != 0) {
         // Waits for the device's thread to leave mix().
         SDL_CloseAudioDevice(_device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _device = 0;
     }
 }
 
@@ -133,6 +136,15 @@ bool AudioMixer::startDevice() {
 
 void AudioMixer::releaseHeldAudio() {
     for (; heldAudio() > 0; --heldAudio()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioMixer::endDevice() {
+    auto& mixer = installed();
+    if (mixer && mixer->_output == Output::Device) {
+        mixer->closeDevice();
+        mixer = createSilent();
+    }
+    releaseHeldAudio();
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::createSilent() { return std::make_shared<AudioMixer>(Output::Silent); }

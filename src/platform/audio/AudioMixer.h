@@ -31,6 +31,10 @@ public:
     // Shuts SDL's audio down where devices that would not open left it up (it can take 0.1 s);
     // whoever opened them calls this before shutting down the rest of SDL.
     static void releaseHeldAudio();
+    // Closes the installed device, whoever still holds its mixer, puts the silent output in its
+    // place and shuts SDL's audio down: the process calls this before it ends, so that SDL's
+    // audio thread never calls a mixer that static destruction takes apart.
+    static void endDevice();
     static std::shared_ptr<AudioMixer> createSilent();
     static std::shared_ptr<AudioMixer> createManual();
 
@@ -70,6 +74,7 @@ private:
     void feedAll();
     void finishEnded();
     bool startDevice();
+    void closeDevice();
 
     const Output _output;
     mutable std::mutex _lock;

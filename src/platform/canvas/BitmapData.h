@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +8,9 @@
 #include "platform/canvas/Matrix.h"
 #include "platform/canvas/Rectangle.h"
 #include "platform/core/Image.h"
+
+// Declared, not included: only the canvas's own sources draw with cairo.
+typedef struct _cairo cairo_t;
 
 namespace platform::canvas {
 

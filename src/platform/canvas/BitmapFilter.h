@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/canvas/CairoSurface.h"
-
 namespace platform::canvas {
+
+class CairoSurface;
 
 // A filter on a display object: it works on the object's rendered, premultiplied pixels.
 class BitmapFilter {

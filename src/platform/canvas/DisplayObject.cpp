@@ -1,9 +1,12 @@
 #include "platform/canvas/DisplayObject.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "platform/canvas/CairoSurface.h"
 #include "platform/canvas/DisplayObjectContainer.h"
 #include "platform/canvas/NativeStage.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/canvas/BoxBlur.h"
+#include "platform/canvas/CairoSurface.h"
 #include "platform/codec/Numbers.h"
 
 namespace platform::canvas {

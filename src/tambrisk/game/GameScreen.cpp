@@ -39,7 +39,7 @@ int GameScreen::scrHeight;
 bool GameScreen::isPortrait;
 std::shared_ptr<canvas::NativeStage> GameScreen::_nativeStage;
 std::shared_ptr<canvas::Sprite> GameScreen::spriteBase;
-std::shared_ptr<scene::GpuLayer> GameScreen::renderer;
+scene::GpuLayer* GameScreen::renderer = nullptr;
 std::shared_ptr<RendererRootSprite> GameScreen::rendererBase;
 std::shared_ptr<canvas::DisplayObject> GameScreen::uiComponent;
 double GameScreen::systemVer;
@@ -500,7 +500,7 @@ void GameScreen::releaseAll() {
     if (soundBGM) playBGM(0);
     _nativeStage.reset();
     spriteBase.reset();
-    renderer.reset();
+    renderer = nullptr;
     rendererBase.reset();
     uiComponent.reset();
     commands.reset();

@@ -54,7 +54,8 @@ public:
     static std::shared_ptr<platform::canvas::NativeStage> _nativeStage;
     [[nodiscard]] static std::shared_ptr<platform::canvas::NativeStage> nativeStage();
     static std::shared_ptr<platform::canvas::Sprite> spriteBase;
-    static std::shared_ptr<platform::scene::GpuLayer> renderer;
+    // The GPU layer the game draws on, owned by whoever runs the frames; null without one.
+    static platform::scene::GpuLayer* renderer;
     static std::shared_ptr<RendererRootSprite> rendererBase;
     // A native component moved by roomPosFixed; nothing fills it in this game.
     static std::shared_ptr<platform::canvas::DisplayObject> uiComponent;

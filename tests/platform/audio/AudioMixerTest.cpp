@@ -1,5 +1,6 @@
 #include "platform/audio/AudioMixer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,18 +233,26 @@ TEST(AudioMixer, NextChannelsPlayOnlyTheirOwnSamples) {
     }
 }
 
-// With no device the output is silent but keeps time with the clock: sounds end when they would.
-TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
+namespace {
+// The device of the named SDL audio driver; the driver the environment names is kept for the rest.
+std::shared_ptr<AudioMixer> openDeviceOf(const char* driver) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    platform::core::ScopedManualClock clock;
+    setenv("SDL_AUDIODRIVER", driver, 1);
     auto mixer = AudioMixer::openDevice();
     if (old) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     } else {
         unsetenv("SDL_AUDIODRIVER");
     }
+    return mixer;
+}
+}  // namespace
+
+// With no device the output is silent but keeps time with the clock: sounds end when they would.
+TEST(AudioMixer, NoDeviceRunsSilentlyInStepWithTheClock) {
+    platform::core::ScopedManualClock clock;
+    auto mixer = openDeviceOf("no-such-driver");
     ASSERT_EQ(mixer->output(), AudioMixer::Output::Silent);
     auto recorder = std::make_shared<RecordingSink>();
     mixer->setRecorder(recorder);
@@ -288,5 +297,17 @@ TEST(AudioMixer, DeviceThreadOnlyMixes) {
     EXPECT_FALSE(ch->playing());
     EXPECT_EQ(f.thread, std::this_thread::get_id());
     EXPECT_NEAR(ch->position(), framesToMs(10192), 0.01);
+    AudioMixer::install(nullptr);
+}
+
+// The end of the process closes the device and shuts SDL's audio down though the device's mixer
+// is still held; a sound asked for after that plays on the silent output.
+TEST(AudioMixer, EndDeviceClosesItWhoeverHoldsTheMixer) {
+    auto mixer = openDeviceOf("dummy");
+    ASSERT_EQ(mixer->output(), AudioMixer::Output::Device);
+    AudioMixer::install(mixer);
+    AudioMixer::endDevice();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(AudioMixer::current()->output(), AudioMixer::Output::Silent);
     AudioMixer::install(nullptr);
 }

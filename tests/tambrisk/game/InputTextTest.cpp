@@ -42,7 +42,8 @@ protected:
         GameScreen::nativeStage()->onTextInputFocus = [this](bool on) { imeCalls.push_back(on); };
         GameScreen::spriteBase = std::make_shared<platform::canvas::Sprite>();
         GameScreen::nativeStage()->addChild(GameScreen::spriteBase);
-        GameScreen::renderer = std::make_shared<scene::GpuLayer>(320, 430);
+        layer = std::make_unique<scene::GpuLayer>(320, 430);
+        GameScreen::renderer = layer.get();
         GameScreen::renderer->setViewPort({0, BAND, 640, 860});
         GameScreen::renderer->stage()->addChild(GameScreen::scrBase);
     }
@@ -76,6 +77,7 @@ protected:
         return {g.x * 2, g.y * 2 + BAND - dialog->nativeField()->height() / 2};
     }
 
+    std::unique_ptr<scene::GpuLayer> layer;
     std::shared_ptr<InputText> dialog;
     std::vector<bool> imeCalls;
 };

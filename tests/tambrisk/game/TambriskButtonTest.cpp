@@ -46,7 +46,7 @@ struct ButtonTest : testing::Test {
         TambriskButton::setTextureRegions(nullptr);
         GameScreen::fontFace.clear();
         GameScreen::_nativeStage.reset();
-        GameScreen::renderer.reset();
+        GameScreen::renderer = nullptr;
         GameScreen::scrBase.reset();
         StayTopHost::setCurrent(nullptr);
         platform::app::Paths::setDataDir({});
@@ -321,7 +321,7 @@ TEST_F(ButtonTest, FullScreenButtonTogglesOnPointerDownInsideItsRectangle) {
     GameScreen::_nativeStage = native;
     auto layer = std::make_shared<scene::GpuLayer>(320, 430);
     layer->setViewPort({0, 0, 640, 860});
-    GameScreen::renderer = layer;
+    GameScreen::renderer = layer.get();
     auto button = std::make_shared<TambriskButton>();
     button->setX(100);
     button->setY(50);

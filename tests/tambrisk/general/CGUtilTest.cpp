@@ -328,7 +328,8 @@ TEST(CGUtilResample, CoversTheTargetAndShiftsByTheAlignment) {
 TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
     using tambrisk::game::GameScreen;
     platform::app::Device::setScreenDPIForTests(254);  // 4 mm = 40 pixels
-    GameScreen::renderer = std::make_shared<scene::GpuLayer>(320, 430);
+    scene::GpuLayer layer(320, 430);
+    GameScreen::renderer = &layer;
     GameScreen::renderer->setViewPort({0, 0, 640, 860});  // a twentieth of 640 = 32
     auto record = CGUtil::createCloseButton();
     ASSERT_NE(record.button, nullptr);
@@ -345,7 +346,7 @@ TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
     auto big = CGUtil::createCloseButton();
     EXPECT_EQ(big.upBitmapData->width(), 64);
     CGUtil::deleteRendererButton(big);
-    GameScreen::renderer.reset();
+    GameScreen::renderer = nullptr;
     platform::app::Device::setScreenDPIForTests(0);
 }
 
