@@ -205,14 +205,16 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
         if (!_overlayTexture) return;
         SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
-        _overlayVersion = f.version + 1;
+        // A new texture holds nothing yet, whatever the version of the next picture.
+        _overlayEmpty = true;
     }
     const SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height, _width, _height);
     if (area.w <= 0 || area.h <= 0) return;
-    if (f.version != _overlayVersion) {
+    if (f.version != _overlayVersion || _overlayEmpty) {
         const std::uint32_t* from = f.image->pixels.data() + static_cast<std::size_t>(area.y) * _width + area.x;
         SDL_UpdateTexture(_overlayTexture, &area, from, _width * 4);
         _overlayVersion = f.version;
+        _overlayEmpty = false;
     }
     SDL_RenderCopy(_renderer, _overlayTexture, &area, &area);
 }

@@ -65,6 +65,7 @@ private:
     SDL_Texture* _stageTexture = nullptr;  // the composed stage, software path
     SDL_Texture* _overlayTexture = nullptr;
     std::uint64_t _overlayVersion = 0;
+    bool _overlayEmpty = true;
     int _width = 0, _height = 0;  // output pixels
     double _pointScaleX = 1, _pointScaleY = 1;  // window points to output pixels
     bool _lost = false;

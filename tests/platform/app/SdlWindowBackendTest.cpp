@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/app/Runtime.h"
@@ -59,6 +60,36 @@ TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(shot.at(60, 50) & 0xFFFFFF, 0x00FF00u);
     runtime.stage().removeEventListeners();
+}
+
+// A new overlay texture (the first, or one for a new window size) that first gets a picture
+// with nothing painted is filled by the next picture that paints something, whatever its number.
+TEST(SdlWindowBackend, OverlayShowsAfterAFrameThatPaintedNothing) {
+    std::string error;
+    auto window = SdlWindowBackend::open(120, 90, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->setKeepFrames(true);
+    SdlWindowBackend* w = window.get();
+    Runtime runtime(std::move(window));
+    runtime.stage().setColor(0x00FF00);
+    const int width = w->windowWidth(), height = w->windowHeight();
+    runtime.stage().setViewPortAndSize({0, 0, static_cast<double>(width), static_cast<double>(height)}, 320, 430);
+    core::Image clear(width, height), red(width, height);
+    std::fill(red.pixels.begin(), red.pixels.end(), 0xFFFF0000u);
+    std::uint64_t version = 0;
+    bool painted = false;
+    runtime.setOverlay([&](int, int) {
+        ++version;
+        return painted ? OverlayFrame{&red, version, {0, height - 30, width, 30}}
+                       : OverlayFrame{&clear, version, {0, 0, 0, 0}};
+    });
+    runtime.runFrame();
+    EXPECT_EQ(w->screenshot().at(width / 2, height - 15) & 0xFFFFFF, 0x00FF00u);
+    painted = true;
+    runtime.runFrame();
+    EXPECT_EQ(w->screenshot().at(width / 2, height - 15) & 0xFFFFFF, 0xFF0000u) << "the painted band";
+    EXPECT_EQ(w->screenshot().at(width / 2, height / 2) & 0xFFFFFF, 0x00FF00u);
+    runtime.setOverlay(nullptr);
 }
 
 TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
