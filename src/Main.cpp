@@ -198,6 +198,7 @@ void Main::initApp() {
     GameScreen::isPortrait = fw < fh;
     GameScreen::_nativeStage = _nativeStage;
     if (platform::app::Device::language() != "ja") GameScreen::lang = "en";
+    _runtime.backend().setTitle(GameScreen::lang == "en" ? GAME_NAME : GAME_NAME_JA);
     // The phone's interactive full screen hides its status bar; a desktop window stands for the
     // device's screen as it is, so the window keeps its size.
     _idleMode = platform::app::Device::systemIdleMode();
