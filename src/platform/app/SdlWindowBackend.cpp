@@ -7,6 +7,8 @@
 
 #include "platform/app/SignalWatch.h"
 #include "platform/app/SurfaceUtil.h"
+#include "platform/canvas/HtmlText.h"
+#include "platform/canvas/TextLayout.h"
 #include "platform/scene/GpuLayer.h"
 
 namespace platform::app {
@@ -299,9 +301,18 @@ std::string SdlWindowBackend::clipboardText() const {
 
 void SdlWindowBackend::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
+std::string SdlWindowBackend::messageLines(const std::string& text) {
+    // About 60 letters of the box's 12-pixel face.
+    canvas::TextFormat format("_sans", 12, 0, false);
+    const canvas::TextLayout layout(canvas::HtmlText::plain(text, format), format, 400);
+    std::string out;
+    for (const std::string& line : layout.lineTexts()) out += (out.empty() ? "" : "\n") + line;
+    return out;
+}
+
 void SdlWindowBackend::showError(const std::string& title, const std::string& text) {
     // Without a window system to show it the line on stderr has to do.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), _window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), messageLines(text).c_str(), _window);
 }
 
 void SdlWindowBackend::pace() {
