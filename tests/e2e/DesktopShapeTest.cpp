@@ -70,6 +70,18 @@ struct DesktopShape : testing::Test {
         fs::remove_all(dir);
     }
     void settings(const std::string& text) { std::ofstream(dir / "config" / "dolvek" / "settings.ini") << text; }
+    // A ranking service on the loopback, in the settings: the player's best lies far above any
+    // score (no name is asked for), and a sent score gets clearReply.
+    void rankingService(LoopbackServer& server, const std::string& clearReply) {
+        server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
+                                                                "</my_weekly><my_daily>99999</my_daily></score>"));
+        });
+        server.route("/rank/game_clr.php", [clearReply](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, clearReply));
+        });
+        settings("server_url = " + server.url("/rank/") + "\n");
+    }
     dolvek::e2e::RunResult run(const std::string& script, int frames, const std::string& more = "") {
         std::ofstream(dir / "run.txt") << script;
         return dolvek::e2e::runDolvek("--headless --seed 7 --frames " + std::to_string(frames) + " --script " +
@@ -125,15 +137,8 @@ TEST_F(DesktopShape, IconAdBandLeavesTheGameOverCaptionVisible) {
 // down to fit and centred, so their glow lies inside the window with room at both sides.
 TEST_F(DesktopShape, LongEnglishResultLinesLieInsideTheView) {
     LoopbackServer server;
-    server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
-                                                            "</my_weekly><my_daily>99999</my_daily></score>"));
-    });
-    server.route("/rank/game_clr.php", [](int fd, const std::string&, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<result><game/><rank_daily>1</rank_daily><rank_weekly>12"
-                                                            "</rank_weekly><rank_total>22</rank_total></result>"));
-    });
-    settings("server_url = " + server.url("/rank/") + "\n");
+    rankingService(server, "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22"
+                           "</rank_total></result>");
     const auto r = run(digScript("at 2900 shot a\nat 3000 shot b\nat 3100 shot c\n"), 3110, "lang=en");
     ASSERT_EQ(r.status, 0) << r.out;
     int withText = 0;
@@ -170,15 +175,7 @@ double brightness(const platform::core::Image& img, int x0, int y0, int x1, int 
 // title's More Games (the Start button under it) and from the after-game Ranking (Replay under it).
 TEST_F(DesktopShape, BrowserNoticeDimsWhatItCoversAndEscapeClosesIt) {
     LoopbackServer server;
-    server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
-        // The player's best is far above: no name is asked for.
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
-                                                            "</my_weekly><my_daily>99999</my_daily></score>"));
-    });
-    server.route("/rank/game_clr.php", [](int fd, const std::string&, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<result><game/><rank_total>2</rank_total></result>"));
-    });
-    settings("server_url = " + server.url("/rank/") + "\n");
+    rankingService(server, "<result><game/><rank_total>2</rank_total></result>");
     struct Case {
         const char* name;
         std::string script;
