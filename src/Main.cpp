@@ -201,6 +201,7 @@ void Main::initApp() {
     GameScreen::isPortrait = fw < fh;
     GameScreen::_nativeStage = _nativeStage;
     if (platform::app::Device::language() != "ja") GameScreen::lang = "en";
+    _runtime.backend().setTitle(GameScreen::lang == "en" ? GAME_NAME : GAME_NAME_JA);
     // The phone's interactive full screen hides its status bar; a desktop window stands for the
     // device's screen as it is, so the window keeps its size.
     _idleMode = platform::app::Device::systemIdleMode();
@@ -216,12 +217,15 @@ void Main::initApp() {
 
     // The phone's Back key, when no screen takes it, sends the application to the background,
     // which here saves and ends the process; screens that take it prevent its default first.
+    // Only the title lets the program go: elsewhere (a game on its way in or out) a player
+    // pressing it means to stay.
     if (_nativeStage) {
         _backToken = _nativeStage->addEventListener(
             platform::canvas::KeyboardEvent::KEY_DOWN,
             [this](platform::core::Event& e) {
                 auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-                if (key && key->keyCode == platform::app::KEY_BACK && !e.isDefaultPrevented()) {
+                if (key && key->keyCode == platform::app::KEY_BACK && !e.isDefaultPrevented() && _commands &&
+                    _commands->titleBegan) {
                     e.preventDefault();
                     onApplicationDeactive();
                 }

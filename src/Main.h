@@ -52,8 +52,12 @@ public:
     // The game text inside the application.
     static constexpr const char* GAME_TEXT = "game.ini";
     static constexpr const char* BOTTOM_BANNER_PICTURE = "pictures/bottom_banner.png";
-    // The window's icon: the default character's shop picture.
-    static constexpr const char* WINDOW_ICON_PICTURE = "art/ShopChara_20287_0.png";
+    // The game's name, which the window bears until the game text gives its title (also over a
+    // start that fails before).
+    static constexpr const char* GAME_NAME = "QUORRIMAX";
+    static constexpr const char* GAME_NAME_JA = "クォリマックス";
+    // The window's icon: the largest of the program's icons.
+    static constexpr const char* WINDOW_ICON_PICTURE = "icons/dolvek-256.png";
 
     using LaunchParams = std::vector<std::pair<std::string, std::string>>;
     Main(platform::app::Runtime& runtime, std::shared_ptr<platform::canvas::NativeStage> nativeStage,

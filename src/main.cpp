@@ -127,7 +127,7 @@ void followScript(platform::app::Runtime& runtime, RunScript& script, const Comm
 bool reportStart(const dolvek::Main& app, platform::app::SdlWindowBackend* window) {
     if (!app.startFailed()) return true;
     std::fprintf(stderr, "dolvek: %s\n", app.startError().c_str());
-    if (window) window->showError("Dolvek", app.startError());
+    if (window) window->showError(window->title(), app.startError());
     return false;
 }
 

@@ -170,12 +170,15 @@ TEST(MainStart, ShowsPleaseWaitThenLoadsTheGame) {
     EXPECT_EQ(GameScreen::scrHeight, 430);
 }
 
-// The window bears the game's title in the player's language and an icon from the shipped art.
+// The window bears the game's title in the player's language and the largest of the shipped
+// icons, which task switchers show large.
 TEST(MainStart, WindowTitleAndIcon) {
     for (const char* lang : {"en", ""}) {
         SCOPED_TRACE(lang);
         App app(480, 720);
-        EXPECT_TRUE(app.runtime->backend().hasIcon());
+        EXPECT_EQ(app.runtime->backend().iconSize(), 256);
+        // Before the game text is read, a start that fails there shows its error under this title.
+        EXPECT_EQ(app.runtime->backend().title(), "QUORRIMAX");
         GameScreen::lang = lang;
         app.frames(3);
         EXPECT_EQ(app.runtime->backend().title(), *lang ? "QUORRIMAX" : "クォリマックス");

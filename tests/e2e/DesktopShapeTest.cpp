@@ -71,6 +71,18 @@ struct DesktopShape : testing::Test {
         fs::remove_all(dir);
     }
     void settings(const std::string& text) { std::ofstream(dir / "config" / "dolvek" / "settings.ini") << text; }
+    // A ranking service on the loopback, in the settings: the player's best lies far above any
+    // score (no name is asked for), and a sent score gets clearReply.
+    void rankingService(LoopbackServer& server, const std::string& clearReply) {
+        server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
+                                                                "</my_weekly><my_daily>99999</my_daily></score>"));
+        });
+        server.route("/rank/game_clr.php", [clearReply](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(200, clearReply));
+        });
+        settings("server_url = " + server.url("/rank/") + "\n");
+    }
     dolvek::e2e::RunResult run(const std::string& script, int frames, const std::string& more = "") {
         std::ofstream(dir / "run.txt") << script;
         return dolvek::e2e::runDolvek("--headless --seed 7 --frames " + std::to_string(frames) + " --script " +
@@ -126,15 +138,8 @@ TEST_F(DesktopShape, IconAdBandLeavesTheGameOverCaptionVisible) {
 // down to fit and centred, so their glow lies inside the window with room at both sides.
 TEST_F(DesktopShape, LongEnglishResultLinesLieInsideTheView) {
     LoopbackServer server;
-    server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
-                                                            "</my_weekly><my_daily>99999</my_daily></score>"));
-    });
-    server.route("/rank/game_clr.php", [](int fd, const std::string&, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, "<result><game/><rank_daily>1</rank_daily><rank_weekly>12"
-                                                            "</rank_weekly><rank_total>22</rank_total></result>"));
-    });
-    settings("server_url = " + server.url("/rank/") + "\n");
+    rankingService(server, "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22"
+                           "</rank_total></result>");
     const auto r = run(digScript("at 2900 shot a\nat 3000 shot b\nat 3100 shot c\n"), 3110, "lang=en");
     ASSERT_EQ(r.status, 0) << r.out;
     int withText = 0;
@@ -148,4 +153,63 @@ TEST_F(DesktopShape, LongEnglishResultLinesLieInsideTheView) {
         EXPECT_NEAR(glow.left, 479 - glow.right, 6) << name << ": centred";
     }
     EXPECT_GE(withText, 1) << "no shot shows the result lines" << r.out;
+}
+
+namespace {
+
+// The mean of red, green and blue over a region.
+double brightness(const platform::core::Image& img, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const std::uint32_t p = img.at(x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    return n ? sum / (3.0 * n) : 0;
+}
+
+}  // namespace
+
+// A page sent to the browser leaves its notice over the whole web view, as the page would lie:
+// the buttons under it are dimmed, the Back bar below it is not, and Escape closes it. From the
+// title's More Games (the Start button under it) and from the after-game Ranking (Replay under it).
+TEST_F(DesktopShape, BrowserNoticeDimsWhatItCoversAndEscapeClosesIt) {
+    LoopbackServer server;
+    rankingService(server, "<result><game/><rank_total>2</rank_total></result>");
+    struct Case {
+        const char* name;
+        std::string script;
+        int frames;
+        int x0, y0, x1, y1;  // the covered button
+    };
+    const Case cases[] = {
+        {"title", "at 400 shot before\nat 420 tap 410 475\nat 440 shot notice\nat 460 key escape\nat 470 shot after\n", 480,
+         170, 210, 310, 245},
+        {"after the game",
+         digScript("at 3300 shot before\nat 3320 tap " + px(160, 150) + "\nat 3340 shot notice\nat 3360 key escape\n"
+                   "at 3370 shot after\n"),
+         3380, 170, 180, 310, 210},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.script, c.frames, "lang=en");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.rfind("frames=" + std::to_string(c.frames) + " ", 0), 0u) << r.out;
+        const double before = brightness(shot("before"), c.x0, c.y0, c.x1, c.y1);
+        const auto notice = shot("notice");
+        EXPECT_LT(brightness(notice, c.x0, c.y0, c.x1, c.y1), 0.6 * before) << "the button under the notice";
+        EXPECT_GT(brightness(notice, 0, 664, 480, 670), 200) << "the Back bar's white band";
+        EXPECT_NEAR(brightness(shot("after"), c.x0, c.y0, c.x1, c.y1), before, 0.1 * before) << "closed by Escape";
+    }
+}
+
+// Escape on the after-game screen: nothing during the caption, Menu once the buttons are shown
+// (the title comes back), and only there it saves and ends the program.
+TEST_F(DesktopShape, EscapeAfterAGameIsMenuAndOnlyTheTitleLeaves) {
+    settings("server_url =\n");
+    const auto r = run(digScript("at 2900 key escape\nat 3300 key escape\nat 3550 key escape\n"), 3700);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("frames=3551 ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" step=STEP_NONE comIndex=0 "), std::string::npos) << "at the title" << r.out;
 }

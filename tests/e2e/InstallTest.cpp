@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Image.h"
+
 namespace fs = std::filesystem;
 
 // make install DESTDIR=... PREFIX=/usr: the tree holds the program, its data, the desktop entry
@@ -20,6 +22,15 @@ TEST(Install, InstalledProgramStartsAndFindsItsData) {
     EXPECT_TRUE(fs::is_regular_file(usr / "share" / "dolvek" / "texture.png"));
     EXPECT_TRUE(fs::is_regular_file(usr / "share" / "applications" / "dolvek.desktop"));
     EXPECT_TRUE(fs::is_regular_file(usr / "share" / "pixmaps" / "dolvek.png"));
+    for (int size : {48, 64, 128, 256}) {
+        const std::string n = std::to_string(size);
+        platform::core::Image icon;
+        EXPECT_TRUE(platform::core::readPng(
+            (usr / "share" / "icons" / "hicolor" / (n + "x" + n) / "apps" / "dolvek.png").string(), icon))
+            << n;
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+    }
 
     const std::string cmd = "'" + (usr / "bin" / "dolvek").string() + "' --headless --frames 200 --user-dir '" +
                             (root / "user").string() + "' 2>&1";

@@ -80,7 +80,7 @@ private:
 TEST(ShippedArt, CommittedFilesAreExactlyWhatTheToolDraws) {
     TempDir tmp;
     art::writeArt(tmp.path().string());
-    for (const std::string folder : {"art", "pictures"}) {
+    for (const std::string folder : {"art", "pictures", "icons"}) {
         const auto made = filesIn(tmp.path() / folder);
         auto committed = filesIn(kAssets / folder);
         // The character tool's pictures share the art folder; its own test checks them.
@@ -265,6 +265,27 @@ TEST(ShippedArt, EmbeddedPicturesExist) {
     const auto banner = load("pictures", "bottom_banner");
     for (int y = 60; y < 82; y += 4)
         for (int x = 167; x < 308; x += 10) EXPECT_EQ(banner.at(x, y) >> 24, 0xFFu) << x << "," << y;
+}
+
+// The program's icon is drawn at each size desktops show it: a tile that fills its square but
+// for rounded, clear corners, and not a smaller picture scaled up (its edge is as sharp at 256).
+TEST(ShippedArt, IconAtTheDesktopsSizes) {
+    for (int size : {48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const auto img = load("icons", "dolvek-" + std::to_string(size));
+        ASSERT_EQ(img.width, size);
+        ASSERT_EQ(img.height, size);
+        EXPECT_EQ(img.at(0, 0) >> 24, 0u);
+        EXPECT_EQ(img.at(size - 1, size - 1) >> 24, 0u);
+        EXPECT_EQ(img.at(size / 2, size / 2) >> 24, 0xFFu);
+        // Across the tile's left edge, at mid height, the alpha climbs from clear to opaque
+        // within two pixels at any size.
+        int clear = 0;
+        while (clear < size / 2 && (img.at(clear, size / 2) >> 24) < 0x10) ++clear;
+        int opaque = clear;
+        while (opaque < size / 2 && (img.at(opaque, size / 2) >> 24) < 0xF0) ++opaque;
+        EXPECT_LE(opaque - clear, 2);
+    }
 }
 
 // The picture faces in the atlas are the embedded pictures themselves (the look draws them unshifted).

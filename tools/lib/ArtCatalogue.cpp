@@ -19,6 +19,7 @@ std::vector<ArtPicture> artCatalogue() {
     addShopPictures(out);
     addScreenPictures(out);
     addButtonPictures(out);
+    addIconPictures(out);
     return out;
 }
 
@@ -55,7 +56,7 @@ void writeArt(const std::string& root) {
         const std::string size = std::to_string(p.width) + " " + std::to_string(p.height);
         if (p.folder == "art")
             artManifest += p.name + " " + size + " " + (p.enlarged ? "1" : "0") + "\n";
-        else
+        else if (p.folder == "pictures")
             pictureManifest += p.name + " " + size + " " + p.purpose + "\n";
     }
     writeText(fs::path(root) / "art" / "manifest.txt", artManifest);
@@ -67,7 +68,7 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
     fs::create_directories(dir);
     const auto pictures = artCatalogue();
     std::vector<std::string> written;
-    for (const std::string folder : {"art", "pictures"}) {
+    for (const std::string folder : {"art", "pictures", "icons"}) {
         // Flow layout: pictures at twice their size when small, names under them.
         struct Placed {
             const ArtPicture* p;

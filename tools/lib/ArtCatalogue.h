@@ -10,7 +10,9 @@ namespace art {
 
 // One picture the game ships: where it goes, its size and the painter that draws it.
 struct ArtPicture {
-    std::string folder;  // "art" (atlas regions) or "pictures" (pictures embedded in the application)
+    // "art" (atlas regions), "pictures" (pictures embedded in the application) or "icons" (the
+    // program's icon, one picture a size, for the window and the desktop)
+    std::string folder;
     std::string name;    // file name without ".png": the atlas region name for "art"
     int width = 0;
     int height = 0;
@@ -28,6 +30,10 @@ void addEffectPictures(std::vector<ArtPicture>& out);   // hit marks, great capt
 void addShopPictures(std::vector<ArtPicture>& out);     // shop tiles and character portraits
 void addScreenPictures(std::vector<ArtPicture>& out);   // title, captions, options, help, banner
 void addButtonPictures(std::vector<ArtPicture>& out);   // button faces and their embedded pictures
+void addIconPictures(std::vector<ArtPicture>& out);     // the program's icon at the desktop's sizes
+
+// The sizes of the program's icon, in pixels; the window bears the largest.
+inline constexpr int kIconSizes[] = {48, 64, 128, 256};
 
 // Paints one picture into a canvas of its size.
 void paintPicture(const ArtPicture& picture, ArtCanvas& canvas);

@@ -113,7 +113,32 @@ void paintShopBack(ArtCanvas& c) {
     c.text("BACK", labelStyle(12), 43, 4.5, 0.5);
 }
 
+// The program's icon: the standard mole's portrait on a rounded tile, drawn for each size on
+// a 64-unit grid, so that every size is sharp.
+void paintAppIcon(ArtCanvas& c, const DiggerDesign& d) {
+    cairo_t* cr = c.cr();
+    cairo_scale(cr, c.width() / 64.0, c.height() / 64.0);
+    c.roundRect(2, 2, 60, 60, 11);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_new_path(cr);
+    cairo_translate(cr, 2, 2);
+    cairo_scale(cr, 60 / 58.0, 60 / 58.0);
+    paintPortrait(c, d);
+    cairo_restore(cr);
+    c.strokeWith(kInk, 2);
+    c.roundRect(3.5, 3.5, 57, 57, 9.5);
+    c.strokeWith({1, 1, 1}, 1, 0.25);
+}
+
 }  // namespace
+
+void addIconPictures(std::vector<ArtPicture>& out) {
+    const DiggerDesign& standard = diggerDesigns().front();
+    for (int size : kIconSizes)
+        out.push_back({"icons", "dolvek-" + std::to_string(size), size, size, false, "the program's icon",
+                       [standard](ArtCanvas& c) { paintAppIcon(c, standard); }});
+}
 
 void addShopPictures(std::vector<ArtPicture>& out) {
     out.push_back({"art", "ShopCharaFrame", 64, 64, false, "frame of a shop tile", paintFrame});

@@ -62,8 +62,10 @@ public:
     // The window's title (UTF-8) and icon (straight alpha).
     virtual void setTitle(const std::string& title) { _title = title; }
     [[nodiscard]] const std::string& title() const { return _title; }
-    virtual void setIcon(const core::Image& icon) { _hasIcon = !icon.empty(); }
-    [[nodiscard]] bool hasIcon() const { return _hasIcon; }
+    virtual void setIcon(const core::Image& icon) { _iconSize = icon.empty() ? 0 : icon.width; }
+    [[nodiscard]] bool hasIcon() const { return _iconSize > 0; }
+    // The width of the icon last set, 0 for none.
+    [[nodiscard]] int iconSize() const { return _iconSize; }
 
 protected:
     void deliverText(const std::string& utf8) {
@@ -73,7 +75,7 @@ protected:
 private:
     bool _textInput = false;
     bool _fullScreen = false;
-    bool _hasIcon = false;
+    int _iconSize = 0;
     std::string _title;
     std::string _clipboard;
     std::function<void(const std::string&)> _textHandler;

@@ -7,6 +7,8 @@
 
 #include "platform/app/SignalWatch.h"
 #include "platform/app/SurfaceUtil.h"
+#include "platform/canvas/HtmlText.h"
+#include "platform/canvas/TextLayout.h"
 #include "platform/codec/Numbers.h"
 #include "platform/scene/GpuLayer.h"
 
@@ -206,14 +208,16 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
         if (!_overlayTexture) return;
         SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
-        _overlayVersion = f.version + 1;
+        // A new texture holds nothing yet, whatever the version of the next picture.
+        _overlayEmpty = true;
     }
     const SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height, _width, _height);
     if (area.w <= 0 || area.h <= 0) return;
-    if (f.version != _overlayVersion) {
+    if (f.version != _overlayVersion || _overlayEmpty) {
         const std::uint32_t* from = f.image->pixels.data() + static_cast<std::size_t>(area.y) * _width + area.x;
         SDL_UpdateTexture(_overlayTexture, &area, from, _width * 4);
         _overlayVersion = f.version;
+        _overlayEmpty = false;
     }
     SDL_RenderCopy(_renderer, _overlayTexture, &area, &area);
 }
@@ -298,9 +302,18 @@ std::string SdlWindowBackend::clipboardText() const {
 
 void SdlWindowBackend::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
+std::string SdlWindowBackend::messageLines(const std::string& text) {
+    // About 60 letters of the box's 12-pixel face.
+    canvas::TextFormat format("_sans", 12, 0, false);
+    const canvas::TextLayout layout(canvas::HtmlText::plain(text, format), format, 400);
+    std::string out;
+    for (const std::string& line : layout.lineTexts()) out += (out.empty() ? "" : "\n") + line;
+    return out;
+}
+
 void SdlWindowBackend::showError(const std::string& title, const std::string& text) {
     // Without a window system to show it the line on stderr has to do.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), _window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), messageLines(text).c_str(), _window);
 }
 
 void SdlWindowBackend::pace() {

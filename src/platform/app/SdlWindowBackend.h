@@ -45,7 +45,11 @@ public:
     void setClipboardText(const std::string& utf8) override;
 
     // A message box over the window that waits for its OK; for a start-up that cannot go on.
+    // The text is wrapped (messageLines) first: the box itself never wraps.
     void showError(const std::string& title, const std::string& text);
+    // The text broken into lines of a readable width at the places its language allows (a long
+    // file name where it must), joined by line ends.
+    static std::string messageLines(const std::string& text);
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
     [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }
@@ -65,6 +69,7 @@ private:
     SDL_Texture* _stageTexture = nullptr;  // the composed stage, software path
     SDL_Texture* _overlayTexture = nullptr;
     std::uint64_t _overlayVersion = 0;
+    bool _overlayEmpty = true;
     int _width = 0, _height = 0;  // output pixels
     double _pointScaleX = 1, _pointScaleY = 1;  // window points to output pixels
     bool _lost = false;

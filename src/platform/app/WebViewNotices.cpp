@@ -7,6 +7,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextField.h"
 #include "platform/canvas/TextFormat.h"
+#include "platform/canvas/TextLayout.h"
 
 namespace platform::app {
 
@@ -26,9 +27,10 @@ std::shared_ptr<canvas::TextField> line(const std::string& text, const std::stri
     field->setWordWrap(true);
     field->selectable = false;
     field->setMouseEnabled(false);
-    field->setWidth(width);
     field->setAutoSize(canvas::TextFieldAutoSize::LEFT);
     field->setText(text);
+    const double gutters = 2 * canvas::TextField::GUTTER;
+    field->setWidth(WebViewNotices::balancedWidth(text, format, width - gutters) + gutters);
     return field;
 }
 
@@ -37,6 +39,17 @@ std::shared_ptr<canvas::TextField> line(const std::string& text, const std::stri
 WebViewNotices::WebViewNotices(std::shared_ptr<canvas::NativeStage> stage) : _stage(std::move(stage)) {}
 
 WebViewNotices::~WebViewNotices() { clear(); }
+
+double WebViewNotices::balancedWidth(const std::string& text, const canvas::TextFormat& format, double width) {
+    const auto lines = [&](double w) { return canvas::TextLayout(canvas::HtmlText::plain(text, format), format, w).numLines(); };
+    const int count = lines(width);
+    double lo = width / 2, hi = width;
+    while (count > 1 && hi - lo > 0.5) {
+        const double mid = (lo + hi) / 2;
+        (lines(mid) > count ? lo : hi) = mid;
+    }
+    return count > 1 ? hi : width;
+}
 
 std::string WebViewNotices::message(bool japanese, bool opened) {
     if (japanese)
@@ -71,9 +84,9 @@ std::shared_ptr<canvas::Sprite> WebViewNotices::build(const web::WebView::Notice
     const std::string font = n.japanese ? "_ゴシック" : "Verdana";
     auto head = line(message(n.japanese, n.opened), font, 13 * s, 0xFFFFFF, true, inner);
     auto address = line(n.url, "Verdana", 10 * s, 0xB8D4FF, false, inner);
-    head->setX(pad);
+    head->setX(pad + (inner - head->width()) / 2);
     head->setY(pad);
-    address->setX(pad);
+    address->setX(pad + (inner - address->width()) / 2);
     address->setY(pad + head->height() + 6 * s);
     const double height = std::min(n.rect.height, address->y() + address->height() + pad);
 
@@ -87,15 +100,31 @@ std::shared_ptr<canvas::Sprite> WebViewNotices::build(const web::WebView::Notice
     g.endFill();
     box->addChild(head);
     box->addChild(address);
-    box->setX(std::round(n.rect.x + (n.rect.width - width) / 2));
-    box->setY(std::round(n.rect.y + (n.rect.height - height) / 2));
-    return box;
+    box->setX(std::round((n.rect.width - width) / 2));
+    box->setY(std::round((n.rect.height - height) / 2));
+
+    // The view keeps the touches on its whole rectangle, as the page would: what lies under it
+    // is dimmed, so that nothing there looks as if it could be tapped.
+    auto cover = std::make_shared<canvas::Sprite>();
+    cover->setMouseEnabled(false);
+    cover->setMouseChildren(false);
+    auto& dim = cover->graphics();
+    dim.beginFill(0x000000, kDimAlpha);
+    dim.drawRect(0, 0, n.rect.width, n.rect.height);
+    dim.endFill();
+    cover->addChild(box);
+    cover->setX(n.rect.x);
+    cover->setY(n.rect.y);
+    return cover;
 }
 
 std::vector<web::ViewRect> WebViewNotices::boxes() const {
     std::vector<web::ViewRect> out;
-    for (const auto& s : _shown)
-        if (s.box) out.push_back({s.box->x(), s.box->y(), s.box->width(), s.box->height()});
+    for (const auto& s : _shown) {
+        if (!s.box || s.box->numChildren() == 0) continue;
+        const auto box = s.box->getChildAt(0);
+        out.push_back({s.box->x() + box->x(), s.box->y() + box->y(), box->width(), box->height()});
+    }
     return out;
 }
 

@@ -29,6 +29,16 @@ guint16 colour16(double v) { return static_cast<guint16>(codec::toUint32(std::cl
 
 int pangoUnits(double v) { return codec::toInt32(std::round(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); }
 
+// Kana, CJK punctuation, ideographs or full-width forms: text that pango is to lay out as
+// Japanese, whatever the locale the program runs in.
+bool japanese(const std::string& text) {
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char_validated(p, -1);
+        if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& emptyFormat, double wrapWidth)
@@ -83,6 +93,20 @@ double TextLayout::lastLineWidth() const {
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
     return p.leftMargin + static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+}
+
+std::vector<std::string> TextLayout::lineTexts() const {
+    std::vector<std::string> out;
+    for (const Paragraph& p : _paragraphs) {
+        const char* text = pango_layout_get_text(p.layout);
+        for (GSList* l = pango_layout_get_lines_readonly(p.layout); l; l = l->next) {
+            const auto* line = static_cast<PangoLayoutLine*>(l->data);
+            std::string piece(text + line->start_index, static_cast<std::size_t>(line->length));
+            while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+            out.push_back(std::move(piece));
+        }
+    }
+    return out;
 }
 
 double TextLayout::caretX(std::size_t byteIndex) const {
@@ -141,6 +165,10 @@ void TextLayout::build(Paragraph& p, const TextFormat& format, const ColorTransf
         if (alpha < 255) put(pango_attr_foreground_alpha_new(std::max<guint16>(1, colour16(alpha))));
         if (r.format.underline.value_or(false)) put(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (const double ls = r.format.letterSpacing.value_or(0); ls != 0) put(pango_attr_letter_spacing_new(pangoUnits(ls)));
+        // The faces pango falls back on and its line breaking follow the text's language, not the locale's.
+        if (japanese(r.text)) put(pango_attr_language_new(pango_language_from_string("ja")));
+        // A word too long for its line (an address) is broken as the runtime breaks it: no hyphen.
+        put(pango_attr_insert_hyphens_new(FALSE));
     }
     pango_layout_set_text(p.layout, text.c_str(), static_cast<int>(text.size()));
     pango_layout_set_attributes(p.layout, attrs);

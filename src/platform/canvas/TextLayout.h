@@ -26,6 +26,9 @@ public:
     [[nodiscard]] double textWidth() const { return _width; }
     [[nodiscard]] double textHeight() const { return _height; }
     [[nodiscard]] int numLines() const { return _lines; }
+    // The text of each line as it is broken, paragraph after paragraph, without the spaces at
+    // the line ends.
+    [[nodiscard]] std::vector<std::string> lineTexts() const;
     // Width of the last line of the last paragraph.
     [[nodiscard]] double lastLineWidth() const;
     // One-line text (the first paragraph): the x of a caret before the character at a byte

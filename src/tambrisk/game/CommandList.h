@@ -332,6 +332,8 @@ private:
     void onOptionToggle(platform::core::Event& e, std::size_t row);
     void onHiscoreKey(platform::core::Event& e);
     void stopStartKey();
+    // The Back key on the game-over screen, from its buttons until they go.
+    void listenGameOverKey(bool on);
     ClickAction bound(void (CommandList::*handler)(platform::core::Event&));
 
     std::shared_ptr<GameSound> soundMiss;
@@ -351,6 +353,7 @@ private:
     std::vector<std::shared_ptr<Command>> _callAfterFinishings;
     std::vector<std::shared_ptr<Command>> _updatingCallers;  // stepMain's copy of the list, kept for its buffer
     platform::core::ListenerToken _startKeyToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _gameOverKeyToken = platform::core::NO_LISTENER;
 
     // The icon-ad band.
     std::shared_ptr<platform::web::WebView> _iconView;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/app/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/core/ErrorBarrier.h"
@@ -273,6 +274,7 @@ void CommandList::stopSequence(const std::string& what) {
 }
 
 void CommandList::stepReplayOrMenu(bool replay) {
+    listenGameOverKey(false);
     deleteBigButton(_btnReplay);
     _btnReplay.reset();
     deleteBigButton(btnHiscore);
@@ -296,9 +298,35 @@ void CommandList::createReplayButton(double /*ignored*/) {
     const bool ranking = !GameSetting::serverURL.empty();
     if (ranking) btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
     btnMenu = createImageButton(Style::TAMBTN_STYLE_MENU, ranking ? 180 : 130, bound(&CommandList::onMenuClick));
+    listenGameOverKey(true);
+}
+
+void CommandList::listenGameOverKey(bool on) {
+    const auto stage = GameScreen::nativeStage();
+    if (!on || !stage) {
+        if (stage) stage->EventDispatcher::removeEventListener(_gameOverKeyToken);
+        _gameOverKeyToken = platform::core::NO_LISTENER;
+        return;
+    }
+    if (_gameOverKeyToken != platform::core::NO_LISTENER) return;
+    std::weak_ptr<CommandList> self = weak_from_this();
+    // Below the screens that open over the buttons (the ranking page, a dialog): they hear it first.
+    _gameOverKeyToken = stage->EventDispatcher::addEventListener(
+        platform::canvas::KeyboardEvent::KEY_DOWN,
+        [self](Event& e) {
+            auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
+            auto list = self.lock();
+            if (!list || !key || key->keyCode != platform::app::KEY_BACK || e.isDefaultPrevented()) return;
+            // The game-over screen is no place to leave the program from: the key is Menu.
+            e.preventDefault();
+            e.stopImmediatePropagation();
+            if (list->btnMenu && list->btnMenu->visible()) list->onMenuClick(e);
+        },
+        -1);
 }
 
 void CommandList::leaveGameOver(bool replay) {
+    listenGameOverKey(false);
     playSound(soundClick, true);
     sendPlaying();
     auto& pressed = replay ? _btnReplay : btnMenu;

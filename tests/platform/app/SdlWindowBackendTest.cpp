@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/app/Runtime.h"
@@ -32,6 +33,38 @@ TEST(SdlWindowBackend, SoftwareRasterizersByTheirOpenGlNames) {
     for (const auto& [name, software] : cases) EXPECT_EQ(SdlWindowBackend::isSoftwareRasterizer(name), software) << name;
 }
 
+// The message box does not wrap: its text comes in lines of a readable width, broken at spaces
+// or, in Japanese, where the language allows (never before "。"); a long file name where it must.
+TEST(SdlWindowBackend, MessageTextComesInReadableLines) {
+    const std::string cases[] = {
+        "/home/player/.local/share/dolvek/texture.xml: the region BG2_0 (0, 1000, 320, 430) lies outside "
+        "its 1024 x 1024 sheet",
+        "/usr/share/dolvek/a-very-long-folder-name-without-any-space-in-it-at-all-0123456789/game.ini: cannot be read",
+        "game.ini: ゲームコマンドが多すぎます。データが壊れているか、このプログラムでは読めない形式です。もう一度入れ直してください。",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::string wrapped = SdlWindowBackend::messageLines(text);
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = wrapped.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(wrapped.substr(start, nl - start));
+        lines.push_back(wrapped.substr(start));
+        EXPECT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const auto& l : lines) {
+            const auto letters = std::count_if(l.begin(), l.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LE(letters, 72) << l;
+            EXPECT_NE(l.rfind("。", 0), 0u) << l;
+            joined += l;
+        }
+        std::string squeezed = text;
+        std::erase(squeezed, ' ');
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, squeezed) << "nothing lost, nothing added";
+    }
+}
+
 TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     // The tests run with SDL's dummy video driver: a window without a screen, software drawing.
     std::string error;
@@ -59,6 +92,36 @@ TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(shot.at(60, 50) & 0xFFFFFF, 0x00FF00u);
     runtime.stage().removeEventListeners();
+}
+
+// A new overlay texture (the first, or one for a new window size) that first gets a picture
+// with nothing painted is filled by the next picture that paints something, whatever its number.
+TEST(SdlWindowBackend, OverlayShowsAfterAFrameThatPaintedNothing) {
+    std::string error;
+    auto window = SdlWindowBackend::open(120, 90, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->setKeepFrames(true);
+    SdlWindowBackend* w = window.get();
+    Runtime runtime(std::move(window));
+    runtime.stage().setColor(0x00FF00);
+    const int width = w->windowWidth(), height = w->windowHeight();
+    runtime.stage().setViewPortAndSize({0, 0, static_cast<double>(width), static_cast<double>(height)}, 320, 430);
+    core::Image clear(width, height), red(width, height);
+    std::fill(red.pixels.begin(), red.pixels.end(), 0xFFFF0000u);
+    std::uint64_t version = 0;
+    bool painted = false;
+    runtime.setOverlay([&](int, int) {
+        ++version;
+        return painted ? OverlayFrame{&red, version, {0, height - 30, width, 30}}
+                       : OverlayFrame{&clear, version, {0, 0, 0, 0}};
+    });
+    runtime.runFrame();
+    EXPECT_EQ(w->screenshot().at(width / 2, height - 15) & 0xFFFFFF, 0x00FF00u);
+    painted = true;
+    runtime.runFrame();
+    EXPECT_EQ(w->screenshot().at(width / 2, height - 15) & 0xFFFFFF, 0xFF0000u) << "the painted band";
+    EXPECT_EQ(w->screenshot().at(width / 2, height / 2) & 0xFFFFFF, 0x00FF00u);
+    runtime.setOverlay(nullptr);
 }
 
 TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {

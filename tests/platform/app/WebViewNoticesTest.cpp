@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/NativeStageBinding.h"
 #include "platform/app/Runtime.h"
+#include "platform/canvas/HtmlText.h"
+#include "platform/canvas/TextFormat.h"
+#include "platform/canvas/TextLayout.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/TextField.h"
@@ -61,20 +66,27 @@ struct NoticeScreen {
 };
 
 bool blue(std::uint32_t p) { return (p & 0xFFFFFF) == 0x0000FF; }
+// The blue under a view with a notice: still blue, but darker.
+bool dimmedBlue(std::uint32_t p) { return (p & 0xFFFF00) == 0 && (p & 0xFF) > 40 && (p & 0xFF) < 160; }
 
 }  // namespace
 
-// A page that went to the browser: a notice box centred on the view, the game visible around
-// it, and the touches on the view kept from the game, as the phone's view would keep them.
-TEST(WebViewNotices, NoticeOverTheViewLeavesTheGameInSight) {
+// A page that went to the browser: a notice box centred on the view, the game under the rest of
+// the view dimmed, and the touches on the view kept from the game, as the phone's view would
+// keep them; the game outside the view stays as it is and hears its touches.
+TEST(WebViewNotices, NoticeCoversTheViewAndDimsWhatLiesUnderIt) {
     NoticeScreen s;
     auto v = s.view("https://rank.example/gamerank.php?game=7&mobileid=");
     s.tap(240, 360);
+    s.tap(5, 80);
     EXPECT_EQ(s.gpuTouches, 0);
     const core::Image shot = s.backend->screenshot();
-    EXPECT_TRUE(blue(shot.at(5, 80))) << "the view's corner shows what lies behind";
-    EXPECT_TRUE(blue(shot.at(470, 650)));
-    EXPECT_FALSE(blue(shot.at(240, 366))) << "the notice box in the middle";
+    const std::pair<int, int> under[] = {{0, 75}, {5, 80}, {470, 650}, {479, 656}, {240, 100}, {240, 640}};
+    for (const auto& [x, y] : under)
+        EXPECT_TRUE(dimmedBlue(shot.at(x, y))) << x << "," << y << ": " << std::hex << shot.at(x, y);
+    EXPECT_TRUE(blue(shot.at(240, 74))) << "above the view";
+    EXPECT_TRUE(blue(shot.at(240, 657))) << "below the view";
+    EXPECT_FALSE(blue(shot.at(240, 366)) || dimmedBlue(shot.at(240, 366))) << "the notice box in the middle";
     int light = 0;  // the notice's text
     for (int y = 250; y < 480; ++y)
         for (int x = 0; x < 480; ++x) light += (shot.at(x, y) & 0xFF00) > 0xA000;
@@ -113,4 +125,35 @@ TEST(WebViewNotices, MessagesInBothLanguages) {
     EXPECT_TRUE(web::WebView::shownNotices()[0].japanese);
     s.runtime->runFrame();
     EXPECT_FALSE(blue(s.backend->screenshot().at(240, 366)));
+}
+
+// The notices' sentences, as wide as a notice at each scale, break where their language allows
+// into lines of even length: no line begins with "。" or "、", and none holds "た。" alone.
+TEST(WebViewNotices, WrappedSentencesGetEvenLines) {
+    const auto letters = [](const std::string& s) {
+        return std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    };
+    for (const bool japanese : {true, false})
+        for (const bool opened : {true, false})
+            for (const double scale : {1.0, 1.125, 1.5, 1.6875, 2.0, 2.25}) {
+                const std::string text = WebViewNotices::message(japanese, opened);
+                SCOPED_TRACE(text + " at " + std::to_string(scale));
+                const canvas::TextFormat f(japanese ? "_ゴシック" : "Verdana", 13 * scale, 0xFFFFFF, true);
+                const double full = 260 * scale - 4;
+                const double w = WebViewNotices::balancedWidth(text, f, full);
+                EXPECT_LE(w, full);
+                const auto runs = canvas::HtmlText::plain(text, f);
+                const auto lines = canvas::TextLayout(runs, f, w).lineTexts();
+                EXPECT_EQ(static_cast<int>(lines.size()), canvas::TextLayout(runs, f, full).numLines());
+                std::size_t shortest = 1000, longest = 0;
+                for (const auto& l : lines) {
+                    EXPECT_NE(l.rfind("。", 0), 0u) << l;
+                    EXPECT_NE(l.rfind("、", 0), 0u) << l;
+                    shortest = std::min<std::size_t>(shortest, letters(l));
+                    longest = std::max<std::size_t>(longest, letters(l));
+                }
+                if (lines.size() > 1) {
+                    EXPECT_GE(2 * shortest, longest) << lines.back();
+                }
+            }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/Rasterizer.h"
+#include "platform/canvas/TextLayout.h"
 #include "platform/canvas/TextStyle.h"
 
 using namespace platform::canvas;
@@ -87,6 +88,27 @@ TEST(TextFieldTest, WordWrapFollowsTheWidth) {
     EXPECT_GT(tf->numLines(), lines280);
     EXPECT_GT(tf->height(), oneWide);
     EXPECT_LE(tf->textWidth(), 96.5);
+}
+
+// A word longer than its line (a part of an address) is broken where the line is full, as the
+// runtime breaks it: no hyphen is added, which would take the room of a letter.
+TEST(TextFieldTest, ALongWordBreaksWhereTheLineIsFullWithoutAHyphen) {
+    const TextFormat f("Verdana", 10, 0);
+    const std::string word = "mobileidtambriskjimugamerankmobileidtambriskjimugamerank";
+    for (const double width : {60.0, 90.0, 140.0}) {
+        SCOPED_TRACE(width);
+        const auto lines = TextLayout(HtmlText::plain(word, f), f, width).lineTexts();
+        ASSERT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const auto& l : lines) joined += l;
+        EXPECT_EQ(joined, word);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            at += lines[i].size();
+            const std::string more = lines[i] + word.substr(at, 1);
+            EXPECT_GT(TextLayout(HtmlText::plain(more, f), f, 0).textWidth(), width) << lines[i] << " is not full";
+        }
+    }
 }
 
 TEST(TextFieldTest, AutoSizeAnchors) {

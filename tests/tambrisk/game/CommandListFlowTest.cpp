@@ -446,6 +446,43 @@ TEST_F(CommandListFlowTest, GameOverHighScoresHidesOnlyItselfUnderTheRankingPage
     EXPECT_TRUE(log.empty());  // the title was not up: left alone
 }
 
+// The Back key on the game-over screen: nothing of its own before the buttons (the key goes on,
+// unprevented, and nothing ends), the ranking page's Back over them, then Menu; none after.
+TEST_F(CommandListFlowTest, BackKeyAfterAGameIsMenuOnceTheButtonsAreShown) {
+    auto g = addGame();
+    toTitle();
+    toGame();
+    auto back = [] {
+        platform::canvas::KeyboardEvent key(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
+        GameScreen::nativeStage()->dispatchEvent(key);
+        return key.isDefaultPrevented();
+    };
+    g->pendingResult = CommandList::GAMERESULT_FAIL;
+    frame(2);
+    ASSERT_EQ(GameScreen::caption(), "GAME OVER");
+    EXPECT_FALSE(back()) << "during the caption";
+    until(CommandList::STEP_GAMEOVER2);
+    frame();
+    ASSERT_TRUE(list->btnMenu);
+
+    tap(list->btnHiscore);
+    ASSERT_TRUE(list->hiscoreWebView());
+    EXPECT_TRUE(back());
+    EXPECT_FALSE(list->hiscoreWebView()) << "the ranking page closes first";
+    ASSERT_TRUE(list->btnMenu);
+    EXPECT_TRUE(list->btnMenu->visible());
+
+    EXPECT_TRUE(back());
+    EXPECT_FALSE(list->btnReplay()) << "as Menu: Replay goes";
+    ASSERT_TRUE(list->btnMenu);
+    EXPECT_FALSE(list->btnMenu->visible());
+    EXPECT_FALSE(back()) << "pressed once only";
+    until(CommandList::STEP_MENU);
+    until(CommandList::STEP_FADEIN);
+    EXPECT_TRUE(list->titleBegan);
+    EXPECT_FALSE(back()) << "the title leaves the key to the program";
+}
+
 TEST_F(CommandListFlowTest, ServiceLinkButtonIsMadeOnceAndRemovedAtOnce) {
     auto first = list->createTambrisknet(GameScreen::scrBase);
     EXPECT_EQ(list->createTambrisknet(), first);

@@ -214,7 +214,14 @@ void DolvekPzlShop::closeConfirm() {
 
 void DolvekPzlShop::onShopBackClick() { close(); }
 
-void DolvekPzlShop::onShopKeyDown() { close(); }
+void DolvekPzlShop::onShopKeyDown() {
+    // In the confirmation the key is No, as in every dialog; the next one leaves the shop.
+    if (_messageDlg) {
+        onConfirmClosed(nullptr, MessageDlg::BTN_NO);
+        return;
+    }
+    close();
+}
 
 void DolvekPzlShop::close() {
     if (!isOpen()) return;

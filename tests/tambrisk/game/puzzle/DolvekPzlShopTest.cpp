@@ -229,7 +229,8 @@ TEST_F(ShopTest, BackButtonClosesAndReturnsToTheTitle) {
     EXPECT_FALSE(press(platform::app::KEY_BACK).prevented);
 }
 
-TEST_F(ShopTest, BackKeyClosesEvenWhileConfirmingAndBuysNothing) {
+// In the confirmation the Back key is No, as in every dialog; a second one leaves the shop.
+TEST_F(ShopTest, BackKeyAnswersNoToTheConfirmationThenLeaves) {
     game->setCoins(9000);
     auto& s = shop();
     const auto other = press('A');
@@ -241,15 +242,24 @@ TEST_F(ShopTest, BackKeyClosesEvenWhileConfirmingAndBuysNothing) {
     ASSERT_TRUE(dlg);
     GameScreen::SE_ON = false;
     list->titleBegan = false;
+    const auto no = press(platform::app::KEY_BACK);
+    EXPECT_TRUE(no.prevented);
+    EXPECT_FALSE(no.reachedLater);
+    EXPECT_TRUE(s.isOpen()) << "the first Back closes only the dialog";
+    EXPECT_FALSE(s.messageDlg());
+    EXPECT_FALSE(s.shopBlock());
+    EXPECT_FALSE(dlg->parent());
+    EXPECT_EQ(game->coins(), 9000);
+    EXPECT_TRUE(game->unlockCharacters.empty());
+    EXPECT_TRUE(tile(2)->locked());
+    EXPECT_FALSE(list->titleBegan);
+
     const auto back = press(platform::app::KEY_BACK);
     EXPECT_TRUE(back.prevented);
     EXPECT_FALSE(back.reachedLater);
     EXPECT_FALSE(clicked());  // effects off
     EXPECT_FALSE(s.isOpen());
-    EXPECT_FALSE(s.messageDlg());
-    EXPECT_FALSE(dlg->parent());
     EXPECT_EQ(game->coins(), 9000);
-    EXPECT_TRUE(game->unlockCharacters.empty());
     EXPECT_TRUE(list->titleBegan);
 }
 
