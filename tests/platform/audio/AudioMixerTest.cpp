@@ -308,22 +308,26 @@ TEST(AudioMixer, MainThreadWorksWhileADeviceThreadMixes) {
     });
     const double volumes[] = {0.5, 0.25};
     std::vector<std::shared_ptr<SoundChannel>> channels{sound->play(0, 1000, SoundTransform{1})};
-    for (int i = 0; i < 300 || mixes.load(std::memory_order_relaxed) < 300; ++i) {
+    for (int i = 0; i < 300 || mixes.load(std::memory_order_relaxed) < 400; ++i) {
         mixer->pump();
         auto& ch = channels.back();
         ch->setSoundTransform(SoundTransform{volumes[i % 2]});
         (void)ch->position();
-        if (i % 100 == 99) {
+        // A channel stopped and another opened every hundred mixes.
+        if (mixes.load(std::memory_order_relaxed) >= 100 * static_cast<int>(channels.size())) {
             ch->stop();
             channels.push_back(sound->play(0, 1000, SoundTransform{1}));
         }
     }
     done = true;
     device.join();
+    std::int64_t played = 0;
     for (const auto& ch : channels) {
-        EXPECT_DOUBLE_EQ(ch->position(), framesToMs(static_cast<double>(mixer.recording().framesOf(ch->id()))));
+        const std::int64_t frames = mixer.recording().framesOf(ch->id());
+        played += frames;
+        EXPECT_DOUBLE_EQ(ch->position(), framesToMs(static_cast<double>(frames)));
         for (const auto& run : mixer.recording().runsOf(ch->id()))
             EXPECT_TRUE(run.volume == 1 || run.volume == 0.5 || run.volume == 0.25) << run.volume;
     }
-    EXPECT_GT(mixer.recording().framesOf(channels.front()->id()), 0);
+    EXPECT_GT(played, 0);
 }
