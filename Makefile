@@ -8,7 +8,7 @@ PREFIX    ?= /usr/local
 DESTDIR   ?=
 WERROR    ?= OFF
 
-.PHONY: all deps run build install test test-release asan-build bench fuzz assets atlas sounds clean
+.PHONY: all deps run build install test test-release test-tsan asan-build bench fuzz assets atlas sounds clean
 
 all: build
 
@@ -56,6 +56,18 @@ $(RELTESTS)/CMakeCache.txt: | deps
 test-release: deps $(RELTESTS)/CMakeCache.txt
 	cmake --build $(RELTESTS) -j $(JOBS)
 	cd $(RELTESTS) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The tests of the platform layer and of the framework (every one that starts a thread, mixes sound,
+# preloads or fetches is among them) under ThreadSanitizer, at -O1; the programs carry their options
+# (tests/TsanOptions.cpp).
+TSAN      ?= build/tsan
+$(TSAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+		-DDOLVEK_TSAN=ON -DDOLVEK_BUILD_TESTS=ON -DDOLVEK_WERROR=$(WERROR)
+
+test-tsan: deps $(TSAN)/CMakeCache.txt
+	cmake --build $(TSAN) -j $(JOBS) --target platform_tests tambrisk_tests
+	cd $(TSAN) && ctest -j $(JOBS) -L '^(platform|tambrisk)$$' --output-on-failure --timeout 300
 
 # The libFuzzer targets of tests/fuzz, built with clang, each run FUZZ_SECONDS (FUZZ_JOBS at once).
 FUZZ         ?= build/fuzz

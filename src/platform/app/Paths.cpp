@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/core/Mutex.h"
 
 namespace platform::app {
 
@@ -16,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex gMutex;
-fs::path gUserDir;
-fs::path gDataDir;
+core::Mutex gMutex;
+fs::path gUserDir GUARDED_BY(gMutex);
+fs::path gDataDir GUARDED_BY(gMutex);
 
 // Drops "." parts and a trailing separator, so "/x/" and "/x" name the same folder.
 fs::path tidy(const fs::path& p) {
@@ -64,14 +65,14 @@ fs::path Paths::resolveXdg(const char* value, const char* home, std::string_view
 
 fs::path Paths::userDir() {
     {
-        std::lock_guard lock(gMutex);
+        const core::MutexLock lock(gMutex);
         if (!gUserDir.empty()) return gUserDir;
     }
     return xdgDir("XDG_DATA_HOME", ".local/share");
 }
 
 void Paths::setUserDir(const fs::path& dir) {
-    std::lock_guard lock(gMutex);
+    const core::MutexLock lock(gMutex);
     gUserDir = dir.empty() ? fs::path() : tidy(fs::absolute(dir));
 }
 
@@ -79,7 +80,7 @@ fs::path Paths::configDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
 fs::path Paths::dataDir() {
     {
-        std::lock_guard lock(gMutex);
+        const core::MutexLock lock(gMutex);
         if (!gDataDir.empty()) return gDataDir;
     }
     std::error_code ec;
@@ -88,7 +89,7 @@ fs::path Paths::dataDir() {
 }
 
 void Paths::setDataDir(const fs::path& dir) {
-    std::lock_guard lock(gMutex);
+    const core::MutexLock lock(gMutex);
     gDataDir = dir.empty() ? fs::path() : tidy(fs::absolute(dir));
 }
 
@@ -107,7 +108,7 @@ fs::path Paths::findDataDir(const fs::path& exe) {
 
 std::vector<fs::path> Paths::dataDirsSearched() {
     {
-        std::lock_guard lock(gMutex);
+        const core::MutexLock lock(gMutex);
         if (!gDataDir.empty()) return {gDataDir};
     }
     std::error_code ec;

@@ -28,23 +28,23 @@ Settings& Settings::current() {
 }
 
 std::string Settings::get(const std::string& key, const std::string& def) const {
-    std::lock_guard lock(_mutex);
+    const core::MutexLock lock(_mutex);
     const auto it = _values.find(key);
     return it == _values.end() ? def : it->second;
 }
 
 bool Settings::has(const std::string& key) const {
-    std::lock_guard lock(_mutex);
+    const core::MutexLock lock(_mutex);
     return _values.count(key) != 0;
 }
 
 void Settings::set(const std::string& key, const std::string& value) {
-    std::lock_guard lock(_mutex);
+    const core::MutexLock lock(_mutex);
     _values[key] = value;
 }
 
 void Settings::loadText(std::string_view text) {
-    std::lock_guard lock(_mutex);
+    const core::MutexLock lock(_mutex);
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         std::string_view line = trim(text.substr(0, nl));
@@ -77,7 +77,7 @@ void Settings::reload() {
 
 void Settings::reload(const fs::path& dataDir, const fs::path& configDir) {
     {
-        std::lock_guard lock(_mutex);
+        const core::MutexLock lock(_mutex);
         _values.clear();
     }
     if (!dataDir.empty()) loadFile(dataDir / "settings.ini");

@@ -10,10 +10,11 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Mutex.h"
 
 namespace platform::app {
 
@@ -37,8 +38,8 @@ public:
     void reload(const std::filesystem::path& dataDir, const std::filesystem::path& configDir);
 
 private:
-    mutable std::mutex _mutex;
-    std::map<std::string, std::string, std::less<>> _values;
+    mutable core::Mutex _mutex;
+    std::map<std::string, std::string, std::less<>> _values GUARDED_BY(_mutex);
 };
 
 }  // namespace platform::app

@@ -35,7 +35,7 @@ public:
     }
     void* take(std::size_t bytes) {
         {
-            std::lock_guard<std::mutex> g(_lock);
+            const core::MutexLock g(_lock);
             if (bytes == _bytes && !_free.empty()) {
                 void* p = _free.back();
                 _free.pop_back();
@@ -46,7 +46,7 @@ public:
     }
     void give(void* p, std::size_t bytes) noexcept {
         {
-            std::lock_guard<std::mutex> g(_lock);
+            const core::MutexLock g(_lock);
             if (_bytes == 0) _bytes = bytes;
             if (bytes == _bytes && _free.size() < KEPT) {
                 _free.push_back(p);
@@ -59,9 +59,9 @@ public:
 private:
     static constexpr std::size_t KEPT = 32;
     ChannelBlocks() { _free.reserve(KEPT); }
-    std::mutex _lock;  // taken alone, never with another
-    std::vector<void*> _free;
-    std::size_t _bytes = 0;
+    core::Mutex _lock;  // taken alone, never with another
+    std::vector<void*> _free GUARDED_BY(_lock);
+    std::size_t _bytes GUARDED_BY(_lock) = 0;
 };
 
 template <class T>
@@ -162,9 +162,8 @@ void AudioMixer::install(std::shared_ptr<AudioMixer> mixer) { installed() = std:
 std::shared_ptr<SoundChannel> AudioMixer::open(SoundChannel::Feed feed, const SoundTransform& transform,
                                                std::int64_t skipFrames) {
     auto channel = std::allocate_shared<SoundChannel>(ChannelAllocator<SoundChannel>{}, _nextId++, std::move(feed),
-                                                      transform, std::max<std::int64_t>(skipFrames, 0),
-                                                      weak_from_this());
-    std::lock_guard<std::mutex> g(_lock);
+                                                      transform, std::max<std::int64_t>(skipFrames, 0));
+    const core::MutexLock g(mixLock);
     if (!_spareQueues.empty()) {
         channel->_queue = std::move(_spareQueues.back());
         _spareQueues.pop_back();
@@ -175,18 +174,18 @@ std::shared_ptr<SoundChannel> AudioMixer::open(SoundChannel::Feed feed, const So
 }
 
 void AudioMixer::setRecorder(std::shared_ptr<RecordingSink> recorder) {
-    std::lock_guard<std::mutex> g(_lock);
+    const core::MutexLock g(mixLock);
     _recorder = std::move(recorder);
 }
 
 std::size_t AudioMixer::activeCount() const {
-    std::lock_guard<std::mutex> g(_lock);
+    const core::MutexLock g(mixLock);
     return _channels.size();
 }
 
 void AudioMixer::mix(float* out, std::size_t frames) {
     std::memset(out, 0, frames * BYTES_PER_FRAME);
-    std::lock_guard<std::mutex> g(_lock);
+    const core::MutexLock g(mixLock);
     for (const auto& ch : _channels) {
         if (ch->_stopped) continue;
         const std::size_t n = std::min<std::size_t>(frames, static_cast<std::size_t>(ch->bufferedFrames()));
@@ -207,13 +206,13 @@ void AudioMixer::feedAll() {
     std::vector<std::shared_ptr<SoundChannel>> channels = std::move(_feeding);
     channels.clear();
     {
-        std::lock_guard<std::mutex> g(_lock);
+        const core::MutexLock g(mixLock);
         channels.assign(_channels.begin(), _channels.end());
     }
     for (const auto& ch : channels) {
         for (;;) {
             {
-                std::lock_guard<std::mutex> g(_lock);
+                const core::MutexLock g(mixLock);
                 if (ch->_stopped || ch->_inputEnded || ch->bufferedFrames() >= LOOKAHEAD_FRAMES) break;
             }
             _block.clear();
@@ -223,7 +222,7 @@ void AudioMixer::feedAll() {
                 if (!core::ErrorBarrier::run("sample request", [&] { more = ch->_feed(_block); })) more = false;
             }
             _block.resize(_block.size() / CHANNELS * CHANNELS);
-            std::lock_guard<std::mutex> g(_lock);
+            const core::MutexLock g(mixLock);
             if (ch->_stopped) break;
             auto frames = static_cast<std::int64_t>(_block.size() / CHANNELS);
             const std::int64_t skip = std::min(frames, ch->_skip);
@@ -246,12 +245,13 @@ void AudioMixer::finishEnded() {
     std::vector<std::shared_ptr<SoundChannel>> done = std::move(_finishing);
     done.clear();
     {
-        std::lock_guard<std::mutex> g(_lock);
-        auto it = std::remove_if(_channels.begin(), _channels.end(), [&](const std::shared_ptr<SoundChannel>& ch) {
-            const bool over = ch->_stopped || (ch->_inputEnded && ch->bufferedFrames() == 0);
-            if (over) done.push_back(ch);
-            return over;
-        });
+        const core::MutexLock g(mixLock);
+        auto it = std::remove_if(_channels.begin(), _channels.end(),
+                                 [&](const std::shared_ptr<SoundChannel>& ch) REQUIRES(mixLock) {
+                                     const bool over = ch->_stopped || (ch->_inputEnded && ch->bufferedFrames() == 0);
+                                     if (over) done.push_back(ch);
+                                     return over;
+                                 });
         _channels.erase(it, _channels.end());
         // The next channels take over the queues of the ended ones, buffers and all.
         for (const auto& ch : done) {
@@ -263,7 +263,12 @@ void AudioMixer::finishEnded() {
     }
     for (const auto& ch : done) {
         ch->_feed = nullptr;  // lets go of the sound it drew from
-        if (ch->_stopped) continue;
+        bool stopped = false;
+        {
+            const core::MutexLock g(mixLock);
+            stopped = ch->_stopped;
+        }
+        if (stopped) continue;
         ch->_complete = true;
         ch->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
     }

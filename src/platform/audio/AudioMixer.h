@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/audio/SoundChannel.h"
@@ -19,7 +18,7 @@ class RecordingSink;
 // Outputs: the SDL audio device; a silent output that plays in step with the clock (no device,
 // or none could be opened), so sounds start, end and report exactly as with a device; and a
 // manual output that plays only when advance() is called (tests).
-class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
+class AudioMixer {
 public:
     enum class Output { Device, Silent, Manual };
 
@@ -77,15 +76,14 @@ private:
     void closeDevice();
 
     const Output _output;
-    mutable std::mutex _lock;
-    std::vector<std::shared_ptr<SoundChannel>> _channels;  // guarded
-    std::shared_ptr<RecordingSink> _recorder;              // guarded
+    std::vector<std::shared_ptr<SoundChannel>> _channels GUARDED_BY(mixLock);
+    std::shared_ptr<RecordingSink> _recorder GUARDED_BY(mixLock);
     std::vector<float> _scratch;
     std::vector<float> _block;
     std::vector<std::shared_ptr<SoundChannel>> _feeding;  // feedAll's list, kept between calls
     std::vector<std::shared_ptr<SoundChannel>> _finishing;  // finishEnded's list, kept between calls
     static constexpr std::size_t SPARE_QUEUES = 4;
-    std::vector<std::vector<float>> _spareQueues;  // guarded; the emptied queues of ended channels
+    std::vector<std::vector<float>> _spareQueues GUARDED_BY(mixLock);  // the emptied queues of ended channels
     std::uint32_t _device = 0;
     double _lastPumpMs = 0;
     double _pendingFrames = 0;

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/audio/SoundTransform.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/Mutex.h"
 
 namespace platform::audio {
 
 class AudioMixer;
+
+// The lock of what a device's thread reads: every mixer's channel list and recorder, and each
+// channel's queue and volume. One for all mixers, so that a channel whose mixer is gone still has it.
+inline core::Mutex mixLock;
 
 // One playing sound in the mixer. Its samples are fed on the main thread ahead of playback; the
 // device's thread only takes them. Sends "soundComplete" (on the main thread) when everything it
@@ -23,8 +27,7 @@ public:
     // Appends the next block of interleaved stereo frames; returns false when it was the last.
     using Feed = std::function<bool(std::vector<float>& block)>;
 
-    SoundChannel(int id, Feed feed, const SoundTransform& transform, std::int64_t skipFrames,
-                 std::weak_ptr<AudioMixer> mixer);
+    SoundChannel(int id, Feed feed, const SoundTransform& transform, std::int64_t skipFrames);
 
     void stop();
     [[nodiscard]] SoundTransform soundTransform() const;
@@ -42,29 +45,20 @@ public:
 private:
     friend class AudioMixer;
 
-    // The mixer kept alive and its lock taken; a channel whose mixer is gone is alone with its state.
-    struct MixerHold {
-        std::shared_ptr<AudioMixer> mixer;
-        std::unique_lock<std::mutex> lock;
-    };
-    [[nodiscard]] MixerHold holdMixer() const;
-
-    [[nodiscard]] std::int64_t bufferedFrames() const {
+    [[nodiscard]] std::int64_t bufferedFrames() const REQUIRES(mixLock) {
         return static_cast<std::int64_t>((_queue.size() - _head) / 2);
     }
 
     const int _id;
-    Feed _feed;  // main thread only
-    std::weak_ptr<AudioMixer> _mixer;
-    // Guarded by the mixer's lock:
-    std::vector<float> _queue;
-    std::size_t _head = 0;  // first float not yet played
-    std::int64_t _skip;     // frames still to drop from what is fed (a start offset)
-    std::int64_t _played = 0;
-    double _volume;
-    bool _inputEnded = false;
-    bool _stopped = false;
-    bool _complete = false;
+    Feed _feed;              // main thread only
+    bool _complete = false;  // main thread only
+    std::vector<float> _queue GUARDED_BY(mixLock);
+    std::size_t _head GUARDED_BY(mixLock) = 0;  // first float not yet played
+    std::int64_t _skip GUARDED_BY(mixLock);     // frames still to drop from what is fed (a start offset)
+    std::int64_t _played GUARDED_BY(mixLock) = 0;
+    double _volume GUARDED_BY(mixLock);
+    bool _inputEnded GUARDED_BY(mixLock) = false;
+    bool _stopped GUARDED_BY(mixLock) = false;
 };
 
 }  // namespace platform::audio

@@ -3,11 +3,12 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "platform/core/Mutex.h"
 
 namespace platform::core {
 
@@ -26,7 +27,7 @@ public:
 
     // A key already started keeps its first work. Without a thread to spare nothing starts.
     void start(const std::string& key, std::function<T()> work) {
-        std::lock_guard<std::mutex> g(_lock);
+        const MutexLock g(_lock);
         if (_pending.count(key)) return;
         try {
             _pending.emplace(key, std::async(std::launch::async, std::move(work)));
@@ -38,7 +39,7 @@ public:
     std::optional<T> take(const std::string& key) {
         std::future<T> result;
         {
-            std::lock_guard<std::mutex> g(_lock);
+            const MutexLock g(_lock);
             const auto it = _pending.find(key);
             if (it == _pending.end()) return std::nullopt;
             result = std::move(it->second);
@@ -48,8 +49,8 @@ public:
     }
 
 private:
-    std::mutex _lock;
-    std::map<std::string, std::future<T>> _pending;
+    Mutex _lock;
+    std::map<std::string, std::future<T>> _pending GUARDED_BY(_lock);
 };
 
 }  // namespace platform::core

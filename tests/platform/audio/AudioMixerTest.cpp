@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -310,4 +311,46 @@ TEST(AudioMixer, EndDeviceClosesItWhoeverHoldsTheMixer) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(AudioMixer::current()->output(), AudioMixer::Output::Silent);
     AudioMixer::install(nullptr);
+}
+
+// A device's thread mixes while the main thread feeds, opens, stops, turns the volume and reads the
+// position, with no order between them but the mixer's lock (built with ThreadSanitizer, an access
+// outside it on either side is a reported race). What was played still adds up.
+TEST(AudioMixer, MainThreadWorksWhileADeviceThreadMixes) {
+    ScopedAudioMixer mixer;
+    auto sound = Mp3Sound::fromFrames(std::vector<float>(2 * 4096, 0.5f));
+    std::atomic<bool> done{false};
+    std::atomic<int> mixes{0};  // relaxed: no order between the threads but the lock's
+    std::thread device([&] {
+        std::vector<float> out(2 * 256);
+        while (!done.load(std::memory_order_relaxed)) {
+            mixer->mix(out.data(), 256);
+            mixes.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::yield();
+        }
+    });
+    const double volumes[] = {0.5, 0.25};
+    std::vector<std::shared_ptr<SoundChannel>> channels{sound->play(0, 1000, SoundTransform{1})};
+    for (int i = 0; i < 300 || mixes.load(std::memory_order_relaxed) < 400; ++i) {
+        mixer->pump();
+        auto& ch = channels.back();
+        ch->setSoundTransform(SoundTransform{volumes[i % 2]});
+        (void)ch->position();
+        // A channel stopped and another opened every hundred mixes.
+        if (mixes.load(std::memory_order_relaxed) >= 100 * static_cast<int>(channels.size())) {
+            ch->stop();
+            channels.push_back(sound->play(0, 1000, SoundTransform{1}));
+        }
+    }
+    done = true;
+    device.join();
+    std::int64_t played = 0;
+    for (const auto& ch : channels) {
+        const std::int64_t frames = mixer.recording().framesOf(ch->id());
+        played += frames;
+        EXPECT_DOUBLE_EQ(ch->position(), framesToMs(static_cast<double>(frames)));
+        for (const auto& run : mixer.recording().runsOf(ch->id()))
+            EXPECT_TRUE(run.volume == 1 || run.volume == 0.5 || run.volume == 0.25) << run.volume;
+    }
+    EXPECT_GT(played, 0);
 }
