@@ -320,15 +320,25 @@ TEST(NativeStageTest, CopyWritesTheSelectionAndKeysWithoutFocusPassThrough) {
     EXPECT_EQ(field->text(), "もぐら");
 }
 
-TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
-    auto stage = NativeStage::create(320, 480);
+namespace {
+
+// An input field of 60 x 20 at (10, 10) on the stage, too narrow for a long name.
+std::shared_ptr<TextField> narrowField(NativeStage& stage) {
     auto field = std::make_shared<TextField>();
     field->setType(TextFieldType::INPUT);
     field->setWidth(60);
     field->setHeight(20);
     field->setX(10);
     field->setY(10);
-    stage->addChild(field);
+    stage.addChild(field);
+    return field;
+}
+
+}  // namespace
+
+TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
+    auto stage = NativeStage::create(320, 480);
+    auto field = narrowField(*stage);
     EXPECT_TRUE(stage->handleInput(app::PointerDown{20, 15}));
     stage->handleInput(app::PointerUp{20, 15});
     ASSERT_EQ(stage->focus(), field);
@@ -368,14 +378,8 @@ TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
 
 TEST(NativeStageTest, DragInAnInputFieldSelectsAndScrolls) {
     auto stage = NativeStage::create(320, 480);
-    auto field = std::make_shared<TextField>();
-    field->setType(TextFieldType::INPUT);
-    field->setWidth(60);
-    field->setHeight(20);
-    field->setX(10);
-    field->setY(10);
+    auto field = narrowField(*stage);
     field->setText("A very long name that does not fit");
-    stage->addChild(field);
     const int n = field->length();
     stage->handleInput(app::KeyDown{app::KEY_HOME});  // not focused yet: nothing
     stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
