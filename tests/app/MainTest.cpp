@@ -23,6 +23,7 @@
 #include "platform/web/RecordingWebBackend.h"
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
+#include "tambrisk/game/InputText.h"
 #include "tambrisk/game/RendererRootSprite.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/AdManager.h"
@@ -137,6 +138,39 @@ TEST(MainGeometry, ResizeKeepsTheShape) {
     backend.resize(480, 720);
     app.frames(4);
     EXPECT_EQ(app.runtime->stage().viewPort(), (platform::scene::Rectangle{0, 50, 480, 645}));
+}
+
+// The name dialog's native field lies beside its prompt, scaled with the window, through every
+// resize while the dialog is open; it has the keyboard from the start.
+TEST(MainGeometry, NameFieldFollowsTheDialogThroughResizes) {
+    App app(480, 720);
+    app.frames(100);
+    auto& backend = static_cast<platform::app::HeadlessBackend&>(app.runtime->backend());
+    auto dialog = std::make_shared<tambrisk::game::InputText>();
+    dialog->show("Ranking", "Name:", "Unknown User", true, 20);
+    const auto& field = dialog->nativeField();
+    EXPECT_EQ(app.binding->stage()->focus(), field);
+    EXPECT_TRUE(backend.textInput());
+    for (const auto& [w, h] : {std::pair{960, 480}, std::pair{1920, 1200}, std::pair{600, 1000}, std::pair{480, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        backend.resize(w, h);
+        app.frames(4);
+        const auto vp = app.runtime->stage().viewPort();
+        const double scale = vp.width / 320;
+        const auto& prompt = dialog->promptPicture();
+        const auto corner = prompt->localToGlobal({std::trunc(1.05 * prompt->width()), prompt->height() / 2});
+        const double py = GameScreen::screenRect.getHeight() / 480.0;
+        EXPECT_NEAR(field->x(), vp.x + corner.x * scale, 0.01);
+        EXPECT_NEAR(field->y() + field->height() / 2, vp.y + corner.y * vp.height / 430, 0.01);
+        EXPECT_NEAR(field->width(), 100 * GameScreen::screenRect.getWidth() / 320.0, 0.01);
+        EXPECT_NEAR(field->height(), 20 * py, 0.01);
+        EXPECT_EQ(field->getTextFormat().size, std::trunc(14 * py));
+        // Drawn there: white inside its grey border.
+        const auto shot = backend.screenshot();
+        EXPECT_EQ(shot.at(static_cast<int>(field->x() + 2), static_cast<int>(field->y() + 2)) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(app.binding->stage()->focus(), field);
+    }
+    dialog->finalize();
 }
 
 TEST(MainGeometry, BottomBannerTapArea) {

@@ -99,3 +99,16 @@ TEST_F(AfterGameDialog, EscapeInTheNameDialogCancelsItAndTheSequenceGoesOn) {
     EXPECT_FALSE(anyWith("name=")) << cancelled.out;
     EXPECT_NE(cancelled.out.find("comIndex=1 "), std::string::npos) << cancelled.out;
 }
+
+TEST_F(AfterGameDialog, TapsGoingOnAsTheDialogOpensDoNotPressItsOk) {
+    // The player taps on at the end of the game; the dialog opens under the pointer (about frame
+    // 2785), its OK where the taps land. Escape later cancels it: no name goes with the score.
+    std::string more;
+    for (int frame = 2770; frame <= 2812; frame += 3) more += "at " + std::to_string(frame) + " tap " + px(174, 148) + "\n";
+    more += "at 2900 key escape\n";
+    const auto run = play(more, 2950, "taps");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(count("/game_getscore.php"), 1) << run.out;
+    EXPECT_EQ(count("/game_clr.php"), 1) << run.out;
+    EXPECT_FALSE(anyWith("name=")) << run.out;
+}

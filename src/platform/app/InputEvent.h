@@ -22,6 +22,7 @@ struct PointerUp {
 struct KeyDown {
     std::uint32_t keyCode;
     bool ctrl = false;  // Control (or Command) held
+    bool shift = false;
 };
 struct WindowResized {
     int width, height;

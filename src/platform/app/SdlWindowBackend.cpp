@@ -167,7 +167,8 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
             const bool editing = code == 8 || code == KEY_DELETE || code == KEY_LEFT || code == KEY_RIGHT ||
                                  code == KEY_HOME || code == KEY_END;
             if (code && (e.key.repeat == 0 || editing))
-                out.emplace_back(KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0});
+                out.emplace_back(KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0,
+                                         (e.key.keysym.mod & KMOD_SHIFT) != 0});
             break;
         }
         case SDL_WINDOWEVENT:

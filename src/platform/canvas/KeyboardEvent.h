@@ -18,6 +18,7 @@ public:
     std::uint32_t keyCode;
     std::uint32_t charCode;
     bool ctrlKey = false;
+    bool shiftKey = false;
 };
 
 }  // namespace platform::canvas

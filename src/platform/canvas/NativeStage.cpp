@@ -153,7 +153,13 @@ bool NativeStage::pointer(const char* type, double x, double y) {
             setFocus(nullptr);
         }
     }
-    if (t == MouseEvent::MOUSE_MOVE) updateHover(target);
+    if (t == MouseEvent::MOUSE_MOVE) {
+        updateHover(target);
+        // A drag that began in the focused input field selects, also beyond its box.
+        auto down = _downTarget.lock();
+        if (TextField* field = _buttonDown && down && down == focus() ? inputField(down) : nullptr)
+            field->placeCaretAt(down->globalToLocal({x, y}).x, true);
+    }
     MouseEvent e(t, true, x, y, local.x, local.y, _buttonDown);
     receiver->dispatchEvent(e);
     if (t == MouseEvent::MOUSE_UP) {
@@ -168,54 +174,70 @@ bool NativeStage::pointer(const char* type, double x, double y) {
     return target != nullptr;
 }
 
-bool NativeStage::key(std::uint32_t keyCode, bool ctrl) {
-    if (keyCode == app::KEY_ESCAPE) keyCode = app::KEY_BACK;
+bool NativeStage::key(const app::KeyDown& down) {
+    const std::uint32_t keyCode = down.keyCode == app::KEY_ESCAPE ? app::KEY_BACK : down.keyCode;
     std::shared_ptr<core::EventDispatcher> self = shared_from_this();
     std::shared_ptr<DisplayObject> target = focus();
     if (target && target->stage() != this) target.reset();
     KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode, charCodeOf(keyCode));
-    e.ctrlKey = ctrl;
+    e.ctrlKey = down.ctrl;
+    e.shiftKey = down.shift;
     const bool allowed = target ? target->dispatchEvent(e) : dispatchEvent(e);
     if (!allowed) return true;
-    if (TextField* field = inputField(target)) return editField(*field, keyCode, ctrl);
+    if (TextField* field = inputField(target)) return editField(*field, down);
     return false;
 }
 
-bool NativeStage::editField(TextField& field, std::uint32_t keyCode, bool ctrl) {
+bool NativeStage::editField(TextField& field, const app::KeyDown& down) {
     const int begin = field.selectionBeginIndex(), end = field.selectionEndIndex();
     const bool selection = begin != end;
+    const bool shift = down.shift;
     bool changed = false;
-    if (ctrl) {
-        if (keyCode == 'A') {
+    auto copy = [&] {
+        if (clipboardWrite) clipboardWrite(field.selectedText());
+        else _clipboard = field.selectedText();
+    };
+    switch (down.keyCode) {
+        // Shift moves the caret and keeps the anchor; without it a selection collapses to the
+        // side the arrow points to. Control moves by words.
+        case app::KEY_LEFT:
+            if (down.ctrl) field.moveCaret(field.wordEdge(false), shift);
+            else field.moveCaret(selection && !shift ? begin : field.caretIndex() - 1, shift);
+            break;
+        case app::KEY_RIGHT:
+            if (down.ctrl) field.moveCaret(field.wordEdge(true), shift);
+            else field.moveCaret(selection && !shift ? end : field.caretIndex() + 1, shift);
+            break;
+        case app::KEY_HOME: field.moveCaret(0, shift); break;
+        case app::KEY_END: field.moveCaret(field.length(), shift); break;
+        case KEY_BACKSPACE:
+            if (down.ctrl) return false;
+            changed = field.deleteBackward();
+            break;
+        case app::KEY_DELETE:
+            if (down.ctrl) return false;
+            changed = field.deleteForward();
+            break;
+        case 'A':
+            if (!down.ctrl) return false;
             field.setSelection(0, field.length());
-        } else if (keyCode == 'C') {
+            break;
+        case 'C':
+            if (!down.ctrl) return false;
+            if (selection) copy();
+            break;
+        case 'X':
+            if (!down.ctrl) return false;
             if (selection) {
-                if (clipboardWrite) clipboardWrite(field.selectedText());
-                else _clipboard = field.selectedText();
+                copy();
+                changed = field.deleteBackward();
             }
-        } else if (keyCode == 'V') {
+            break;
+        case 'V':
+            if (!down.ctrl) return false;
             changed = field.typeText(clipboardRead ? clipboardRead() : _clipboard);
-        } else {
-            return false;
-        }
-    } else {
-        switch (keyCode) {
-            case KEY_BACKSPACE: changed = field.deleteBackward(); break;
-            case app::KEY_DELETE: changed = field.deleteForward(); break;
-            case app::KEY_LEFT: {
-                const int to = selection ? begin : field.caretIndex() - 1;
-                field.setSelection(to, to);
-                break;
-            }
-            case app::KEY_RIGHT: {
-                const int to = selection ? end : field.caretIndex() + 1;
-                field.setSelection(to, to);
-                break;
-            }
-            case app::KEY_HOME: field.setSelection(0, 0); break;
-            case app::KEY_END: field.setSelection(field.length(), field.length()); break;
-            default: return false;
-        }
+            break;
+        default: return false;
     }
     if (changed) field.dispatchEventWith(CHANGE, true);
     return true;
@@ -230,7 +252,7 @@ bool NativeStage::handleInput(const app::InputEvent& input) {
                 _buttonDown = ev.pressed;
                 return pointer(MouseEvent::MOUSE_MOVE, ev.x, ev.y);
             } else if constexpr (std::is_same_v<T, app::PointerUp>) return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
-            else if constexpr (std::is_same_v<T, app::KeyDown>) return key(ev.keyCode, ev.ctrl);
+            else if constexpr (std::is_same_v<T, app::KeyDown>) return key(ev);
             else if constexpr (std::is_same_v<T, app::WindowResized>) {
                 setSize(ev.width, ev.height);
                 return false;

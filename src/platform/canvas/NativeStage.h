@@ -85,9 +85,9 @@ private:
     static Hit hitTest(const std::shared_ptr<DisplayObject>& object, const Matrix& parentToStage, double x, double y);
     bool pointer(const char* type, double x, double y);
     void updateHover(const std::shared_ptr<DisplayObject>& target);
-    bool key(std::uint32_t keyCode, bool ctrl);
+    bool key(const app::KeyDown& down);
     // The editing keys of a focused input field; true when the key was one.
-    bool editField(TextField& field, std::uint32_t keyCode, bool ctrl);
+    bool editField(TextField& field, const app::KeyDown& down);
 
     int _stageWidth = 0, _stageHeight = 0;
     double _mouseX = 0, _mouseY = 0;

@@ -135,22 +135,36 @@ void TextField::relayout() {
     const int n = length();
     _caret = std::clamp(_caret, 0, n);
     _anchor = std::clamp(_anchor, 0, n);
-    if (_autoSize == TextFieldAutoSize::NONE) return;
-    const TextLayout& l = layout();
-    _boxHeight = l.textHeight() + 2 * GUTTER;
-    if (_wordWrap) return;
-    const double w = l.textWidth() + 2 * GUTTER;
-    const double grow = (w - _boxWidth) * scaleX();
-    if (_autoSize == TextFieldAutoSize::CENTER) setX(x() - grow / 2);
-    else if (_autoSize == TextFieldAutoSize::RIGHT) setX(x() - grow);
-    _boxWidth = w;
+    if (_autoSize != TextFieldAutoSize::NONE) {
+        const TextLayout& l = layout();
+        _boxHeight = l.textHeight() + 2 * GUTTER;
+        if (!_wordWrap) {
+            const double w = l.textWidth() + 2 * GUTTER;
+            const double grow = (w - _boxWidth) * scaleX();
+            if (_autoSize == TextFieldAutoSize::CENTER) setX(x() - grow / 2);
+            else if (_autoSize == TextFieldAutoSize::RIGHT) setX(x() - grow);
+            _boxWidth = w;
+        }
+    }
+    // A new width or font moves the caret's place in the text.
+    keepCaretInView();
 }
 
 void TextField::setSelection(int begin, int end) {
     const int n = length();
+    const int anchor = _anchor, caret = _caret;
+    const double scroll = _scrollH;
     _anchor = std::clamp(begin, 0, n);
     _caret = std::clamp(end, 0, n);
     keepCaretInView();
+    // The caret and the highlight are drawn: a move alone is a change of the picture.
+    if (_anchor != anchor || _caret != caret || _scrollH != scroll) DisplayObject::markChanged();
+}
+
+void TextField::moveCaret(int index, bool extend) { setSelection(extend ? _anchor : index, index); }
+
+int TextField::wordEdge(bool forward) const {
+    return std::clamp(TextLayout::wordEdge(text(), _caret, forward), 0, length());
 }
 
 std::string TextField::selectedText() const {
@@ -176,8 +190,11 @@ void TextField::replaceSelection(const std::string& utf8) {
 
 bool TextField::typeText(const std::string& utf8) {
     std::string add;
-    for (char c : utf8)
-        if (c != '\r' && c != '\n') add += c;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;  // one break, one space
+        add += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+    }
     if (maxChars > 0) {
         const std::size_t kept = static_cast<std::size_t>(length() - (selectionEndIndex() - selectionBeginIndex()));
         const std::size_t room = kept >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - kept;
@@ -206,11 +223,10 @@ bool TextField::deleteForward() {
     return true;
 }
 
-void TextField::placeCaretAt(double localX) {
+void TextField::placeCaretAt(double localX, bool extend) {
     const std::string t = text();
     const std::size_t byte = layout().indexAtX(localX - GUTTER + _scrollH);
-    const int index = static_cast<int>(codePoints(t.substr(0, std::min(byte, t.size()))));
-    setSelection(index, index);
+    moveCaret(static_cast<int>(codePoints(t.substr(0, std::min(byte, t.size())))), extend);
 }
 
 bool TextField::scrolls() const { return _type == TextFieldType::INPUT && !_multiline && !_wordWrap; }

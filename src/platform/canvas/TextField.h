@@ -92,14 +92,18 @@ public:
     [[nodiscard]] int selectionEndIndex() const { return std::max(_anchor, _caret); }
     // Anchor at begin, caret at end, both kept inside the text.
     void setSelection(int begin, int end);
+    // The caret to an index; extending keeps the anchor, so the selection grows or shrinks.
+    void moveCaret(int index, bool extend);
+    // The index where the word before the caret begins, or the word after it ends.
+    [[nodiscard]] int wordEdge(bool forward) const;
     [[nodiscard]] std::string selectedText() const;
-    // Typing (or pasting) replaces the selection and respects maxChars; line breaks are dropped.
-    // Each returns whether the text changed.
+    // Typing (or pasting) replaces the selection and respects maxChars; each line break (CR, LF
+    // or CR LF) and tab becomes one space. Each returns whether the text changed.
     bool typeText(const std::string& utf8);
     bool deleteBackward();
     bool deleteForward();
     // The caret to the character boundary nearest to an x of the field's own space.
-    void placeCaretAt(double localX);
+    void placeCaretAt(double localX, bool extend = false);
     // How far a one-line field's text is scrolled left to keep the caret in view, in units.
     [[nodiscard]] double scrollH() const { return _scrollH; }
 

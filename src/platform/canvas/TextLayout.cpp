@@ -129,6 +129,24 @@ std::size_t TextLayout::indexAtX(double x) const {
     return static_cast<std::size_t>(at - text);
 }
 
+int TextLayout::wordEdge(const std::string& utf8, int charIndex, bool forward) {
+    const auto size = static_cast<gssize>(utf8.size());
+    // Text that is not UTF-8 has no words to go by: the caret stays.
+    if (size >= G_MAXINT || !g_utf8_validate(utf8.data(), size, nullptr)) return charIndex;
+    const int n = static_cast<int>(g_utf8_strlen(utf8.data(), size));
+    int i = std::clamp(charIndex, 0, n);
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(n) + 1);
+    pango_get_log_attrs(utf8.data(), static_cast<int>(size), -1, pango_language_get_default(), attrs.data(), n + 1);
+    if (forward) {
+        while (i < n && !attrs[static_cast<std::size_t>(++i)].is_word_end) {
+        }
+    } else {
+        while (i > 0 && !attrs[static_cast<std::size_t>(--i)].is_word_start) {
+        }
+    }
+    return i;
+}
+
 TextLayout::~TextLayout() {
     for (auto& p : _paragraphs)
         if (p.layout) g_object_unref(p.layout);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/canvas/ColorTransform.h"
@@ -36,6 +37,9 @@ public:
     // nearest to an x.
     [[nodiscard]] double caretX(std::size_t byteIndex) const;
     [[nodiscard]] std::size_t indexAtX(double x) const;
+    // Where the word before a caret at a character (code point) index begins, or the word after
+    // it ends, by the text's word boundaries; the ends of the text bound it.
+    [[nodiscard]] static int wordEdge(const std::string& utf8, int charIndex, bool forward);
     // Draws with the top-left of the text block at (x, y); paragraphs are aligned in boxWidth.
     void render(cairo_t* cr, double x, double y, double boxWidth, const ColorTransform& ct) const;
 

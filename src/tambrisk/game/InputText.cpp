@@ -14,6 +14,7 @@
 #include "platform/scene/GpuLayer.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Texture.h"
+#include "platform/scene/TouchEvent.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
@@ -82,15 +83,13 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     std::weak_ptr<InputText> self = std::static_pointer_cast<InputText>(shared_from_this());
     _textField = std::make_shared<canvas::TextField>();
     _textField->embedFonts = embed;
-    _textField->setDefaultTextFormat(blackText(std::trunc(14 * f.py)));
     _textField->setType(canvas::TextFieldType::INPUT);
     _textField->border = true;
     _textField->borderColor = 0x808080;
     _textField->background = true;
     _textField->backgroundColor = 0xFFFFFF;
     _textField->setMultiline(false);
-    _textField->setWidth(TEXT_WIDTH * f.px);
-    _textField->setHeight(TEXT_HEIGHT * f.py);
+    fitNativeField();
     _textField->maxChars = std::max(0, maxChars);
     _textField->setText(text);
     _focusToken = _textField->addEventListener(canvas::FocusEvent::FOCUS_IN, [self](platform::core::Event&) {
@@ -116,7 +115,7 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     _btnOk->setY(bottom + 12 * f.ky);
     _btnOk->addEventListener(canvas::MouseEvent::CLICK, [self](platform::core::Event&) {
         auto dlg = self.lock();
-        if (!dlg || (dlg->_notNull && dlg->text().empty())) return;
+        if (!dlg || dlg->_earlyPress || (dlg->_notNull && dlg->text().empty())) return;
         dlg->decide(RESULT_OK);
     });
     addChild(_btnOk);
@@ -127,9 +126,16 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     _btnCancel->setX(right - BTN_WIDTH * f.kx);
     _btnCancel->setY(bottom + 12 * f.ky);
     _btnCancel->addEventListener(canvas::MouseEvent::CLICK, [self](platform::core::Event&) {
-        if (auto dlg = self.lock()) dlg->decide(RESULT_CANCEL);
+        if (auto dlg = self.lock(); dlg && !dlg->_earlyPress) dlg->decide(RESULT_CANCEL);
     });
     addChild(_btnCancel);
+    // Touches on the buttons come up through the window.
+    addEventListener(scene::SceneEvent::TOUCH, [self](platform::core::Event& e) {
+        auto dlg = self.lock();
+        auto* touch = dynamic_cast<scene::TouchEvent*>(&e);
+        if (dlg && touch && touch->getTouch(dlg.get(), scene::TouchPhase::BEGAN))
+            dlg->_earlyPress = dlg->_openMs < TAP_GUARD_MS;
+    });
 
     resize(platform::codec::toInt32(right + 10 * f.kx),
            platform::codec::toInt32(_btnOk->y() + _btnOk->height() + 12 * f.ky));
@@ -142,22 +148,45 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
                                                                   [self](platform::core::Event& e) {
                                                                       if (auto dlg = self.lock()) dlg->onStageKeyDown(e);
                                                                   });
+        _stagePressToken = stage->EventDispatcher::addEventListener(canvas::MouseEvent::MOUSE_DOWN,
+                                                                    [self](platform::core::Event&) {
+                                                                        if (auto dlg = self.lock()) dlg->onStagePress();
+                                                                    });
         _stageKeySource = stage;
         // A desktop player types at once: the field has the keyboard from the start.
         if (_textField->stage() == stage.get()) stage->setFocus(_textField);
     }
 
     _viewSize = canvas::Point{static_cast<double>(GameScreen::scrWidth), static_cast<double>(GameScreen::scrHeight)};
-    _frameToken = addEventListener(scene::SceneEvent::ENTER_FRAME, [self](platform::core::Event&) {
-        if (auto dlg = self.lock()) dlg->onEnterFrame();
+    _pixelPlace = pixelPlace();
+    _frameToken = addEventListener(scene::SceneEvent::ENTER_FRAME, [self](platform::core::Event& e) {
+        auto* frame = dynamic_cast<scene::EnterFrameEvent*>(&e);
+        if (auto dlg = self.lock()) dlg->onEnterFrame(frame ? frame->passedMs() : 0);
     });
     setVisible(true);
+}
+
+InputText::PixelPlace InputText::pixelPlace() {
+    PixelPlace p;
+    if (GameScreen::renderer) p.viewPort = GameScreen::renderer->viewPort();
+    p.screenWidth = GameScreen::screenRect.getWidth();
+    p.screenHeight = GameScreen::screenRect.getHeight();
+    return p;
 }
 
 void InputText::placeWindow() {
     setX((GameScreen::scrWidth - width()) / 2);
     // One window height above the centred place, never above the top edge.
     setY(std::max(0.0, (GameScreen::scrHeight - height()) / 2 - height()));
+}
+
+void InputText::fitNativeField() {
+    const Factors f = factors();
+    const canvas::TextFormat format = blackText(std::trunc(14 * f.py));
+    _textField->setDefaultTextFormat(format);
+    _textField->setTextFormat(format);
+    _textField->setWidth(TEXT_WIDTH * f.px);
+    _textField->setHeight(TEXT_HEIGHT * f.py);
 }
 
 void InputText::placeNativeField() {
@@ -180,13 +209,24 @@ void InputText::placeNativeField() {
     _textField->setY(native.y - _textField->height() / 2);
 }
 
-void InputText::onEnterFrame() {
+void InputText::onEnterFrame(double passedMs) {
     if (!stage()) return;
+    _openMs += passedMs;
     const canvas::Point now{static_cast<double>(GameScreen::scrWidth), static_cast<double>(GameScreen::scrHeight)};
-    if (_viewSize && _viewSize->x == now.x && _viewSize->y == now.y) return;
-    placeWindow();
-    placeNativeField();
+    const bool viewChanged = !_viewSize || _viewSize->x != now.x || _viewSize->y != now.y;
+    const PixelPlace pixels = pixelPlace();
+    const bool pixelsChanged = _pixelPlace != pixels;
+    if (viewChanged) placeWindow();
+    if (pixelsChanged) fitNativeField();
+    if (viewChanged || pixelsChanged) placeNativeField();
     _viewSize = now;
+    _pixelPlace = pixels;
+}
+
+void InputText::onStagePress() {
+    auto stage = GameScreen::nativeStage();
+    if (!stage || result != RESULT_NONE || !visible() || _textField->stage() != stage.get()) return;
+    if (!stage->focus()) stage->setFocus(_textField);
 }
 
 void InputText::onFocusIn() {
@@ -220,9 +260,12 @@ void InputText::onStageKeyDown(platform::core::Event& e) {
 
 void InputText::decide(int decision) {
     auto keep = std::static_pointer_cast<InputText>(shared_from_this());
-    if (auto src = _stageKeySource.lock()) src->removeEventListener(_stageKeyToken);
+    if (auto src = _stageKeySource.lock()) {
+        src->removeEventListener(_stageKeyToken);
+        src->removeEventListener(_stagePressToken);
+    }
     _stageKeySource.reset();
-    _stageKeyToken = platform::core::NO_LISTENER;
+    _stageKeyToken = _stagePressToken = platform::core::NO_LISTENER;
     // The input method goes off with the field.
     if (auto stage = GameScreen::nativeStage(); stage && _textField && stage->focus() == _textField)
         stage->setFocus(nullptr);
@@ -245,9 +288,12 @@ void InputText::finalize() {
         _textField->removeEventListener(_keyToken);
     }
     _focusToken = _keyToken = platform::core::NO_LISTENER;
-    if (auto src = _stageKeySource.lock()) src->removeEventListener(_stageKeyToken);
+    if (auto src = _stageKeySource.lock()) {
+        src->removeEventListener(_stageKeyToken);
+        src->removeEventListener(_stagePressToken);
+    }
     _stageKeySource.reset();
-    _stageKeyToken = platform::core::NO_LISTENER;
+    _stageKeyToken = _stagePressToken = platform::core::NO_LISTENER;
     for (const auto& b : {_btnOk, _btnCancel}) {
         if (b) b->removeEventListener(canvas::MouseEvent::CLICK, platform::core::NO_LISTENER);
     }

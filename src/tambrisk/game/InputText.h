@@ -8,6 +8,7 @@
 #include "platform/canvas/Point.h"
 #include "platform/canvas/TextField.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/scene/Geometry.h"
 #include "platform/scene/Image.h"
 #include "tambrisk/game/CustomWindow.h"
 
@@ -18,7 +19,8 @@ class TambriskButton;
 // Asks for one line of text: a drawn window with caption and prompt, a native input field laid
 // over the GPU layer on GameScreen::spriteBase (focused when the dialog opens), and OK and Cancel.
 // Sends no event: the owner polls result once per frame and then reads text. Laid out for a 320 x 480 portrait (480 x 320
-// landscape) design and scaled to the game view and the device. Not modal.
+// landscape) design and scaled to the game view and the device; the field follows the window's
+// pixels at every change of their size. Not modal.
 class InputText : public CustomWindow {
 public:
     static constexpr int RESULT_NONE = 0;
@@ -54,9 +56,23 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Image>& promptPicture() const { return _promptPicture; }
 
 private:
+    // Where the game view lies in the window's pixels, and the screen's size in them.
+    struct PixelPlace {
+        platform::scene::Rectangle viewPort;
+        int screenWidth = 0, screenHeight = 0;
+        bool operator==(const PixelPlace&) const = default;
+    };
+    // Presses that begin this soon after the dialog opened are taps aimed at what lay under it.
+    static constexpr double TAP_GUARD_MS = 500;
+
+    static PixelPlace pixelPlace();
     void placeWindow();
+    // The field's size and font in native pixels, for the screen's present scale.
+    void fitNativeField();
     void placeNativeField();
-    void onEnterFrame();
+    void onEnterFrame(double passedMs);
+    // A press outside the field leaves the keyboard with it while the dialog is open.
+    void onStagePress();
     void onKeyDown(platform::core::Event& e);
     // The keyboard wherever the focus is: the Back key (Escape) cancels, Enter confirms.
     void onStageKeyDown(platform::core::Event& e);
@@ -71,11 +87,15 @@ private:
     std::shared_ptr<platform::scene::Image> _promptPicture;
     std::shared_ptr<platform::canvas::BitmapData> _promptBitmap;
     std::optional<platform::canvas::Point> _viewSize;
+    std::optional<PixelPlace> _pixelPlace;
+    double _openMs = 0;
+    bool _earlyPress = false;  // the present press began within TAP_GUARD_MS
     platform::core::ListenerToken _frameToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _focusToken = platform::core::NO_LISTENER;
     platform::core::ListenerToken _keyToken = platform::core::NO_LISTENER;
     std::weak_ptr<platform::core::EventDispatcher> _stageKeySource;
     platform::core::ListenerToken _stageKeyToken = platform::core::NO_LISTENER;
+    platform::core::ListenerToken _stagePressToken = platform::core::NO_LISTENER;
 };
 
 }  // namespace tambrisk::game

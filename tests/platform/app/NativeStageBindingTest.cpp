@@ -10,6 +10,7 @@
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/Sprite.h"
+#include "platform/canvas/TextField.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/TextField.h"
@@ -101,6 +102,67 @@ TEST(NativeStageBinding, PictureIsDrawnAgainOnlyAfterAChange) {
         EXPECT_EQ(native.pictureVersion(), drawn);
         EXPECT_EQ(colourAt(c.x, c.y), c.colour);
         EXPECT_EQ(drawn, before + (std::string(c.what) == "left behind" ? 0 : 1));
+    }
+    scene::TextField::setRasterizer(nullptr);
+}
+
+// The window shows a focused field as it now is after every caret move and selection: the
+// picture of its box equals a fresh drawing of the stage, and differs from the frame before.
+TEST(NativeStageBinding, CaretMovesAndSelectionsShowAtTheNextFrame) {
+    auto b = std::make_unique<HeadlessBackend>(200, 100);
+    HeadlessBackend* backend = b.get();
+    auto runtime = std::make_unique<Runtime>(std::move(b), 20);
+    runtime->stage().setViewPortAndSize({0, 0, 200, 100}, 200, 100);
+    NativeStageBinding native(*runtime);
+    auto field = std::make_shared<canvas::TextField>();
+    field->setType(canvas::TextFieldType::INPUT);
+    field->background = true;
+    field->border = true;
+    field->setDefaultTextFormat(canvas::TextFormat("_sans", 14, 0x000000));
+    field->setWidth(80);
+    field->setHeight(24);
+    field->setX(10);
+    field->setY(10);
+    field->setText("A name too long for the box");
+    native.stage()->addChild(field);
+    native.stage()->setFocus(field);
+    std::vector<InputEvent> queued;
+    runtime->setInputSource([&](long, std::vector<InputEvent>& out) {
+        out.insert(out.end(), queued.begin(), queued.end());
+        queued.clear();
+    });
+    auto box = [](const core::Image& img) {
+        std::vector<std::uint32_t> px;
+        for (int y = 10; y < 34; ++y)
+            for (int x = 10; x < 90; ++x) px.push_back(img.at(x, y) & 0xFFFFFF);
+        return px;
+    };
+    runtime->runFrame();
+    const struct {
+        const char* what;
+        InputEvent input;
+    } steps[] = {
+        {"home scrolls back", KeyDown{KEY_HOME}},
+        {"right", KeyDown{KEY_RIGHT}},
+        {"shift-right selects", KeyDown{KEY_RIGHT, false, true}},
+        {"left collapses", KeyDown{KEY_LEFT}},
+        {"control-right by a word", KeyDown{KEY_RIGHT, true}},
+        {"select all", KeyDown{'A', true}},
+        {"end", KeyDown{KEY_END}},
+        {"shift-home", KeyDown{KEY_HOME, false, true}},
+        {"a press places the caret", PointerDown{30, 20}},
+        {"a drag selects", PointerMove{60, 20, true}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto before = box(backend->screenshot());
+        queued = {s.input};
+        runtime->runFrame();
+        core::Image now;
+        native.stage()->render(now);
+        const auto shown = box(backend->screenshot());
+        EXPECT_TRUE(shown == box(now));
+        EXPECT_FALSE(shown == before);
     }
     scene::TextField::setRasterizer(nullptr);
 }

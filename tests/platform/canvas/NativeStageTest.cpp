@@ -202,7 +202,8 @@ TEST(NativeStageTest, RendersItsDisplayListOverTransparency) {
 namespace {
 
 // A focused input field on a stage, driven as the window drives it: "<Left>", "<Right>",
-// "<Home>", "<End>", "<BS>", "<Del>", "^A", "^C", "^V" are keys, anything else is typed text.
+// "<Home>", "<End>", "<BS>", "<Del>", "^A", "^C", "^X", "^V" are keys, "S-" adds Shift, "C-"
+// Control; anything else is typed text. The anchor is where the selection starts (-1: none).
 struct EditCase {
     const char* name;
     std::string initial;
@@ -211,13 +212,29 @@ struct EditCase {
     std::vector<std::string> steps;
     std::string text;
     int caret;
+    int anchor = -1;
 };
 
 void drive(NativeStage& stage, const std::vector<std::string>& steps) {
     static const std::vector<std::pair<std::string, app::KeyDown>> keys = {
-        {"<Left>", {app::KEY_LEFT}}, {"<Right>", {app::KEY_RIGHT}}, {"<Home>", {app::KEY_HOME}},
-        {"<End>", {app::KEY_END}},   {"<BS>", {8}},                 {"<Del>", {app::KEY_DELETE}},
-        {"^A", {'A', true}},         {"^C", {'C', true}},           {"^V", {'V', true}},
+        {"<Left>", {app::KEY_LEFT}},
+        {"<Right>", {app::KEY_RIGHT}},
+        {"<Home>", {app::KEY_HOME}},
+        {"<End>", {app::KEY_END}},
+        {"<BS>", {8}},
+        {"<Del>", {app::KEY_DELETE}},
+        {"^A", {'A', true}},
+        {"^C", {'C', true}},
+        {"^X", {'X', true}},
+        {"^V", {'V', true}},
+        {"<S-Left>", {app::KEY_LEFT, false, true}},
+        {"<S-Right>", {app::KEY_RIGHT, false, true}},
+        {"<S-Home>", {app::KEY_HOME, false, true}},
+        {"<S-End>", {app::KEY_END, false, true}},
+        {"<C-Left>", {app::KEY_LEFT, true}},
+        {"<C-Right>", {app::KEY_RIGHT, true}},
+        {"<C-S-Left>", {app::KEY_LEFT, true, true}},
+        {"<C-S-Right>", {app::KEY_RIGHT, true, true}},
     };
     for (const auto& s : steps) {
         auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == s; });
@@ -243,7 +260,17 @@ TEST(NativeStageTest, InputFieldEditingKeys) {
         {"copy without a selection keeps the clipboard", "ab", 0, "zz", {"^C", "^V"}, "abzz", 4},
         {"paste is cut at the length limit", "ab", 5, "0123456789", {"<Home>", "^V"}, "012ab", 3},
         {"paste over a selection at the limit", "abcd", 4, "wxyz12", {"^A", "^V"}, "wxyz", 4},
-        {"paste drops line breaks", "", 0, "a\r\nb\n", {"^V"}, "ab", 2},
+        {"paste makes each line break and tab one space", "", 0, "a\r\nb\n\tc\rd", {"^V"}, "a b  c d", 8},
+        {"shift and the arrows select, typing replaces it", "abcd", 0, "", {"<Left>", "<S-Left>", "<S-Left>", "X"}, "aXd", 2},
+        {"shift-left back over the anchor", "abcd", 0, "", {"<Home>", "<Right>", "<Right>", "<S-Right>", "<S-Left>", "<S-Left>"}, "abcd", 1, 2},
+        {"right collapses a selection to its end", "abcd", 0, "", {"<Home>", "<S-Right>", "<S-Right>", "<Right>", "x"}, "abxcd", 3},
+        {"shift with home", "abcd", 0, "", {"<Left>", "<S-Home>"}, "abcd", 0, 3},
+        {"shift with end", "abcd", 0, "", {"<Home>", "<Right>", "<S-End>"}, "abcd", 4, 1},
+        {"control-left to the starts of words", "Unknown User", 0, "", {"<C-Left>", "<C-Left>", "x"}, "xUnknown User", 1},
+        {"control-right to the ends of words", "Unknown User", 0, "", {"<Home>", "<C-Right>", "x", "<C-Right>", "!"}, "Unknownx User!", 14},
+        {"control-shift selects by words", "Unknown User", 0, "", {"<C-S-Left>"}, "Unknown User", 8, 12},
+        {"cut a word and paste it at the end", "Mole Hill", 0, "", {"<Home>", "<C-S-Right>", "^X", "<End>", "^V"}, " HillMole", 9},
+        {"cut without a selection keeps the clipboard", "ab", 0, "zz", {"^X", "^V"}, "abzz", 4},
         {"Japanese text", "", 0, "", {"もぐら", "<Left>", "<BS>", "ロ", "<Del>"}, "もロ", 2},
         {"Japanese at the limit", "もぐら", 4, "", {"たたき"}, "もぐらた", 4},
         {"Japanese paste", "", 5, "日本語の名前です", {"^V", "<Home>", "<Del>"}, "本語の名", 0},
@@ -265,7 +292,9 @@ TEST(NativeStageTest, InputFieldEditingKeys) {
         drive(*stage, c.steps);
         EXPECT_EQ(field->text(), c.text);
         EXPECT_EQ(field->caretIndex(), c.caret);
-        EXPECT_EQ(field->selectionBeginIndex(), field->selectionEndIndex());
+        const int anchor = field->caretIndex() == field->selectionEndIndex() ? field->selectionBeginIndex()
+                                                                            : field->selectionEndIndex();
+        EXPECT_EQ(anchor, c.anchor < 0 ? c.caret : c.anchor);
         EXPECT_EQ(changes > 0, c.text != c.initial);
     }
 }
@@ -291,15 +320,25 @@ TEST(NativeStageTest, CopyWritesTheSelectionAndKeysWithoutFocusPassThrough) {
     EXPECT_EQ(field->text(), "もぐら");
 }
 
-TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
-    auto stage = NativeStage::create(320, 480);
+namespace {
+
+// An input field of 60 x 20 at (10, 10) on the stage, too narrow for a long name.
+std::shared_ptr<TextField> narrowField(NativeStage& stage) {
     auto field = std::make_shared<TextField>();
     field->setType(TextFieldType::INPUT);
     field->setWidth(60);
     field->setHeight(20);
     field->setX(10);
     field->setY(10);
-    stage->addChild(field);
+    stage.addChild(field);
+    return field;
+}
+
+}  // namespace
+
+TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
+    auto stage = NativeStage::create(320, 480);
+    auto field = narrowField(*stage);
     EXPECT_TRUE(stage->handleInput(app::PointerDown{20, 15}));
     stage->handleInput(app::PointerUp{20, 15});
     ASSERT_EQ(stage->focus(), field);
@@ -319,6 +358,12 @@ TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
     int ink = 0;
     for (int x = 10 + 60 - 6; x < 10 + 60 - 1; ++x) ink += out.at(x, 20) >> 24 ? 1 : 0;
     EXPECT_GT(ink, 0);
+    // A new width keeps the caret at the end in view, with no room right of the text.
+    for (const double width : {120.0, 30.0}) {
+        field->setWidth(width);
+        EXPECT_NEAR(field->scrollH(), field->textWidth() - (width - 2 * TextField::GUTTER - 2), 1.0) << width;
+    }
+    field->setWidth(60);
     // A click at the field's left edge puts the caret before the first visible character.
     stage->handleInput(app::KeyDown{app::KEY_HOME});
     stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
@@ -329,4 +374,50 @@ TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
     EXPECT_EQ(field->caretIndex(), 2);
     stage->handleInput(app::PointerDown{10 + TextField::GUTTER + field->textWidth() / 2 - 1, 15});
     EXPECT_EQ(field->caretIndex(), 1);
+}
+
+TEST(NativeStageTest, DragInAnInputFieldSelectsAndScrolls) {
+    auto stage = NativeStage::create(320, 480);
+    auto field = narrowField(*stage);
+    field->setText("A very long name that does not fit");
+    const int n = field->length();
+    stage->handleInput(app::KeyDown{app::KEY_HOME});  // not focused yet: nothing
+    stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
+    stage->handleInput(app::KeyDown{app::KEY_HOME});
+    ASSERT_EQ(field->scrollH(), 0);
+    struct Step {
+        const char* what;
+        app::InputEvent input;
+        int begin, end;
+        bool thenBack = false;  // then held left of the box, where each move shows more of the start
+    };
+    const Step steps[] = {
+        {"a move without the button selects nothing", app::PointerMove{40, 15, false}, 0, 0},
+        {"dragged right of the box: to the end", app::PointerMove{200, 15, true}, 0, n, true},
+        {"released", app::PointerUp{200, 40}, 0, n},
+        {"moved after the release", app::PointerMove{12, 15, false}, 0, n},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        stage->handleInput(s.input);
+        EXPECT_EQ(field->selectionBeginIndex(), s.begin);
+        EXPECT_EQ(field->selectionEndIndex(), s.end);
+        if (!s.thenBack) continue;
+        for (int moves = 0; moves < n && field->caretIndex() > 0; ++moves) {
+            const int before = field->caretIndex();
+            stage->handleInput(app::PointerMove{0, 15, true});
+            ASSERT_LT(field->caretIndex(), before);
+        }
+        EXPECT_EQ(field->scrollH(), 0);
+        stage->handleInput(app::PointerMove{200, 40, true});
+    }
+    EXPECT_EQ(field->caretIndex(), n);
+    EXPECT_GT(field->scrollH(), 0);
+    // A drag that began beside the field leaves it alone.
+    stage->setFocus(field);
+    field->setSelection(0, 0);
+    stage->handleInput(app::PointerDown{200, 200});
+    stage->setFocus(field);
+    stage->handleInput(app::PointerMove{20, 15, true});
+    EXPECT_EQ(field->selectionEndIndex(), 0);
 }

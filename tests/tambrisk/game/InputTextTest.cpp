@@ -13,6 +13,7 @@
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/scene/GpuLayer.h"
+#include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 #include "platform/scene/Stage.h"
 #include "tambrisk/game/TambriskButton.h"
@@ -74,7 +75,8 @@ protected:
     scene::Point expectedFieldCorner() const {
         const auto& p = dialog->promptPicture();
         const scene::Point g = p->localToGlobal({std::trunc(1.05 * p->width()), p->height() / 2});
-        return {g.x * 2, g.y * 2 + BAND - dialog->nativeField()->height() / 2};
+        const auto& vp = GameScreen::renderer->viewPort();
+        return {g.x * vp.width / 320 + vp.x, g.y * vp.height / 430 + vp.y - dialog->nativeField()->height() / 2};
     }
 
     std::unique_ptr<scene::GpuLayer> layer;
@@ -226,16 +228,39 @@ TEST_F(InputTextTest, ViewSizeChangeMovesWindowAndFieldOnTheNextFrame) {
     auto& d = open("Bob");
     frame();
     const double x0 = d->x(), y0 = d->y();
-    const double fx0 = d->nativeField()->x(), fy0 = d->nativeField()->y();
+    const auto& f = d->nativeField();
 
-    // Only the device's pixels change: nothing moves.
-    GameScreen::renderer->setViewPort({0, BAND, 960, 1290});
-    frame();
-    EXPECT_EQ(d->x(), x0);
-    EXPECT_EQ(d->nativeField()->x(), fx0);
-    EXPECT_EQ(d->nativeField()->y(), fy0);
+    // Only the window's pixels change: the window stays in the view, the field follows it in
+    // place, size and font.
+    struct Pixels {
+        const char* what;
+        tambrisk::general::Rect screen;
+        scene::Rectangle viewPort;
+    };
+    const Pixels sizes[] = {
+        {"larger", tambrisk::general::Rect(0, 0, 960, 1440), {0, 150, 960, 1290}},
+        {"a column in a wide window", tambrisk::general::Rect(330, 0, 630, 450), {330, 47, 300, 403}},
+        {"a band below a tall one", tambrisk::general::Rect(0, 120, 480, 840), {0, 195, 480, 645}},
+        {"back", tambrisk::general::Rect(0, 0, 640, 960), {0, BAND, 640, 860}},
+    };
+    for (const auto& p : sizes) {
+        SCOPED_TRACE(p.what);
+        GameScreen::screenRect = p.screen;
+        GameScreen::renderer->setViewPort(p.viewPort);
+        frame();
+        EXPECT_EQ(d->x(), x0);
+        EXPECT_EQ(d->y(), y0);
+        const double px = p.screen.getWidth() / 320.0, py = p.screen.getHeight() / 480.0;
+        EXPECT_DOUBLE_EQ(f->width(), 100 * px);
+        EXPECT_DOUBLE_EQ(f->height(), 20 * py);
+        EXPECT_EQ(f->getTextFormat().size, std::trunc(14 * py));
+        EXPECT_EQ(f->defaultTextFormat().size, std::trunc(14 * py));
+        const auto corner = expectedFieldCorner();
+        EXPECT_DOUBLE_EQ(f->x(), corner.x);
+        EXPECT_DOUBLE_EQ(f->y(), corner.y);
+    }
+    EXPECT_EQ(f->text(), "Bob");
 
-    GameScreen::renderer->setViewPort({0, BAND, 640, 860});
     GameScreen::scrWidth = 400;
     GameScreen::scrHeight = 500;
     EXPECT_EQ(d->x(), x0);  // not before the frame
@@ -247,7 +272,67 @@ TEST_F(InputTextTest, ViewSizeChangeMovesWindowAndFieldOnTheNextFrame) {
     const auto corner = expectedFieldCorner();
     EXPECT_DOUBLE_EQ(d->nativeField()->x(), corner.x);
     EXPECT_DOUBLE_EQ(d->nativeField()->y(), corner.y);
-    EXPECT_DOUBLE_EQ(d->nativeField()->width(), 200);  // size stays as show set it
+    EXPECT_DOUBLE_EQ(d->nativeField()->width(), 200);
+}
+
+// Taps through the GPU stage, as the window's pointer makes them: a dialog that opens under a
+// player's tapping takes no tap that began before it, nor one begun in its first half second.
+TEST_F(InputTextTest, ButtonsTakeOnlyTapsBegunOnceTheDialogStood) {
+    struct Case {
+        const char* what;
+        bool ok;
+        int pressFrame;  // after show; -1: before it, on the board
+        int releaseFrame;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"OK pressed at once", true, 0, 1, InputText::RESULT_NONE},
+        {"OK pressed at once and held", true, 1, 60, InputText::RESULT_NONE},
+        {"Cancel pressed soon", false, 20, 21, InputText::RESULT_NONE},
+        {"a touch begun on the board before", true, -1, 60, InputText::RESULT_NONE},
+        {"OK pressed after the half second", true, 32, 33, InputText::RESULT_OK},
+        {"Cancel pressed after the half second", false, 40, 41, InputText::RESULT_CANCEL},
+    };
+    auto& stage = *GameScreen::renderer->stage();
+    auto board = std::make_shared<scene::Quad>(320, 430, 0x884422);
+    stage.addChildAt(board, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (dialog) dialog->finalize();
+        if (c.pressFrame < 0) stage.touchBegan(0, 160, 100);
+        auto& d = open("Unknown User");
+        const auto& button = c.ok ? d->okButton() : d->cancelButton();
+        const scene::Point at = button->localToGlobal({button->width() / 2, button->height() / 2});
+        ASSERT_EQ(stage.hitTest(at, true) == board, false);
+        for (int i = 0; i <= c.releaseFrame; ++i) {
+            if (i == c.pressFrame) stage.touchBegan(0, at.x, at.y);
+            if (i == c.releaseFrame) stage.touchEnded(0, at.x, at.y);
+            frame();
+        }
+        EXPECT_EQ(d->result, c.result);
+    }
+    board->removeFromParent();
+}
+
+TEST_F(InputTextTest, APressBesideTheFieldLeavesItTheKeyboard) {
+    auto& d = open("Bob");
+    const auto& f = d->nativeField();
+    auto stage = GameScreen::nativeStage();
+    for (const platform::canvas::Point at : {platform::canvas::Point{5, 5}, platform::canvas::Point{f->x() + 3, f->y() + 3},
+                                             platform::canvas::Point{600, 900}}) {
+        stage->handleInput(app::PointerDown{at.x, at.y});
+        stage->handleInput(app::PointerUp{at.x, at.y});
+        EXPECT_EQ(stage->focus(), f);
+        EXPECT_EQ(imeCalls.back(), true);
+    }
+    stage->handleInput(app::KeyDown{app::KEY_END});
+    stage->handleTextInput("by");
+    EXPECT_EQ(d->text(), "Bobby");
+    press(d->cancelButton());
+    // Decided: a press takes the keyboard away again.
+    stage->setFocus(f);
+    stage->handleInput(app::PointerDown{5, 5});
+    EXPECT_FALSE(stage->focus());
 }
 
 TEST_F(InputTextTest, FinalizeReleasesEverything) {
