@@ -46,6 +46,7 @@
 #include "tambrisk/game/TextureRegionList.h"
 #include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
 #include "tambrisk/general/AdManager.h"
+#include "tambrisk/general/Module.h"
 #include "tambrisk/room/RoomViewer.h"
 
 namespace dolvek {
@@ -126,6 +127,11 @@ void Main::init() {
     }
     if (!_store->isSupported()) {
         failStart(_store->folder().string() + ": the player's records cannot be kept there (" + _store->failure() + ")");
+        return;
+    }
+    // The check codes of the records depend on the salt: under another one they would read as 0.
+    if (const std::string problem = tambrisk::general::Module::saltProblem(); !problem.empty()) {
+        failStart(problem);
         return;
     }
     tambrisk::game::GameSetting::loadServerSettings();
@@ -381,6 +387,9 @@ void Main::onRendererTimer() {
         } else if (const auto text = platform::app::Files::readText(path); !text) {
             failStart(path.string() + ": cannot be read");
         } else {
+            // Read now, as the other data files are, though they are first shown or played later.
+            GameScreen::gameOverTexture();
+            tambrisk::game::puzzle::ComDolvekPuzzle::readMusic();
             loadGameFromWeb(*text);
         }
     } catch (const std::exception& e) {

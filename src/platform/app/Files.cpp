@@ -41,9 +41,12 @@ private:
 }  // namespace
 
 std::optional<Files::Bytes> Files::readBytes(const fs::path& file, std::size_t maxSize) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
+    // Only a regular file is opened, and without waiting: a pipe or device in its place would
+    // block the open, or the reads, for ever.
     struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<std::uint64_t>(st.st_size) > maxSize) return std::nullopt;
     Bytes out(static_cast<std::size_t>(st.st_size));

@@ -43,7 +43,9 @@ void Settings::set(const std::string& key, const std::string& value) {
     _values[key] = value;
 }
 
-void Settings::loadText(std::string_view text) {
+void Settings::loadText(std::string_view text) { loadText(text, {}); }
+
+void Settings::loadText(std::string_view text, const fs::path& source) {
     const core::MutexLock lock(_mutex);
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -55,13 +57,14 @@ void Settings::loadText(std::string_view text) {
         const std::string_view key = trim(line.substr(0, eq));
         if (key.empty()) continue;
         _values[std::string(key)] = std::string(trim(line.substr(eq + 1)));
+        _sources[std::string(key)] = source;
     }
 }
 
 bool Settings::loadFile(const fs::path& file) {
     const auto text = Files::readText(file, kMaxSettingsFile);
     if (!text) return false;
-    loadText(*text);
+    loadText(*text, file);
     return true;
 }
 
@@ -79,9 +82,29 @@ void Settings::reload(const fs::path& dataDir, const fs::path& configDir) {
     {
         const core::MutexLock lock(_mutex);
         _values.clear();
+        _sources.clear();
+        _unreadable.clear();
     }
-    if (!dataDir.empty()) loadFile(dataDir / "settings.ini");
-    if (!configDir.empty()) loadFile(configDir / "settings.ini");
+    for (const fs::path& dir : {dataDir, configDir}) {
+        if (dir.empty()) continue;
+        const fs::path file = dir / "settings.ini";
+        std::error_code ec;
+        if (!loadFile(file) && fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
+            const core::MutexLock lock(_mutex);
+            if (_unreadable.empty()) _unreadable = file;
+        }
+    }
+}
+
+fs::path Settings::source(const std::string& key) const {
+    const core::MutexLock lock(_mutex);
+    const auto it = _sources.find(key);
+    return it == _sources.end() ? fs::path() : it->second;
+}
+
+fs::path Settings::unreadable() const {
+    const core::MutexLock lock(_mutex);
+    return _unreadable;
 }
 
 }  // namespace platform::app

@@ -37,9 +37,19 @@ public:
     // The same with explicit folders (tests); an empty folder is skipped.
     void reload(const std::filesystem::path& dataDir, const std::filesystem::path& configDir);
 
+    // The file that last gave the key; empty when none did.
+    [[nodiscard]] std::filesystem::path source(const std::string& key) const;
+    // A file of the last reload that is there but could not be read (no regular file, too
+    // large, not allowed); empty when every file there was read.
+    [[nodiscard]] std::filesystem::path unreadable() const;
+
 private:
+    void loadText(std::string_view text, const std::filesystem::path& source);
+
     mutable core::Mutex _mutex;
     std::map<std::string, std::string, std::less<>> _values GUARDED_BY(_mutex);
+    std::map<std::string, std::filesystem::path, std::less<>> _sources GUARDED_BY(_mutex);
+    std::filesystem::path _unreadable GUARDED_BY(_mutex);
 };
 
 }  // namespace platform::app

@@ -23,6 +23,9 @@ extern "C" void onSignal(int sig) {
 void SignalWatch::install() {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // Past a file-size limit a write fails with EFBIG, reported as a full disk is, instead of
+    // the signal ending the program halfway through saving.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool SignalWatch::takeSignal() {

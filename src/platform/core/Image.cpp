@@ -1,10 +1,13 @@
 #include "platform/core/Image.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace platform::core {
@@ -95,16 +98,27 @@ bool readPngSize(const std::vector<std::uint8_t>& head, int& width, int& height)
 
 bool readPng(const std::string& path, Image& out, std::int64_t maxPixels, int maxSide) {
     out = Image();
-    std::vector<std::uint8_t> head(kPngHead);
-    {
-        std::ifstream f(path, std::ios::binary);
-        if (!f.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return false;
+    // Only a regular file is opened, and without waiting: a pipe in its place would block.
+    constexpr std::uint64_t kMaxFile = 256u << 20;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::vector<std::uint8_t> bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= kMaxFile;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
     }
-    if (!sizeAllowed(head, maxPixels, maxSide)) return false;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    const bool ok = fromSurface(s, out);
-    cairo_surface_destroy(s);
-    return ok;
+    ::close(fd);
+    return ok && readPngBytes(bytes, out, maxPixels, maxSide);
 }
 
 bool readPngBytes(const std::vector<std::uint8_t>& bytes, Image& out, std::int64_t maxPixels, int maxSide) {

@@ -440,19 +440,22 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
     SDL_Texture* tex = nullptr;
     SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     if (texture) {
-        tex = upload(*texture);
-        if (!tex) return;
         const core::Image& img = texture->image();
         const Rectangle& reg = texture->rootRegion();
+        // Only what lies on the picture is read: a region wholly off it draws nothing.
+        if (!(reg.right() > 0 && reg.x < img.width && reg.bottom() > 0 && reg.y < img.height)) return;
+        tex = upload(*texture);
+        if (!tex) return;
         // A hair inside each texel edge, so that a copy that truncates texel positions lands on
         // the intended one.
         const double w = img.width, h = img.height, e = 1.0 / 1024.0;
         const float u0 = static_cast<float>((reg.x + e) / w), u1 = static_cast<float>((reg.right() + e) / w);
         const float v0 = static_cast<float>((reg.y + e) / h), v1 = static_cast<float>((reg.bottom() + e) / h);
-        uv[0] = {u0, v0};
-        uv[1] = {std::min(u1, 1.0f), v0};
-        uv[2] = {u0, std::min(v1, 1.0f)};
-        uv[3] = {std::min(u1, 1.0f), std::min(v1, 1.0f)};
+        const auto on = [](float f) { return std::clamp(f, 0.0f, 1.0f); };
+        uv[0] = {on(u0), on(v0)};
+        uv[1] = {on(u1), on(v0)};
+        uv[2] = {on(u0), on(v1)};
+        uv[3] = {on(u1), on(v1)};
     }
     const bool axisAligned = t.b == 0 && t.c == 0;
     const bool uniform = sameColor(c[0], c[1]) && sameColor(c[0], c[2]) && sameColor(c[0], c[3]);
@@ -488,12 +491,18 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
                            r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
                            r.height == std::floor(r.height);
         if (whole && maxX - minX == r.width && maxY - minY == r.height) {
+            // Of a region partly off its picture, the part on it is copied to where it would land.
+            const core::Image& img = texture->image();
+            const double x0 = std::max(r.x, 0.0), y0 = std::max(r.y, 0.0);
+            const double x1 = std::min(r.right(), static_cast<double>(img.width));
+            const double y1 = std::min(r.bottom(), static_cast<double>(img.height));
             Batch b;
             b.kind = Batch::Kind::COPY;
             b.texture = tex;
             b.root = &texture->root();
-            b.src = {codec::toInt32(r.x), codec::toInt32(r.y), codec::toInt32(r.width), codec::toInt32(r.height)};
-            b.dst = {minX, minY, maxX - minX, maxY - minY};
+            b.src = {codec::toInt32(x0), codec::toInt32(y0), codec::toInt32(x1 - x0), codec::toInt32(y1 - y0)};
+            b.dst = {minX + static_cast<float>(x0 - r.x), minY + static_cast<float>(y0 - r.y),
+                     static_cast<float>(b.src.w), static_cast<float>(b.src.h)};
             b.color = c[0];
             const bool modulated = (c[0].r & c[0].g & c[0].b & c[0].a) != 255;
             if (modulated) b.premultiplied = premultiplied(b);

@@ -51,9 +51,14 @@ void CommandList::createIconBannerY(const platform::web::ViewRect& rect, bool ha
     }
     std::filesystem::path dir = platform::app::Paths::tmpDir();
     if (std::string(general::AdManager::BUILD_TARGET) == "android") dir /= platform::app::Device::applicationId();
-    platform::app::Files::makeDirs(dir);
     const auto file = dir / "gmcm.html";
-    platform::app::Files::writeText(file, iconBannerHtml(halfBanner, density, pageWidth));
+    try {
+        platform::app::Files::makeDirs(dir);
+        platform::app::Files::writeText(file, iconBannerHtml(halfBanner, density, pageWidth));
+    } catch (const platform::app::FileError&) {
+        // A page that cannot be written leaves the band empty; what the caller shows goes on.
+        return;
+    }
     _iconView->loadFile(file);
     _iconPageUrl = _iconView->location();
     std::weak_ptr<CommandList> self = weak_from_this();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/app/Files.h"
 #include "platform/app/Paths.h"
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/NativeStage.h"
@@ -340,9 +341,9 @@ std::shared_ptr<scene::Texture> GameScreen::gameOverTexture() {
     if (it != _captionCache.end()) return it->second;
     platform::core::Image picture;
     const auto file = platform::app::Paths::dataDir() / GAME_OVER_PICTURE;
-    if (!platform::core::readPng(file.string(), picture)) {
-        throw std::runtime_error(std::string("cannot load ") + GAME_OVER_PICTURE);
-    }
+    const auto bytes = platform::app::Files::readBytes(file);
+    if (!bytes) throw std::runtime_error(file.string() + ": cannot be read");
+    if (!platform::core::readPngBytes(*bytes, picture)) throw std::runtime_error(file.string() + ": is not a PNG picture");
     auto texture = scene::Texture::fromImage(std::move(picture));
     _captionCache.emplace(GAME_OVER_CAPTION, texture);
     return texture;

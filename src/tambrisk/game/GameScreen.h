@@ -149,6 +149,8 @@ public:
     // application data directory.
     static constexpr const char* GAME_OVER_CAPTION = "GAME OVER";
     static constexpr const char* GAME_OVER_PICTURE = "pictures/gameover.png";
+    // The built-in picture, read once; throws naming the file when it is missing or damaged.
+    static std::shared_ptr<platform::scene::Texture> gameOverTexture();
 
     static double captionSize;  // 0: auto-fit
     static std::uint32_t captionColor;
@@ -199,7 +201,6 @@ private:
     template <class Obj>
     static void resetCaptionPos(Obj& obj, int hAlign, int vAlign, int margin);
     static void removeCaptionImage();
-    static std::shared_ptr<platform::scene::Texture> gameOverTexture();
 
     static bool _roomPosFixed;
     static double _volume;

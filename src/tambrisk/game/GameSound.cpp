@@ -37,10 +37,20 @@ GameSound::SoundLoader& loader() {
 // The application's sound files are a few hundred kilobytes; anything far larger is not one.
 constexpr std::size_t MAX_SOUND_FILE = 32u * 1024 * 1024;
 
+// No effect lasts nearly as long: a longer one is refused before it is decoded into memory.
+constexpr std::int64_t MAX_EFFECT_FRAMES = 30LL * platform::audio::SAMPLE_RATE;
+
 std::shared_ptr<Mp3Sound> readSound(const std::filesystem::path& path) {
     auto bytes = platform::app::Files::readBytes(path, MAX_SOUND_FILE);
-    if (!bytes) return nullptr;
-    return Mp3Sound::fromMp3(std::move(*bytes));
+    if (!bytes) throw std::runtime_error(path.string() + ": cannot be read");
+    std::shared_ptr<Mp3Sound> sound;
+    try {
+        sound = Mp3Sound::fromMp3(std::move(*bytes));
+    } catch (const std::exception&) {
+        throw std::runtime_error(path.string() + ": is not an MP3 sound");
+    }
+    if (sound->length() > MAX_EFFECT_FRAMES) throw std::runtime_error(path.string() + ": lasts longer than 30 s");
+    return sound;
 }
 
 platform::core::Preload<std::shared_ptr<Mp3Sound>>& preloads() {
@@ -85,13 +95,8 @@ void GameSound::loadEx(const std::string& fileName) {
     }
     const bool known = std::find(SOUND_SET.begin(), SOUND_SET.end(), fileName) != SOUND_SET.end();
     if (!known) throw std::runtime_error("cannot load " + fileName);
-    std::shared_ptr<Mp3Sound> source;
-    try {
-        if (loader()) source = loader()(fileName);
-    } catch (const std::exception&) {
-        source = nullptr;
-    }
-    // A shipped file that is missing or damaged fails like a name outside the set.
+    // A shipped file that is missing or damaged fails with the loader's reason.
+    std::shared_ptr<Mp3Sound> source = loader() ? loader()(fileName) : nullptr;
     if (!source) throw std::runtime_error("cannot load " + fileName);
     _source = std::move(source);
     initialise();

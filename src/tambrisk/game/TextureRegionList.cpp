@@ -207,6 +207,18 @@ bool TextureRegionList::loadFromCache() {
                                  static_cast<double>(attributeInt(e, "width")),
                                  static_cast<double>(attributeInt(e, "height"))};
         region->enlarged = e.attribute("enlarged").value_or("") == "true";
+        // Each region holds its picture inside a gutter of one pixel, all of it on the sheet.
+        const Rectangle& r = region->rect;
+        const bool outside = r.x < 0 || r.y < 0 || r.right() > sheet.width || r.bottom() > sheet.height;
+        if (outside || r.width <= 2 || r.height <= 2) {
+            const auto number = [](double v) { return std::to_string(toInt32(v)); };
+            const std::string place = "region " + region->name + " (x " + number(r.x) + ", y " + number(r.y) +
+                                      ", width " + number(r.width) + ", height " + number(r.height) + ") ";
+            resetTable();
+            return fail(TEXTURE_XML, (place + (outside ? "lies outside the " + number(sheet.width) + " x " +
+                                                            number(sheet.height) + " sheet"
+                                                      : "holds no picture")).c_str());
+        }
         enter(std::move(region));
     }
     cached = true;

@@ -65,7 +65,8 @@ public:
     virtual bool removeEventListener(platform::core::ListenerToken token);
 
     // Reads the prebuilt sheet and list and enters cached mode. False, with the table emptied and
-    // everything else as it was, when the list's version is not "1.0" or a resource is unreadable;
+    // everything else as it was, when the list's version is not "1.0", a resource is unreadable or
+    // a region does not lie on the sheet with a picture inside its gutter;
     // loadError then names the file and the reason.
     virtual bool loadFromCache();
     std::string loadError;

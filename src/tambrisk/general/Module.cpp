@@ -59,6 +59,21 @@ void makeTempFolder() {
 
 std::string Module::DEFHASH() { return platform::app::Settings::current().get("check_salt"); }
 
+std::string Module::saltProblem() {
+    constexpr std::size_t kSaltLength = 25;
+    const auto& settings = platform::app::Settings::current();
+    if (const auto file = settings.unreadable(); !file.empty()) return file.string() + ": cannot be read";
+    auto source = settings.source("check_salt");
+    if (source.empty()) source = Paths::dataDir() / "settings.ini";
+    if (!settings.has("check_salt")) return source.string() + ": no check_salt";
+    const std::string salt = settings.get("check_salt");
+    if (salt.empty()) return source.string() + ": check_salt is empty";
+    const bool ascii = std::all_of(salt.begin(), salt.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    if (salt.size() != kSaltLength || !ascii)
+        return source.string() + ": check_salt is not " + std::to_string(kSaltLength) + " ASCII characters";
+    return {};
+}
+
 std::string Module::readStringFromByteArray(ByteArray& bytes) {
     const std::int32_t n = bytes.readInt();
     if (n <= 0) return {};

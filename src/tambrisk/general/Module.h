@@ -47,6 +47,11 @@ public:
     static double getValidHashFloat(std::string_view value, std::string_view code, double defaultValue = 0,
                                     const std::string& salt = DEFHASH());
 
+    // Why the settings cannot give the default salt: a settings file there that cannot be read,
+    // or a check_salt missing, empty or not 25 ASCII characters; names the file and the key. Empty
+    // when they can. Without it every stored code would be made and checked under another salt.
+    static std::string saltProblem();
+
     // Deletes every LF, CR and tab, then the spaces (only U+0020) at both ends.
     static std::string trimString(std::string_view text);
     // Splits at the first character that is one of the delimiters, which is dropped.

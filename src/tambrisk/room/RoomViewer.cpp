@@ -115,7 +115,12 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
         const std::string source = file ? file->string() : address;
         const auto text = file ? platform::app::Files::readText(*file) : std::nullopt;
         if (!text) throw std::runtime_error(source + ": cannot load item");
-        const std::string reason = loadItemFromString(*text);
+        std::string reason;
+        try {
+            reason = loadItemFromString(*text);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
         if (!reason.empty()) throw std::runtime_error(source + ": " + reason);
         itemUrls.data.erase(itemUrls.data.begin());
     }

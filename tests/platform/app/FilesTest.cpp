@@ -64,6 +64,11 @@ TEST(FilesTest, MissingAndUnreadableFilesReadAsNothing) {
     EXPECT_FALSE(Files::readBytes(t / "missing"));
     EXPECT_FALSE(Files::readText(t / "missing"));
     EXPECT_FALSE(Files::readBytes(t.path()));  // a folder
+    // A pipe, and a link to one, read as nothing at once: opening one to read would wait for a writer.
+    ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(t / "pipe", t / "link");
+    EXPECT_FALSE(Files::readBytes(t / "pipe"));
+    EXPECT_FALSE(Files::readText(t / "link"));
     Files::writeText(t / "big", std::string(100, 'x'));
     EXPECT_FALSE(Files::readBytes(t / "big", 99));
     EXPECT_EQ(Files::readBytes(t / "big", 100)->size(), 100u);

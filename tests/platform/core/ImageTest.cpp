@@ -1,6 +1,7 @@
 #include "platform/core/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,4 +76,8 @@ TEST(ImagePng, FileReaderChecksTheHeaderToo) {
     EXPECT_TRUE(out.empty());
     std::filesystem::remove(path);
     EXPECT_FALSE(readPng(path.string(), out));
+    // A pipe in its place is no picture, read at once: opening it to read would wait for a writer.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(readPng(path.string(), out));
+    std::filesystem::remove(path);
 }

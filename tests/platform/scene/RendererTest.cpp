@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "platform/app/SurfaceUtil.h"
 #include "platform/scene/Image.h"
@@ -177,6 +178,41 @@ TEST_F(Scene, InvisibleAndOffStageObjectsAreSkipped) {
     EXPECT_EQ(pixel(renderer, 31, 1), 0xFFFFFFu);
     EXPECT_EQ(renderer.stats().culled, 1);
     EXPECT_EQ(renderer.stats().quads, 1);
+}
+
+// A region that runs off its picture (as damaged data may give) draws only what lies on the
+// picture, where it would land; nothing outside the picture's pixels is read.
+TEST_F(Scene, ARegionOffItsPictureDrawsOnlyThePartOnIt) {
+    struct Pixel {
+        int x, y;
+        std::uint32_t color;
+    };
+    const struct {
+        const char* name;
+        Rectangle region;
+        double scale, alpha;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {"past the right", {2, 0, 4, 2}, 1, 1, {{0, 0, 0x0000FF}, {1, 1, 0x0000FF}, {2, 0, 0}, {3, 1, 0}}},
+        {"before the left", {-2, 0, 4, 2}, 1, 1, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0xFF0000}, {3, 1, 0xFF0000}}},
+        {"past the bottom", {0, 1, 4, 2}, 1, 1, {{0, 0, 0xFF0000}, {3, 0, 0x0000FF}, {0, 1, 0}, {3, 1, 0}}},
+        {"translucent, past the right", {2, 0, 4, 2}, 1, 0.5, {{0, 0, 0x000080}, {2, 0, 0}}},
+        {"wholly off it", {8, 8, 2, 2}, 1, 1, {{0, 0, 0}, {1, 1, 0}}},
+        {"scaled, past the bottom right", {2, 1, 1000, 1000}, 2, 1, {{0, 0, 0x0000FF}}},
+        {"mirrored, past the right", {2, 0, 4, 2}, -1, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<Stage>(32, 16, 0x000000);
+        auto img = std::make_shared<Image>(Texture::fromTexture(halves(), c.region));
+        img->setScale(c.scale);
+        img->setX(c.scale < 0 ? 8 : 0);
+        img->setAlpha(c.alpha);
+        stage->addChild(img);
+        draw();
+        draw();  // the second frame of a translucent copy blends from its kept pixels
+        for (const Pixel& p : c.expected) EXPECT_EQ(pixel(renderer, p.x, p.y), p.color) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(Scene, SubTextureDrawsItsRegionAndBatchesWithItsSheet) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/app/Paths.h"
@@ -312,15 +313,23 @@ TEST_F(GameSoundTest, NamesOutsideTheSoundSetCannotLoad) {
     EXPECT_EQ(mixer->activeCount(), 0u);
 }
 
-// The application's own files, read from its data directory: a missing or damaged file fails as
-// the name itself would. Decoded ahead on threads of their own, the sounds and the failures are
-// the same.
+// The application's own files, read from its data directory: a missing or damaged file, or one
+// longer than any effect, fails naming the file and the reason. Decoded ahead on threads of their
+// own, the sounds and the failures are the same.
 TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
     const auto dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "gamesound-data";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "sound");
-    std::filesystem::copy_file(std::string(DOLVEK_SOURCE_DIR) + "/tests/data/audio/blip.mp3", dir / "sound/click.mp3");
+    const std::string blip = std::string(DOLVEK_SOURCE_DIR) + "/tests/data/audio/blip.mp3";
+    std::filesystem::copy_file(blip, dir / "sound/click.mp3");
     std::ofstream(dir / "sound/pickaxe.mp3") << "not an mp3 at all, just text";
+    {
+        // 31 s of blips, one after another.
+        std::ifstream in(blip, std::ios::binary);
+        const std::string one((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(dir / "sound/thanks.mp3", std::ios::binary);
+        for (int i = 0; i < 31 * 44100 / (5 * 1152) + 1; ++i) out << one;
+    }
     platform::app::Paths::setDataDir(dir);
     GameSound::setSoundLoader(nullptr);  // the default: the application's data directory
 
@@ -334,12 +343,17 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
         mixer->advance(10000);
         EXPECT_EQ(framesBy(*click), 5 * 1152);
         played[preloaded] = playedBy(*click);
-        for (const std::string name : {"sound/pickaxe.mp3", "sound/get.mp3"}) {
+        const struct {
+            std::string name, reason;
+        } bad[] = {{"sound/pickaxe.mp3", "is not an MP3 sound"},
+                   {"sound/get.mp3", "cannot be read"},
+                   {"sound/thanks.mp3", "lasts longer than 30 s"}};
+        for (const auto& [name, reason] : bad) {
             try {
                 GameSoundFactory::add(name);
                 ADD_FAILURE() << name;
             } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()), "cannot load " + name);
+                EXPECT_EQ(std::string(e.what()), (dir / name).string() + ": " + reason);
             }
         }
         GameSoundFactory::clear();

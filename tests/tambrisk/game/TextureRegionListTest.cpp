@@ -377,7 +377,7 @@ TEST(TextureRegionListCache, PreloadedSheetIsTheSheetDecodedInPlace) {
 TEST(TextureRegionListCache, SheetLargerThanThePackerMakesIsNotDecoded) {
     for (const int side : {TextureRegionList::MAX_SIZE, TextureRegionList::MAX_SIZE + 1}) {
         AppDirs dirs;
-        dirs.writeSheet(platform::core::Image(side, 1, 0xFF000000u));
+        dirs.writeSheet(platform::core::Image(side, 8, 0xFF000000u));
         dirs.write("texture.xml", regionList("1.0", kFixtureRegions));
         TextureRegionList list;
         EXPECT_EQ(list.loadFromCache(), side == TextureRegionList::MAX_SIZE) << side;
@@ -397,7 +397,7 @@ TEST(TextureRegionListCache, RegionAttributes) {
     dirs.writeSheet(fixtureSheet());
     dirs.write("texture.xml", regionList(" 1.0\n",  // trimmed before the white-space switch
                                          "<region name='R' x='1' y='2' width='3' height='4' enlarged='TRUE'/>"
-                                         "<region name='S' x='0x10' y='' width='5.9' height='oops'/>"
+                                         "<region name='S' x='0x10' y='' width='5.9' height='6'/>"
                                          "<region name='R' x='8' y='8' width='6' height='6' enlarged='true'/>",
                                          1024));
     TextureRegionList list;
@@ -407,9 +407,40 @@ TEST(TextureRegionListCache, RegionAttributes) {
     // A later region of a name replaces the earlier one.
     EXPECT_EQ(list.findRegion("R")->rect, (Rectangle{8, 8, 6, 6}));
     EXPECT_TRUE(list.findRegion("R")->enlarged);
-    EXPECT_EQ(list.findRegion("S")->rect, (Rectangle{16, 0, 5, 0}));
+    EXPECT_EQ(list.findRegion("S")->rect, (Rectangle{16, 0, 5, 6}));
     EXPECT_FALSE(list.findRegion("S")->enlarged);
     EXPECT_EQ(list.textureAtlas->getTexture("R")->rootRegion(), (platform::scene::Rectangle{9, 9, 4, 4}));
+}
+
+// Every region lies on the sheet with a picture inside its gutter of one pixel; any other ends
+// the load, naming the region.
+TEST(TextureRegionListCache, ARegionOffTheSheetOrWithoutAPictureIsRefused) {
+    const struct {
+        const char* attributes;
+        const char* says;  // empty: accepted
+    } cases[] = {
+        {"x='58' y='60' width='6' height='4'", ""},
+        {"x='59' y='0' width='6' height='4'", "(x 59, y 0, width 6, height 4) lies outside the 64 x 64 sheet"},
+        {"x='0' y='61' width='6' height='4'", "(x 0, y 61, width 6, height 4) lies outside the 64 x 64 sheet"},
+        {"x='-1' y='0' width='6' height='4'", "(x -1, y 0, width 6, height 4) lies outside the 64 x 64 sheet"},
+        {"x='0' y='-4' width='6' height='4'", "(x 0, y -4, width 6, height 4) lies outside the 64 x 64 sheet"},
+        {"x='20' y='0' width='2' height='4'", "(x 20, y 0, width 2, height 4) holds no picture"},
+        {"x='20' y='0' width='6' height='oops'", "(x 20, y 0, width 6, height 0) holds no picture"},
+        {"x='20' y='0' width='-6' height='4'", "(x 20, y 0, width -6, height 4) holds no picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        AppDirs dirs;
+        dirs.writeSheet(fixtureSheet());
+        dirs.write("texture.xml", regionList("1.0", kFixtureRegions + std::string("<region name='Z' ") + c.attributes + "/>"));
+        TextureRegionList list;
+        const bool loaded = list.loadFromCache();
+        EXPECT_EQ(loaded, *c.says == 0) << list.loadError;
+        if (loaded) continue;
+        EXPECT_EQ(list.loadError, (dirs.dir / "data/texture.xml").string() + ": region Z " + c.says);
+        EXPECT_TRUE(list.regions().empty());
+        EXPECT_FALSE(list.cached);
+    }
 }
 
 TEST(TextureRegionListCache, CachedModeAnswersOnlyNamesItHolds) {

@@ -219,6 +219,8 @@ public:
 
     // --- score record and characters
     void loadScoreFile();
+    // The game's music as its file gives it; throws naming the file when it is missing or damaged.
+    static std::shared_ptr<platform::audio::Mp3Sound> readMusic();
     void saveScoreFile() const;
     [[nodiscard]] std::string scoreRecordText() const;
     void updateBestScore();

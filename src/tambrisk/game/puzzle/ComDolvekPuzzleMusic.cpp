@@ -1,6 +1,7 @@
 #include "tambrisk/game/puzzle/ComDolvekPuzzle.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "platform/app/Files.h"
 #include "platform/app/Paths.h"
@@ -10,15 +11,25 @@
 
 namespace tambrisk::game::puzzle {
 
+std::shared_ptr<platform::audio::Mp3Sound> ComDolvekPuzzle::readMusic() {
+    constexpr std::size_t MAX_MUSIC_FILE = 16u * 1024 * 1024;
+    const auto path = platform::app::Paths::dataDir() / "sound/bgm17.mp3";
+    auto bytes = platform::app::Files::readBytes(path, MAX_MUSIC_FILE);
+    if (!bytes) throw std::runtime_error(path.string() + ": cannot be read");
+    try {
+        // Longer than an effect: decoded as it plays.
+        return platform::audio::Mp3Sound::fromMp3(std::move(*bytes));
+    } catch (const std::exception&) {
+        throw std::runtime_error(path.string() + ": is not an MP3 sound");
+    }
+}
+
 void ComDolvekPuzzle::prepareBGM(std::int32_t n) {
     if (n != BGM_GAME || !GameScreen::BGM_ON || _BGMs[0]) return;
-    constexpr std::size_t MAX_MUSIC_FILE = 16u * 1024 * 1024;
-    auto bytes = platform::app::Files::readBytes(platform::app::Paths::dataDir() / "sound/bgm17.mp3", MAX_MUSIC_FILE);
-    if (!bytes) return;
     try {
-        _BGMs[0] = platform::audio::Mp3Sound::fromMp3(std::move(*bytes));
+        _BGMs[0] = readMusic();
     } catch (const std::exception&) {
-        // A damaged music file: the game runs silent.
+        // Damaged since the start-up checked it: the game runs silent.
     }
 }
 
