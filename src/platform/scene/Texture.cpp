@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/DisplayObject.h"
 #include "platform/scene/Renderer.h"
 
 namespace platform::scene {
@@ -65,6 +66,7 @@ std::uint32_t Texture::pixelAt(double x, double y) const {
 void Texture::dispose() {
     if (_parent) return;
     releaseUploads();
+    if (!_image.empty()) DisplayObject::markChanged();  // what showed it shows nothing now
     _image = core::Image();
     ++_version;
 }
