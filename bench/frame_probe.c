@@ -1,7 +1,9 @@
-/* A probe preloaded into the program in a window (bench/frame_probe.sh builds and uses it):
- * times the presents of the thread that presents, how long that thread slept between them,
- * and counts the process's malloc, calloc and realloc calls, from the first SIGUSR1 to the
- * second, when it writes its figures to FRAME_PROBE_OUT (default stderr). */
+/* A probe preloaded into the program in a window (bench/frame_probe.sh builds and uses it).
+ * A frame ends where the main loop finds no more input (SDL_PollEvent answers 0, once a frame):
+ * it times the frames, how long the loop's thread slept in each (nanosleep, clock_nanosleep,
+ * SDL_WaitEventTimeout), counts the presents and the process's malloc, calloc and realloc
+ * calls, from the first SIGUSR1 to the second, when it writes its figures to FRAME_PROBE_OUT
+ * (default stderr). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
@@ -20,8 +22,8 @@ extern void* __libc_realloc(void*, size_t);
 static atomic_int state;  /* 0 before, 1 counting, 2 done */
 static atomic_long allocations;
 static double intervals[MAX_FRAMES], sleeps[MAX_FRAMES];
-static long frames;
-static double lastPresent, sleptSince;
+static long frames, presents;
+static double lastFrame, sleptSince;
 static pthread_t presenter;
 static int havePresenter;
 
@@ -65,7 +67,7 @@ static void report(void) {
     const char* path = getenv("FRAME_PROBE_OUT");
     FILE* out = path ? fopen(path, "w") : stderr;
     if (!out) return;
-    fprintf(out, "frames %ld\nfps %.2f\n", frames, total > 0 ? frames * 1000.0 / total : 0.0);
+    fprintf(out, "frames %ld\nfps %.2f\npresents %ld\n", frames, total > 0 ? frames * 1000.0 / total : 0.0, presents);
     fprintf(out, "work_median_ms %.3f\n", median(work, frames));
     fprintf(out, "interval_median_ms %.3f\n", median(intervals, frames));
     fprintf(out, "allocations %ld\n", atomic_load(&allocations));
@@ -76,8 +78,8 @@ static void onSignal(int sig) {
     (void)sig;
     const int s = atomic_load(&state);
     if (s == 0) {
-        frames = 0;
-        lastPresent = 0;
+        frames = presents = 0;
+        lastFrame = 0;
         atomic_store(&state, 1);
     } else if (s == 1) {
         atomic_store(&state, 2);
@@ -93,6 +95,7 @@ __attribute__((constructor)) static void setUp(void) {
     sigaction(SIGUSR1, &sa, NULL);
 }
 
+/* The loop's thread: the one that polls for input. */
 static int onPresenter(void) { return havePresenter && pthread_equal(presenter, pthread_self()); }
 
 static void slept(double from) {
@@ -103,17 +106,35 @@ void SDL_RenderPresent(void* renderer) {
     static void (*real)(void*);
     if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
     real(renderer);
+    if (atomic_load(&state) == 1) ++presents;
+}
+
+int SDL_PollEvent(void* event) {
+    static int (*real)(void*);
+    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_PollEvent");
+    const int r = real(event);
+    if (r) return r;
     presenter = pthread_self();
     havePresenter = 1;
-    if (atomic_load(&state) != 1) return;
+    if (atomic_load(&state) != 1) return r;
     const double t = now();
-    if (lastPresent > 0 && frames < MAX_FRAMES) {
-        intervals[frames] = t - lastPresent;
+    if (lastFrame > 0 && frames < MAX_FRAMES) {
+        intervals[frames] = t - lastFrame;
         sleeps[frames] = sleptSince;
         ++frames;
     }
-    lastPresent = t;
+    lastFrame = t;
     sleptSince = 0;
+    return r;
+}
+
+int SDL_WaitEventTimeout(void* event, int ms) {
+    static int (*real)(void*, int);
+    if (!real) real = (int (*)(void*, int))dlsym(RTLD_NEXT, "SDL_WaitEventTimeout");
+    const double t = now();
+    const int r = real(event, ms);
+    slept(t);
+    return r;
 }
 
 int nanosleep(const struct timespec* req, struct timespec* rem) {

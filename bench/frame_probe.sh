@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Frame figures of the program in a real window (run it on a display, e.g. Xvfb):
 #   bench/frame_probe.sh DOLVEK SECONDS [dolvek options...]
-# starts it, waits 5 s (WARMUP), then over SECONDS prints the median time between presents and
-# its part spent awake (work), the frames a second, the malloc/calloc/realloc calls of the whole
-# process, its CPU share and, with XSERVER_PID set, the X server's. BEFORE_MEASURE, if set, is
+# starts it, waits 5 s (WARMUP), then over SECONDS prints the frames a second, the median frame
+# interval and its part spent awake (work), the presents, the malloc/calloc/realloc calls of the
+# whole process, its CPU share and, with XSERVER_PID set, the X server's. BEFORE_MEASURE, if set, is
 # run (with the program's pid in $PID) just before the measured span, e.g. to unmap its window.
 set -eu
 dolvek=$1
