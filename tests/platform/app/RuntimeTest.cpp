@@ -226,6 +226,8 @@ public:
 }  // namespace
 
 TEST(Runtime, AnIdleOrHiddenWindowSleepsUntilTheNextTimerAndAChangeWakesIt) {
+    // Time stands still: the sleep is exactly what is left until the timer's tick.
+    core::ScopedManualClock clock(0);
     auto owned = std::make_unique<QuietWindow>();
     QuietWindow& window = *owned;
     Runtime runtime(std::move(owned));
@@ -258,11 +260,8 @@ TEST(Runtime, AnIdleOrHiddenWindowSleepsUntilTheNextTimerAndAChangeWakesIt) {
         runtime.runFrame();
         ASSERT_EQ(window.waits.size() + static_cast<std::size_t>(window.paced - paced), 1u) << s.what;
         EXPECT_EQ(window.waits.size(), s.sleeps ? 1u : 0u) << s.what;
-        // The sleep ends when the timer's next tick is due, or sooner.
-        for (double ms : window.waits) {
-            EXPECT_GT(ms, 0) << s.what;
-            EXPECT_LE(ms, 100) << s.what;
-        }
+        // The sleep ends when the timer's next tick is due.
+        for (double ms : window.waits) EXPECT_DOUBLE_EQ(ms, 100) << s.what;
     }
     timer->stop();
     core::TimerService::main().clear();

@@ -130,3 +130,33 @@ TEST(LinearStretch, WritesOnlyTheRowsOfChangedSourceRows) {
     EXPECT_EQ(own.rowsWritten(), dh);
     SDL_FreeSurface(src);
 }
+
+TEST(LinearStretch, GivesWhatTheSoftwareRenderersScaledCopyGave) {
+    // The window's stage used to reach the screen as a linear copy of a texture by SDL's software
+    // renderer, into a window-sized picture at the viewport.
+    SDL_Surface* src = noise(320, 430, 11);
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 1100, 1500, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, src);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect vp{7, 24, 1080, 1452};
+    SDL_RenderCopy(renderer, texture, nullptr, &vp);
+    SDL_RenderFlush(renderer);
+    std::vector<std::uint32_t> mine(static_cast<std::size_t>(vp.w) * vp.h);
+    platform::app::LinearStretch own;
+    ASSERT_TRUE(own.stretch(src, mine.data(), vp.w * 4, vp.w, vp.h, false));
+    std::size_t differ = 0;
+    for (int y = 0; y < vp.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(window->pixels) +
+                                                                 (vp.y + y) * window->pitch) +
+                          vp.x;
+        for (int x = 0; x < vp.w; ++x) differ += row[x] != mine[static_cast<std::size_t>(y) * vp.w + x];
+    }
+    EXPECT_EQ(differ, 0u);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(window);
+    SDL_FreeSurface(src);
+}
