@@ -220,6 +220,8 @@ void Main::initApp() {
         const auto* focus = std::get_if<platform::app::WindowFocus>(&e);
         if ((shown && !shown->shown) || (focus && !focus->focused)) _commands->appLeave();
     });
+    // A paused game waits for the player: between frames that change nothing the loop sleeps.
+    _runtime.setIdleCheck([] { return GameScreen::scrBase && GameScreen::scrBase->paused(); });
 
     // The phone's Back key, when no screen takes it, sends the application to the background,
     // which here saves and ends the process; screens that take it prevent its default first.

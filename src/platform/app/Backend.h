@@ -48,6 +48,11 @@ public:
     [[nodiscard]] virtual core::Image screenshot() = 0;
     // Waits out the rest of a frame where nothing else paces the loop.
     virtual void pace() {}
+    // True while the window's picture must be drawn again though nothing in it changed: nothing
+    // was presented yet, or the window was exposed, resized or restored, or its device reset.
+    [[nodiscard]] virtual bool needsRedraw() const { return true; }
+    // Sleeps until input arrives, at most ms; without a window, returns at once.
+    virtual void waitForInput(double ms) { (void)ms; }
 
     // Typed text (UTF-8) goes here while text input is on; the input method follows the switch.
     virtual void setTextInput(bool on) { _textInput = on; }

@@ -39,10 +39,12 @@ void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
 void HeadlessBackend::resize(int width, int height) {
     SDL_FreeSurface(_window);
     _window = makeWindow(width, height);
+    _redraw = true;
     _pending.push_back(WindowResized{_window->w, _window->h});
 }
 
 void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {
+    _redraw = false;
     scene::Stage& stage = *layer.stage();
     const int w = std::max(1, codec::toInt32(std::round(stage.stageWidth())));
     const int h = std::max(1, codec::toInt32(std::round(stage.stageHeight())));
@@ -54,7 +56,7 @@ void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& ove
     SDL_Rect view = SurfaceUtil::pixelRect(stage.viewPort());
     if (view.w <= 0 || view.h <= 0) view = {};
     SDL_FillRects(_window, bars, SurfaceUtil::around(view, _window->w, _window->h, bars), 0xFF000000);
-    SurfaceUtil::stretch(_composer->surface(), _window, stage.viewPort());
+    SurfaceUtil::stretch(_composer->surface(), _window, stage.viewPort(), _scaler);
     if (overlay) {
         const OverlayFrame f = overlay(_window->w, _window->h);
         if (f.image && !f.image->empty() && f.image->width == _window->w && f.image->height == _window->h) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/app/Backend.h"
+#include "platform/app/SurfaceUtil.h"
 #include "platform/scene/Renderer.h"
 
 namespace platform::app {
@@ -23,6 +24,7 @@ public:
     void pollEvents(std::vector<InputEvent>& out) override;
     void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
     [[nodiscard]] core::Image screenshot() override;
+    [[nodiscard]] bool needsRedraw() const override { return _redraw; }
 
     // Changes the window's size, as a resize of the device's screen would; reported as input.
     void resize(int width, int height);
@@ -30,8 +32,10 @@ public:
 private:
     SDL_Surface* _window;
     std::unique_ptr<scene::SoftwareRenderer> _composer;
+    LinearStretch _scaler;
     SDL_Surface* _overlay = nullptr;  // over the overlay picture's pixels, kept while they stay
     std::vector<InputEvent> _pending;
+    bool _redraw = true;  // the window's surface is new
 };
 
 }  // namespace platform::app

@@ -45,7 +45,44 @@ Runtime::~Runtime() {
 Runtime* Runtime::current() { return currentSlot(); }
 
 void Runtime::drawNow() {
-    core::ErrorBarrier::run("draw", [&] { _backend->present(_layer, _overlay); });
+    core::ErrorBarrier::run("draw", [&] {
+        _backend->present(_layer, _overlay);
+        ++_presented;
+    });
+    // A later frame compares with this picture only once it is known what it showed.
+    _drawnOverlay = nullptr;
+}
+
+void Runtime::drawIfChanged() {
+    core::ErrorBarrier::run("draw", [&] {
+        const OverlayFrame overlay =
+            _overlay ? _overlay(_backend->windowWidth(), _backend->windowHeight()) : OverlayFrame{};
+        _changedLastFrame = _backend->needsRedraw() || scene::DisplayObject::changeCount() != _drawnChanges ||
+                            overlay.image != _drawnOverlay || overlay.version != _drawnOverlayVersion ||
+                            _presented == 0;
+        if (!_changedLastFrame) return;
+        _drawnOverlay = nullptr;
+        _backend->present(_layer, [&overlay](int, int) { return overlay; });
+        ++_presented;
+        // Drawing itself may count changes (text rasterised on first use): they are shown now.
+        _drawnChanges = scene::DisplayObject::changeCount();
+        _drawnOverlay = overlay.image;
+        _drawnOverlayVersion = overlay.version;
+    });
+}
+
+double Runtime::idleWaitMs() const {
+    if (_backend->isHeadless() || _quit) return 0;
+    const bool appIdle = !_changedLastFrame && _idleCheck && _idleCheck();
+    if (!appIdle && !_hidden) return 0;
+    double wait = MAX_IDLE_MS;
+    if (auto mixer = audio::AudioMixer::current(); mixer && mixer->activeCount() > 0)
+        wait = MAX_IDLE_MS_WITH_SOUND;
+    // Replies are taken in as they come.
+    if (net::HttpClient::main().pendingCount() > 0) return 0;
+    // A hidden window's running tweens still step, only less often.
+    wait = std::min(wait, core::TimerService::main().nextDueMs() - core::Clock::current().nowMs());
+    return std::max(0.0, wait);
 }
 
 void Runtime::runFrame() {
@@ -71,16 +108,18 @@ void Runtime::runFrame() {
         // Lifecycle events are facts, not requests: a pre-handler sees them but cannot stop them.
         _router.route(e, stage());
         if (!lifecycle) continue;
+        if (const auto* shown = std::get_if<WindowShown>(&e)) _hidden = !shown->shown;
         if (_lifecycle) core::ErrorBarrier::run("lifecycle", [&] { _lifecycle(e); });
         if (std::holds_alternative<Deactivate>(e)) _quit = true;
     }
     if (_frameCallback) core::ErrorBarrier::run("frame", [&] { _frameCallback(passed); });
     core::ErrorBarrier::run("enter frame", [&] { stage().advanceTime(passed); });
-    if (!_layer.contextLost()) drawNow();
+    if (!_layer.contextLost()) drawIfChanged();
     if (_afterDraw) _afterDraw(_frames);
     ++_frames;
     if (auto mixer = audio::AudioMixer::current()) mixer->pump();
-    _backend->pace();
+    if (const double wait = idleWaitMs(); wait > 0) _backend->waitForInput(wait);
+    else _backend->pace();
 }
 
 long Runtime::run(long maxFrames) {

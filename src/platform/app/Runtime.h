@@ -36,6 +36,9 @@ public:
     using LifecycleHandler = std::function<void(const InputEvent&)>;
     void setLifecycleHandler(LifecycleHandler h) { _lifecycle = std::move(h); }
     void setOverlay(OverlayProvider overlay) { _overlay = std::move(overlay); }
+    // Whether the application has nothing to do until input or a timer (a paused game): after a
+    // frame that changed nothing the loop then sleeps instead of pacing the next one.
+    void setIdleCheck(std::function<bool()> check) { _idleCheck = std::move(check); }
     // Test tooling: more input for a frame (before routing) and a look after it is drawn.
     using InputSource = std::function<void(long frame, std::vector<InputEvent>& events)>;
     void setInputSource(InputSource s) { _inputSource = std::move(s); }
@@ -50,10 +53,22 @@ public:
     [[nodiscard]] long frameCount() const { return _frames; }
     // Draws and shows the current state now (the layer's drawNow goes here).
     void drawNow();
+    // Frames that presented a picture; the others found nothing changed.
+    [[nodiscard]] long presentedFrames() const { return _presented; }
+    // How long the loop would sleep after the last frame, in ms (0: it paces the next frame).
+    [[nodiscard]] double idleWaitMs() const;
+
+    // The longest sleep: a window left alone still notices what it was not told of.
+    static constexpr double MAX_IDLE_MS = 250;
+    // The longest sleep while sound plays: the mixer keeps its channels fed well ahead of it.
+    static constexpr double MAX_IDLE_MS_WITH_SOUND = 40;
 
     static Runtime* current();
 
 private:
+    // Presents unless the stage, the overlay and the window are as they were at the last present.
+    void drawIfChanged();
+
     std::unique_ptr<Backend> _backend;
     scene::GpuLayer _layer;
     InputRouter _router;
@@ -67,7 +82,15 @@ private:
     OverlayProvider _overlay;
     InputSource _inputSource;
     AfterDraw _afterDraw;
+    std::function<bool()> _idleCheck;
     std::vector<InputEvent> _events;
+    long _presented = 0;
+    bool _changedLastFrame = true;
+    bool _hidden = false;
+    // What the last present showed.
+    std::uint64_t _drawnChanges = 0;
+    const core::Image* _drawnOverlay = nullptr;
+    std::uint64_t _drawnOverlayVersion = 0;
 };
 
 }  // namespace platform::app

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "platform/app/SignalWatch.h"
 #include "platform/app/SurfaceUtil.h"
@@ -105,6 +107,7 @@ SdlWindowBackend::~SdlWindowBackend() {
     _composer.reset();
     if (_stageTexture) SDL_DestroyTexture(_stageTexture);
     if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
+    if (_viewTexture) SDL_DestroyTexture(_viewTexture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -175,12 +178,17 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 updateSize();
+                _redraw = true;
                 out.emplace_back(WindowResized{_width, _height});
                 break;
+            case SDL_WINDOWEVENT_EXPOSED: _redraw = true; break;
             case SDL_WINDOWEVENT_HIDDEN:
             case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(WindowShown{false}); break;
             case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED: out.emplace_back(WindowShown{true}); break;
+            case SDL_WINDOWEVENT_RESTORED:
+                _redraw = true;
+                out.emplace_back(WindowShown{true});
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(WindowFocus{false}); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(WindowFocus{true}); break;
             default: break;
@@ -223,13 +231,46 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
     SDL_RenderCopy(_renderer, _overlayTexture, &area, &area);
 }
 
+bool SdlWindowBackend::drawScaledStage(SDL_Surface* composed, const SDL_Rect& vp) {
+    // SDL's copy at one to one is a plain copy already, and one that reaches past the window
+    // clips its source in its own way.
+    const SDL_Rect whole{0, 0, _width, _height};
+    SDL_Rect inside{};
+    if ((vp.w == composed->w && vp.h == composed->h) || !SDL_IntersectRect(&vp, &whole, &inside) ||
+        !SDL_RectEquals(&inside, &vp) || !LinearStretch::handles(composed->w, composed->h, vp.w, vp.h))
+        return false;
+    int tw = 0, th = 0;
+    if (_viewTexture) SDL_QueryTexture(_viewTexture, nullptr, nullptr, &tw, &th);
+    if (!_viewTexture || tw != vp.w || th != vp.h) {
+        if (_viewTexture) SDL_DestroyTexture(_viewTexture);
+        // In the window's own format where its bytes are ARGB8888's less the alpha, which the
+        // copy drops anyway: the copy is then a plain one instead of a conversion per pixel.
+        const Uint32 format = SDL_GetWindowPixelFormat(_window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                         : SDL_PIXELFORMAT_ARGB8888;
+        _viewTexture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, vp.w, vp.h);
+        if (!_viewTexture) return false;
+        SDL_SetTextureBlendMode(_viewTexture, SDL_BLENDMODE_NONE);
+        _viewKept = false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_viewTexture, nullptr, &pixels, &pitch) != 0) return false;
+    // The software renderer's streaming texture is its own surface: what the last frame wrote stays.
+    _viewKept = _scaler.stretch(composed, static_cast<std::uint32_t*>(pixels), pitch, vp.w, vp.h, _viewKept);
+    SDL_UnlockTexture(_viewTexture);
+    if (!_viewKept) return false;
+    SDL_RenderCopy(_renderer, _viewTexture, nullptr, &vp);
+    return true;
+}
+
 void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {
     scene::Stage& stage = *layer.stage();
     if (_lost) {
         if (_accelerated) _accelerated->deviceReset();
         if (_stageTexture) SDL_DestroyTexture(_stageTexture);
         if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
-        _stageTexture = _overlayTexture = nullptr;
+        if (_viewTexture) SDL_DestroyTexture(_viewTexture);
+        _stageTexture = _overlayTexture = _viewTexture = nullptr;
         _lost = false;
     }
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -253,8 +294,8 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         if (!_stageTexture || vp.w <= 0 || vp.h <= 0) vp = {};
         SDL_Rect bars[4];
         SDL_RenderFillRects(_renderer, bars, SurfaceUtil::around(vp, _width, _height, bars));
-        if (_stageTexture) {
-            SDL_Surface* s = _composer->surface();
+        SDL_Surface* s = _composer->surface();
+        if (_stageTexture && !drawScaledStage(s, vp)) {
             SDL_UpdateTexture(_stageTexture, nullptr, s->pixels, s->pitch);
             SDL_RenderCopy(_renderer, _stageTexture, nullptr, &vp);
         }
@@ -265,6 +306,7 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
         SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _lastFrame.pixels.data(), _width * 4);
     }
     SDL_RenderPresent(_renderer);
+    _redraw = false;
 }
 
 void SdlWindowBackend::setTextInput(bool on) {
@@ -318,10 +360,26 @@ void SdlWindowBackend::showError(const std::string& title, const std::string& te
 }
 
 void SdlWindowBackend::pace() {
-    // A renderer that waits for the display leaves nothing to wait here; others would spin.
-    const std::uint64_t now = SDL_GetTicks64();
-    if (_lastPresent != 0 && now - _lastPresent < 16) SDL_Delay(static_cast<Uint32>(16 - (now - _lastPresent)));
-    _lastPresent = SDL_GetTicks64();
+    // Frames are due every 1/60 s on the counter, each from the one before, so the rate stays
+    // exact; a late frame starts the count again rather than rushing the next ones. A renderer
+    // that waits for the display has waited already and finds its frame due.
+    const std::uint64_t hz = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = hz / 60;
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (_nextFrame == 0 || now >= _nextFrame + period) {
+        _nextFrame = now + period;
+        return;
+    }
+    if (now < _nextFrame) {
+        const auto ns = static_cast<long long>((_nextFrame - now) * 1000000000.0 / static_cast<double>(hz));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+    }
+    _nextFrame += period;
+}
+
+void SdlWindowBackend::waitForInput(double ms) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(ms, 1.0, 1000.0)));
+    _nextFrame = 0;
 }
 
 }  // namespace platform::app

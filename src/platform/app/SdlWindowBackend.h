@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/app/Backend.h"
+#include "platform/app/SurfaceUtil.h"
 #include "platform/scene/Renderer.h"
 
 namespace platform::app {
@@ -37,6 +38,8 @@ public:
     void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
     [[nodiscard]] core::Image screenshot() override { return _lastFrame; }
     void pace() override;
+    [[nodiscard]] bool needsRedraw() const override { return _redraw || _lost; }
+    void waitForInput(double ms) override;
     void setTextInput(bool on) override;
     void setFullScreen(bool on) override;
     void setTitle(const std::string& title) override;
@@ -61,6 +64,8 @@ private:
     SdlWindowBackend() = default;
     void updateSize();
     void drawOverlay(const OverlayProvider& overlay);
+    // Scales the composed stage onto the viewport with our own stretch; false where SDL's must.
+    bool drawScaledStage(SDL_Surface* composed, const SDL_Rect& vp);
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -68,6 +73,10 @@ private:
     std::unique_ptr<scene::SoftwareRenderer> _composer;
     SDL_Texture* _stageTexture = nullptr;  // the composed stage, software path
     SDL_Texture* _overlayTexture = nullptr;
+    // The composed stage scaled to its viewport by our own stretch; it keeps the rows that did not change.
+    SDL_Texture* _viewTexture = nullptr;
+    bool _viewKept = false;
+    LinearStretch _scaler;
     std::uint64_t _overlayVersion = 0;
     bool _overlayEmpty = true;
     int _width = 0, _height = 0;  // output pixels
@@ -75,7 +84,8 @@ private:
     bool _lost = false;
     bool _captureNext = false;
     core::Image _lastFrame;
-    std::uint64_t _lastPresent = 0;
+    bool _redraw = true;
+    std::uint64_t _nextFrame = 0;  // performance-counter time the next frame is due
 };
 
 }  // namespace platform::app

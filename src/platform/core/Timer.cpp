@@ -1,6 +1,7 @@
 #include "platform/core/Timer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
@@ -107,6 +108,14 @@ void TimerService::pump() {
         due.clear();
         _dueCalls.swap(due);
     }
+}
+
+double TimerService::nextDueMs() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& t : _timers)
+        if (t && t->_running) next = std::min(next, t->_due);
+    for (const auto& c : _calls) next = std::min(next, c.due);
+    return next;
 }
 
 ListenerToken TimerService::callLater(double delayMs, std::function<void()> fn) {

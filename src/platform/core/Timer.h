@@ -56,6 +56,9 @@ public:
     bool cancel(ListenerToken token);
 
     [[nodiscard]] std::size_t runningCount() const { return _timers.size(); }
+    // The clock's time of the next tick or call, infinity when none waits: a loop with nothing
+    // else to do may sleep until then.
+    [[nodiscard]] double nextDueMs() const;
     // Drops every timer and call: between tests.
     void clear();
 

@@ -31,12 +31,12 @@ void DisplayObject::setRotation(double radians) {
     radians = std::fmod(radians, 2 * pi);
     if (radians < -pi) radians += 2 * pi;
     if (radians > pi) radians -= 2 * pi;
-    _rotation = radians;
+    assign(_rotation, radians);
 }
 
 void DisplayObject::setAlpha(double v) {
     if (std::isnan(v)) v = 0;
-    _alpha = v < 0 ? 0 : (v > 1 ? 1 : v);
+    assign(_alpha, v < 0 ? 0.0 : (v > 1 ? 1.0 : v));
 }
 
 double DisplayObject::width() const { return bounds().width; }

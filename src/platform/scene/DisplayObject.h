@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,18 +21,24 @@ public:
     DisplayObject() = default;
     ~DisplayObject() override;
 
+    // Counts the changes to what a frame of any display list shows (a property set to a new value,
+    // a child added, removed or moved, a picture replaced): while it stays, a frame would show
+    // the same pixels as the last.
+    [[nodiscard]] static std::uint64_t changeCount() { return _changes; }
+    static void markChanged() { ++_changes; }
+
     [[nodiscard]] double x() const { return _x; }
-    void setX(double v) { _x = v; }
+    void setX(double v) { assign(_x, v); }
     [[nodiscard]] double y() const { return _y; }
-    void setY(double v) { _y = v; }
+    void setY(double v) { assign(_y, v); }
     [[nodiscard]] double pivotX() const { return _pivotX; }
-    void setPivotX(double v) { _pivotX = v; }
+    void setPivotX(double v) { assign(_pivotX, v); }
     [[nodiscard]] double pivotY() const { return _pivotY; }
-    void setPivotY(double v) { _pivotY = v; }
+    void setPivotY(double v) { assign(_pivotY, v); }
     [[nodiscard]] double scaleX() const { return _scaleX; }
-    virtual void setScaleX(double v) { _scaleX = v; }
+    virtual void setScaleX(double v) { assign(_scaleX, v); }
     [[nodiscard]] double scaleY() const { return _scaleY; }
-    virtual void setScaleY(double v) { _scaleY = v; }
+    virtual void setScaleY(double v) { assign(_scaleY, v); }
     void setScale(double v) {
         setScaleX(v);
         setScaleY(v);
@@ -42,7 +49,7 @@ public:
     [[nodiscard]] double alpha() const { return _alpha; }
     void setAlpha(double v);
     [[nodiscard]] bool visible() const { return _visible; }
-    void setVisible(bool v) { _visible = v; }
+    void setVisible(bool v) { assign(_visible, v); }
     [[nodiscard]] bool touchable() const { return _touchable; }
     void setTouchable(bool v) { _touchable = v; }
     [[nodiscard]] const std::string& name() const { return _name; }
@@ -92,6 +99,13 @@ public:
 
 protected:
     [[nodiscard]] std::shared_ptr<core::EventDispatcher> bubbleParent() const override;
+    // Sets a field that drawing reads, counting a change only when the value is a new one.
+    template <class T>
+    static void assign(T& field, const T& v) {
+        if (field == v) return;
+        field = v;
+        markChanged();
+    }
 
 private:
     friend class DisplayObjectContainer;
@@ -103,6 +117,7 @@ private:
     // Set and cleared by the parent, also when it goes away; strong references come from the
     // parent's own control block, so no cycle forms.
     DisplayObjectContainer* _parentPtr = nullptr;
+    inline static std::uint64_t _changes = 0;
 };
 
 }  // namespace platform::scene

@@ -49,6 +49,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(const std::sha
     index = std::min(index, numChildren());
     _children.insert(_children.begin() + index, child);
     child->_parentPtr = this;
+    markChanged();
     child->dispatchEventWith(SceneEvent::ADDED, true);
     if (child->_parentPtr == this && stage()) {
         core::Event e(SceneEvent::ADDED_TO_STAGE);
@@ -77,6 +78,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
     if (now >= 0) {
         _children.erase(_children.begin() + now);
         child->_parentPtr = nullptr;
+        markChanged();
     }
     if (dispose) child->dispose();
     return child;
@@ -112,13 +114,16 @@ void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>&
     std::shared_ptr<DisplayObject> keep = child;
     _children.erase(_children.begin() + old);
     _children.insert(_children.begin() + index, keep);
+    markChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const std::shared_ptr<DisplayObject>& a,
                                           const std::shared_ptr<DisplayObject>& b) {
     const int ia = getChildIndex(a.get()), ib = getChildIndex(b.get());
     if (ia < 0 || ib < 0) throw std::invalid_argument("Not a child of this container");
+    if (ia == ib) return;
     std::swap(_children[static_cast<std::size_t>(ia)], _children[static_cast<std::size_t>(ib)]);
+    markChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const {

@@ -6,7 +6,11 @@ namespace platform::scene {
 
 Image::Image(std::shared_ptr<Texture> texture) : Quad(0, 0), _texture(std::move(texture)) { readjustSize(); }
 
-void Image::setTexture(std::shared_ptr<Texture> texture) { _texture = std::move(texture); }
+void Image::setTexture(std::shared_ptr<Texture> texture) {
+    if (texture == _texture) return;
+    _texture = std::move(texture);
+    markChanged();
+}
 
 void Image::readjustSize() {
     if (_texture) setLocalSize(_texture->width(), _texture->height());

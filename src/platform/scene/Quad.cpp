@@ -20,19 +20,26 @@ Quad::Quad(double width, double height, std::uint32_t color) {
 }
 
 void Quad::setLocalSize(double width, double height) {
-    _rect = {0, 0, std::isfinite(width) ? width : 0, std::isfinite(height) ? height : 0};
+    const Rectangle r{0, 0, std::isfinite(width) ? width : 0, std::isfinite(height) ? height : 0};
+    if (r.width == _rect.width && r.height == _rect.height) return;
+    _rect = r;
+    markChanged();
 }
 
-void Quad::setColor(std::uint32_t color) { _colors.fill(color & 0xFFFFFF); }
+void Quad::setColor(std::uint32_t color) {
+    std::array<std::uint32_t, 4> all;
+    all.fill(color & 0xFFFFFF);
+    assign(_colors, all);
+}
 
 std::uint32_t Quad::getVertexColor(int vertex) const { return _colors[vertexIndex(vertex)]; }
 
-void Quad::setVertexColor(int vertex, std::uint32_t color) { _colors[vertexIndex(vertex)] = color & 0xFFFFFF; }
+void Quad::setVertexColor(int vertex, std::uint32_t color) { assign(_colors[vertexIndex(vertex)], color & 0xFFFFFF); }
 
 double Quad::getVertexAlpha(int vertex) const { return _alphas[vertexIndex(vertex)]; }
 
 void Quad::setVertexAlpha(int vertex, double alpha) {
-    _alphas[vertexIndex(vertex)] = static_cast<float>(std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0));
+    assign(_alphas[vertexIndex(vertex)], static_cast<float>(std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0)));
 }
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {

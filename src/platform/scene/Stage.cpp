@@ -24,13 +24,18 @@ Stage::Stage(double width, double height, std::uint32_t color)
 }
 
 void Stage::setStageSize(double width, double height) {
-    _width = positive(width, _width);
-    _height = positive(height, _height);
+    assign(_width, positive(width, _width));
+    assign(_height, positive(height, _height));
 }
 
+void Stage::setColor(std::uint32_t color) { assign(_color, color & 0xFFFFFF); }
+
 void Stage::setViewPort(const Rectangle& viewPort) {
-    _viewPort = {bounded(viewPort.x), bounded(viewPort.y), std::max(0.0, bounded(viewPort.width)),
-                 std::max(0.0, bounded(viewPort.height))};
+    const Rectangle r{bounded(viewPort.x), bounded(viewPort.y), std::max(0.0, bounded(viewPort.width)),
+                      std::max(0.0, bounded(viewPort.height))};
+    if (r.x == _viewPort.x && r.y == _viewPort.y && r.width == _viewPort.width && r.height == _viewPort.height) return;
+    _viewPort = r;
+    markChanged();
 }
 
 void Stage::setViewPortAndSize(const Rectangle& viewPort, double width, double height) {

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] double stageHeight() const { return _height; }
     void setStageSize(double width, double height);
     [[nodiscard]] std::uint32_t color() const { return _color; }
-    void setColor(std::uint32_t color) { _color = color & 0xFFFFFF; }
+    void setColor(std::uint32_t color);
     // In window pixels.
     [[nodiscard]] const Rectangle& viewPort() const { return _viewPort; }
     void setViewPort(const Rectangle& viewPort);

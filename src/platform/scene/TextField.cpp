@@ -116,7 +116,10 @@ void TextField::dispose() {
     DisplayObject::dispose();
 }
 
-void TextField::setRasterizer(TextRasterizer rasterizer) { slot() = std::move(rasterizer); }
+void TextField::setRasterizer(TextRasterizer rasterizer) {
+    slot() = std::move(rasterizer);
+    markChanged();
+}
 
 const TextRasterizer& TextField::rasterizer() { return slot() ? slot() : emptyRasterizer(); }
 

@@ -61,7 +61,10 @@ public:
     [[nodiscard]] static const TextRasterizer& rasterizer();
 
 private:
-    void changed() { _dirty = true; }
+    void changed() {
+        _dirty = true;
+        markChanged();
+    }
     template <class F>
     void edit(F f) {
         TextFormat copy = _format;

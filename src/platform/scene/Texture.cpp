@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/codec/Numbers.h"
+#include "platform/scene/DisplayObject.h"
 #include "platform/scene/Renderer.h"
 
 namespace platform::scene {
@@ -66,6 +67,7 @@ std::uint32_t Texture::pixelAt(double x, double y) const {
 void Texture::dispose() {
     if (_parent) return;
     releaseUploads();
+    if (!_image.empty()) DisplayObject::markChanged();  // what showed it shows nothing now
     _image = core::Image();
     ++_version;
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/StateRegistry.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FrameHub.h"
 #include "platform/core/Timer.h"
 #include "platform/scene/Quad.h"
@@ -165,4 +167,103 @@ TEST_F(Headless, ViewportReachingPastTheWindowIsCut) {
     EXPECT_EQ(shot.at(10, 51) & 0xFFFFFF, 0x102030u);
     EXPECT_EQ(shot.at(10, 719) & 0xFFFFFF, 0x102030u);
     q->dispose();
+}
+
+TEST_F(Headless, AFrameThatChangesNothingPresentsNothing) {
+    auto q = std::make_shared<scene::Quad>(10, 10, 0xFF0000);
+    runtime->stage().addChild(q);
+    core::Image overlay(480, 720, 0);
+    std::uint64_t overlayVersion = 1;
+    runtime->setOverlay([&](int, int) { return OverlayFrame{&overlay, overlayVersion, {}}; });
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool presents;
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"the same value again", [&] { q->setX(0); }, false},
+        {"a move", [&] { q->setX(20); }, true},
+        {"nothing after it", [] {}, false},
+        {"a new overlay picture", [&] { ++overlayVersion; }, true},
+        {"a resized window", [&] { backend->resize(480, 720); }, true},
+        {"a new child", [&] { runtime->stage().addChild(std::make_shared<scene::Quad>(5, 5)); }, true},
+        {"nothing at the end", [] {}, false},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        const long before = runtime->presentedFrames();
+        runtime->runFrame();
+        EXPECT_EQ(runtime->presentedFrames() - before, s.presents ? 1 : 0) << s.what;
+    }
+    // What a skipped frame leaves in the window is the last picture, which shows the move.
+    EXPECT_EQ(backend->screenshot().at(35, 5) & 0xFFFFFF, 0xFF0000u);
+    runtime->stage().removeChildren();
+}
+
+namespace {
+// A window that records how the loop waits.
+class QuietWindow final : public Backend {
+public:
+    [[nodiscard]] bool isHeadless() const override { return false; }
+    [[nodiscard]] int windowWidth() const override { return 32; }
+    [[nodiscard]] int windowHeight() const override { return 32; }
+    void pollEvents(std::vector<InputEvent>& out) override {
+        out.insert(out.end(), pending.begin(), pending.end());
+        pending.clear();
+    }
+    void present(scene::GpuLayer&, const OverlayProvider&) override { redraw = false; }
+    [[nodiscard]] core::Image screenshot() override { return {}; }
+    void pace() override { ++paced; }
+    [[nodiscard]] bool needsRedraw() const override { return redraw; }
+    void waitForInput(double ms) override { waits.push_back(ms); }
+    std::vector<InputEvent> pending;
+    bool redraw = true;
+    int paced = 0;
+    std::vector<double> waits;
+};
+}  // namespace
+
+TEST(Runtime, AnIdleOrHiddenWindowSleepsUntilTheNextTimerAndAChangeWakesIt) {
+    // Time stands still: the sleep is exactly what is left until the timer's tick.
+    core::ScopedManualClock clock(0);
+    auto owned = std::make_unique<QuietWindow>();
+    QuietWindow& window = *owned;
+    Runtime runtime(std::move(owned));
+    bool paused = false;
+    runtime.setIdleCheck([&] { return paused; });
+    auto timer = core::Timer::create(100, 0);
+    timer->start();
+    auto q = std::make_shared<scene::Quad>(4, 4);
+    runtime.stage().addChild(q);
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool sleeps;
+    };
+    const std::vector<Step> steps = {
+        {"playing, nothing new", [] {}, false},
+        {"paused", [&] { paused = true; }, true},
+        {"paused, something moves", [&] { q->setX(q->x() + 1); }, false},
+        {"paused, still again", [] {}, true},
+        {"paused, the window exposed", [&] { window.redraw = true; }, false},
+        {"resumed", [&] { paused = false; }, false},
+        {"hidden while playing", [&] { window.pending.emplace_back(WindowShown{false}); }, true},
+        {"hidden, something moves", [&] { q->setX(q->x() + 1); }, true},
+        {"shown again", [&] { window.pending.emplace_back(WindowShown{true}); }, false},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        window.waits.clear();
+        const int paced = window.paced;
+        runtime.runFrame();
+        ASSERT_EQ(window.waits.size() + static_cast<std::size_t>(window.paced - paced), 1u) << s.what;
+        EXPECT_EQ(window.waits.size(), s.sleeps ? 1u : 0u) << s.what;
+        // The sleep ends when the timer's next tick is due.
+        for (double ms : window.waits) EXPECT_DOUBLE_EQ(ms, 100) << s.what;
+    }
+    timer->stop();
+    core::TimerService::main().clear();
+    runtime.stage().removeChildren();
 }

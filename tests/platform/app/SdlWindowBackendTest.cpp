@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/app/Runtime.h"
+#include "platform/scene/Quad.h"
 #include "platform/scene/SceneEvent.h"
 
 using namespace platform;
@@ -168,4 +170,36 @@ TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
     EXPECT_EQ(std::get<KeyDown>(got[7]).keyCode, KEY_HOME);
     w->setClipboardText("もぐら");
     EXPECT_EQ(w->clipboardText(), "もぐら");
+}
+
+TEST(SdlWindowBackend, AFrameThatRedrawsOnlyChangedRowsShowsWhatAWholeFrameShows) {
+    // The stage scaled up: the window keeps the rows of the last frame that did not change.
+    const auto shotOf = [](const std::vector<double>& xs) {
+        std::string error;
+        auto window = SdlWindowBackend::open(200, 260, error);
+        EXPECT_NE(window, nullptr) << error;
+        if (!window) return core::Image();
+        window->setKeepFrames(true);
+        SdlWindowBackend* w = window.get();
+        Runtime runtime(std::move(window));
+        runtime.stage().setColor(0x204060);
+        runtime.stage().setViewPortAndSize({3, 5, 190, 250}, 100, 130);
+        auto back = std::make_shared<scene::Quad>(100, 130, 0xFF0000);
+        back->setVertexColor(3, 0x00FF00);
+        runtime.stage().addChild(back);
+        auto q = std::make_shared<scene::Quad>(9, 7, 0xFFFF00);
+        q->setY(40);
+        runtime.stage().addChild(q);
+        for (double x : xs) {
+            q->setX(x);
+            runtime.runFrame();
+        }
+        core::Image shot = w->screenshot();
+        runtime.stage().removeChildren();
+        return shot;
+    };
+    const core::Image stepped = shotOf({10, 10, 30, 50});
+    const core::Image whole = shotOf({50});
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(stepped.pixels == whole.pixels);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/Stage.h"
 #include "platform/scene/TextField.h"
 #include "platform/scene/TextureAtlas.h"
 
@@ -156,4 +159,61 @@ TEST(TextField, RasterisesOnceAfterEachChange) {
     t->setText("");
     t->redraw(1);
     EXPECT_EQ(t->texture(), nullptr);
+}
+
+TEST(DisplayObject, EveryEditThatShowsCountsAChangeAndARepeatedValueDoesNot) {
+    auto stage = std::make_shared<Stage>(320, 430);
+    auto sprite = std::make_shared<Sprite>();
+    auto quad = std::make_shared<Quad>(10, 10);
+    auto other = std::make_shared<Quad>(10, 10);
+    auto sheet = Texture::fromImage(platform::core::Image(4, 4, 0xFFFFFFFF));
+    auto image = std::make_shared<Image>(sheet);
+    auto text = std::make_shared<TextField>(50, 20, "a");
+    stage->addChild(sprite);
+    sprite->addChild(quad);
+    sprite->addChild(other);
+    sprite->addChild(image);
+    sprite->addChild(text);
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+        bool repeatChanges = false;  // doing it again is a change of its own
+    };
+    const std::vector<Edit> edits = {
+        {"x", [&] { quad->setX(3); }},
+        {"y", [&] { quad->setY(4); }},
+        {"pivot x", [&] { quad->setPivotX(1); }},
+        {"pivot y", [&] { quad->setPivotY(1); }},
+        {"scale x", [&] { quad->setScaleX(2); }},
+        {"scale y", [&] { quad->setScaleY(2); }},
+        {"rotation", [&] { quad->setRotation(0.5); }},
+        {"alpha", [&] { quad->setAlpha(0.5); }},
+        {"visible", [&] { quad->setVisible(false); }},
+        {"colour", [&] { quad->setColor(0x123456); }},
+        {"corner colour", [&] { quad->setVertexColor(2, 0xFF0000); }},
+        {"corner alpha", [&] { quad->setVertexAlpha(1, 0.25); }},
+        {"texture", [&] { image->setTexture(Texture::fromImage(platform::core::Image(2, 2, 0xFF000000))); }, true},
+        {"size from texture", [&] { image->readjustSize(); }},
+        {"text", [&] { text->setText("b"); }},
+        {"text colour", [&] { text->setColor(0xFF0000); }},
+        {"text box", [&] { text->setWidth(60); }},
+        {"child order", [&] { sprite->setChildIndex(quad, 1); }},
+        {"swap", [&] { sprite->swapChildren(quad, other); }, true},
+        {"child removed", [&] { sprite->removeChild(other); }},
+        {"child added", [&] { sprite->addChild(other); }},
+        {"stage colour", [&] { stage->setColor(0x00FF00); }},
+        {"stage size", [&] { stage->setStageSize(300, 400); }},
+        {"viewport", [&] { stage->setViewPort({0, 10, 300, 400}); }},
+        {"texture released", [&] { image->texture()->dispose(); }},
+    };
+    for (const Edit& e : edits) {
+        const auto before = DisplayObject::changeCount();
+        e.apply();
+        EXPECT_GT(DisplayObject::changeCount(), before) << e.what;
+        // The same edit again shows nothing new.
+        const auto after = DisplayObject::changeCount();
+        e.apply();
+        EXPECT_EQ(DisplayObject::changeCount() != after, e.repeatChanges) << e.what << " again";
+    }
+    stage->removeChildren();
 }
