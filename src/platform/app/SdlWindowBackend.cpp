@@ -302,6 +302,10 @@ void SdlWindowBackend::showError(const std::string& title, const std::string& te
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), _window);
 }
 
+void SdlWindowBackend::showErrorBox(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 void SdlWindowBackend::pace() {
     // A renderer that waits for the display leaves nothing to wait here; others would spin.
     const std::uint64_t now = SDL_GetTicks64();

@@ -46,6 +46,8 @@ public:
 
     // A message box over the window that waits for its OK; for a start-up that cannot go on.
     void showError(const std::string& title, const std::string& text);
+    // The same before any window is open.
+    static void showErrorBox(const std::string& title, const std::string& text);
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
     [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }
