@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/app/Files.h"
 
@@ -13,16 +12,6 @@ namespace platform::app {
 
 FolderLock::~FolderLock() {
     if (_fd >= 0) ::close(_fd);
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        if (_fd >= 0) ::close(_fd);
-        _fd = std::exchange(other._fd, -1);
-    }
-    return *this;
 }
 
 FolderLock::Outcome FolderLock::take(const std::filesystem::path& folder) {

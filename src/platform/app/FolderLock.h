@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 namespace platform::app {
 
@@ -19,14 +18,11 @@ public:
 
     FolderLock() = default;
     ~FolderLock();
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&& other) noexcept;
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Tries once, without waiting; makes the folder when it is missing.
     Outcome take(const std::filesystem::path& folder);
-    [[nodiscard]] bool held() const { return _fd >= 0; }
 
 private:
     int _fd = -1;
