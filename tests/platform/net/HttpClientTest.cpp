@@ -34,7 +34,7 @@ namespace {
 // A name server that never answers, for the names under ".never-answers.test": their lookups
 // wait in the resolver until the test lets them go (or, bounded, give up after 5 s).
 struct HangingResolver {
-    static constexpr const char* DOMAIN = ".never-answers.test";
+    static constexpr const char* SUFFIX = ".never-answers.test";
     static inline std::mutex lock;
     static inline std::condition_variable wake;
     static inline bool released = false;
@@ -55,8 +55,8 @@ struct HangingResolver {
         return waiting;
     }
     static bool hangs(const char* node) {
-        const std::size_t n = node ? std::strlen(node) : 0, d = std::strlen(DOMAIN);
-        return n > d && std::strcmp(node + n - d, DOMAIN) == 0;
+        const std::size_t n = node ? std::strlen(node) : 0, d = std::strlen(SUFFIX);
+        return n > d && std::strcmp(node + n - d, SUFFIX) == 0;
     }
     static int lookUp() {
         std::unique_lock<std::mutex> g(lock);
