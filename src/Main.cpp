@@ -39,6 +39,7 @@
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/GameSetting.h"
 #include "tambrisk/game/GameText.h"
+#include "tambrisk/game/MessageDlg.h"
 #include "tambrisk/game/RendererRootSprite.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/game/TambriskButton.h"
@@ -493,6 +494,7 @@ void Main::onTimer() {
     _prevTime = now;
     auto& layer = _runtime.layer();
     if (layer.driverInfo() == "Disposed") return;
+    noteFailedWrites();
     if (_commands->scrSizeChangeable) {
         if (_resizeRetry > 0 && --_resizeRetry == 0) onStageResize();
         if (_resizeCount > 0) {
@@ -510,6 +512,25 @@ void Main::onTimer() {
     }
     GameScreen::update();
     if (!layer.isRunning()) _runtime.quit();
+}
+
+void Main::noteFailedWrites() {
+    using tambrisk::game::MessageDlg;
+    if (_saveNotice && _saveNotice->result != MessageDlg::BTN_NONE) {
+        _saveNotice->removeFromParent();
+        _saveNotice->finalize();
+        _saveNotice.reset();
+    }
+    if (!_store || _store->failedWrites() == _failedWritesSeen) return;
+    _failedWritesSeen = _store->failedWrites();
+    // One notice at a time: failures while it is shown add nothing to say.
+    if (_saveNotice || !GameScreen::scrBase) return;
+    const bool en = GameScreen::lang == "en";
+    _saveNotice = std::make_shared<MessageDlg>();
+    _saveNotice->show(en ? "Not saved" : "保存エラー",
+                      en ? "The records could not be saved. Is the disk full?"
+                         : "記録を保存できませんでした。ディスクの空き容量を確かめてください。",
+                      {MessageDlg::BTN_OK});
 }
 
 void Main::onStageResize() {

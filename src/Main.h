@@ -31,6 +31,7 @@ class EncryptedStore;
 }
 namespace tambrisk::game {
 class CommandList;
+class MessageDlg;
 class StageOrientationObserver;
 }  // namespace tambrisk::game
 
@@ -121,6 +122,8 @@ private:
     void placeBottomBanner();
     // Ends a start-up that cannot go on; the process reports the text and ends with status 1.
     void failStart(const std::string& text);
+    // Tells the player in the window when a record could not be written since the last frame.
+    void noteFailedWrites();
 
     platform::app::Runtime& _runtime;
     std::shared_ptr<platform::canvas::NativeStage> _nativeStage;
@@ -151,6 +154,8 @@ private:
     platform::core::ListenerToken _bannerToken = platform::core::NO_LISTENER;
     bool _startFailed = false;
     std::string _startError;
+    std::shared_ptr<tambrisk::game::MessageDlg> _saveNotice;
+    unsigned _failedWritesSeen = 0;
 };
 
 }  // namespace dolvek

@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Main.h"
 #include "RunScript.h"
+#include "platform/app/FolderLock.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/NativeStageBinding.h"
 #include "platform/app/Paths.h"
@@ -96,6 +97,17 @@ void useFolders(const CommandLine& cl) {
     platform::app::Settings::current().reload();
 }
 
+// A start on a user folder that another running game holds says so, on stderr and in a box, and
+// reads and writes nothing there; false then.
+bool holdUserFolder(const CommandLine& cl, platform::app::FolderLock& lock) {
+    const auto dir = platform::app::Paths::userDir();
+    if (dir.empty() || lock.take(dir) != platform::app::FolderLock::Outcome::InUse) return true;
+    const std::string text = "Dolvek is already running on the user folder " + dir.string() + ".";
+    std::fprintf(stderr, "dolvek: %s\n", text.c_str());
+    if (!cl.headless) platform::app::SdlWindowBackend::showErrorBox("Dolvek", text);
+    return false;
+}
+
 std::shared_ptr<platform::store::EncryptedStore> openStore() {
     try {
         return std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
@@ -151,6 +163,9 @@ int main(int argc, char** argv) {
     if (cl.script && !loadScript(cl, script)) return 2;
     if (cl.seed) platform::core::Random::seed(*cl.seed);
     useFolders(cl);
+    // Held to the process's end, past the store's last write.
+    static platform::app::FolderLock userFolder;
+    if (!holdUserFolder(cl, userFolder)) return 1;
     // The atlas and the sounds are decoded on threads of their own while the window opens and
     // the start-up runs up to their first use.
     tambrisk::game::TextureRegionList::preloadSheet();

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "tambrisk/game/CommandList.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/InputText.h"
+#include "tambrisk/game/MessageDlg.h"
 #include "tambrisk/game/RendererRootSprite.h"
 #include "tambrisk/game/ScrBase.h"
 #include "tambrisk/general/AdManager.h"
@@ -516,3 +518,50 @@ TEST(MainLoop, PauseScreenStaysDimmedThroughResizes) {
 }
 
 }  // namespace
+
+// A record that cannot be written during play is said in the window, in the player's language,
+// and said again after the player has closed the notice.
+TEST(MainRecords, AFailedWriteIsShownInTheWindow) {
+    using tambrisk::game::MessageDlg;
+    struct Case {
+        const char* lang;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"en", "Not saved"}, Case{"", "保存エラー"}}) {
+        SCOPED_TRACE(c.lang);
+        App app(320, 480);
+        GameScreen::lang = c.lang;
+        app.frames(3);
+        auto notices = [] {
+            std::vector<std::shared_ptr<MessageDlg>> found;
+            for (const auto& child : GameScreen::scrBase->children())
+                if (auto dlg = std::dynamic_pointer_cast<MessageDlg>(child)) found.push_back(dlg);
+            return found;
+        };
+        ASSERT_TRUE(notices().empty());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((app.dir / "store" / platform::store::EncryptedStore::DATABASE_FILE).c_str(), &db),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER disk_full BEFORE INSERT ON kv "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        testing::internal::CaptureStderr();
+        app.main->saveToStorage("setting", "<data/>");
+        app.main->saveToStorage("game", "<data/>");
+        app.frames(1);
+        auto shown = notices();
+        ASSERT_EQ(shown.size(), 1u) << "one notice for the failures of one frame";
+        EXPECT_EQ(shown.front()->caption(), c.caption);
+        EXPECT_TRUE(shown.front()->visible());
+        shown.front()->result = MessageDlg::BTN_OK;
+        app.frames(1);
+        EXPECT_TRUE(notices().empty());
+        app.main->saveToStorage("setting", "<data/>");
+        app.frames(1);
+        EXPECT_EQ(notices().size(), 1u);
+        testing::internal::GetCapturedStderr();
+    }
+}

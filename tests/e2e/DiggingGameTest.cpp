@@ -3,6 +3,9 @@
 #include "RunDolvek.h"
 #include "platform/core/Image.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -259,4 +262,65 @@ TEST_F(DiggingGame, AnEarlyCloseLeavesTheSavedGameAsItWas) {
     const Outcome resumed = run("--headless --frames 20 --seed 7 --user-dir " + quoted(dir / "u"));
     EXPECT_EQ(resumed.state.at("step"), "STEP_MAIN") << resumed.out;
     EXPECT_EQ(resumed.number("gameScore"), left.number("gameScore"));
+}
+
+// One user folder, one running game: a second start ends at once and touches no record, the first
+// plays its game to the end as if alone, and once the first is killed a new start goes ahead.
+TEST_F(DiggingGame, ASecondStartOnAUserFolderInUseEndsAndTheFirstPlaysOn) {
+    const fs::path user = dir / "u";
+    const fs::path lock = user / "running.lock";
+    // Whether the process holds the folder's lock, as the system's lock table says.
+    auto holds = [&](pid_t pid) {
+        struct stat st {};
+        if (::stat(lock.c_str(), &st) != 0) return false;
+        std::ifstream table("/proc/locks");
+        const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+        std::string line;
+        while (std::getline(table, line))
+            if (line.find("FLOCK") != std::string::npos &&
+                line.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+                line.find(inode) != std::string::npos)
+                return true;
+        return false;
+    };
+    auto startHolding = [&](const std::string& args, const std::string& out) {
+        const pid_t pid = dolvek::e2e::startDolvek(args + " --user-dir " + user.string(), (dir / out).string());
+        for (int i = 0; i < 3000 && pid > 0 && !holds(pid); ++i) ::usleep(20000);
+        if (pid > 0 && !holds(pid)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return pid;
+    };
+    const std::string game = "--headless --frames 4000 --seed 7 --dump-record score --script " +
+                             scriptBefore(1 << 30, "", "noshots.txt").string();
+    // The same game on a folder of its own, at the same time, for the records it should leave.
+    const pid_t alone = dolvek::e2e::startDolvek(game + " --user-dir " + (dir / "alone").string(),
+                                                 (dir / "alone.txt").string());
+    const pid_t first = startHolding(game, "first.txt");
+    ASSERT_GT(first, 0);
+    const Outcome second = run("--headless --frames 5 --user-dir " + user.string() + " --dump-record score");
+    EXPECT_EQ(second.status, 1) << second.out;
+    EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("record score"), std::string::npos) << second.out;
+
+    const auto played = dolvek::e2e::finishDolvek(first, (dir / "first.txt").string());
+    const auto single = dolvek::e2e::finishDolvek(alone, (dir / "alone.txt").string());
+    ASSERT_EQ(played.status, 0) << played.out;
+    const auto record = [](const std::string& out) {
+        const auto at = out.find("record score: ");
+        return at == std::string::npos ? std::string() : out.substr(at);
+    };
+    EXPECT_EQ(record(played.out), record(single.out));
+    EXPECT_NE(record(played.out).find("<coin"), std::string::npos) << played.out;
+
+    // Killed, the holder leaves no lock behind.
+    const pid_t killed = startHolding("--headless --seed 7", "killed.txt");
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    const Outcome third = run("--headless --frames 5 --user-dir " + user.string() + " --dump-record score");
+    EXPECT_EQ(third.status, 0) << third.out;
+    EXPECT_EQ(record(third.out), record(played.out));
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace dolvek::e2e {
@@ -33,6 +37,29 @@ inline RunResult runDolvek(const std::string& args) {
     while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
     const int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Starts the real program in the background, what it prints going to outFile; its process id, or
+// -1. The shell execs the program, so the id is the program's own.
+inline pid_t startDolvek(const std::string& args, const std::string& outFile) {
+    const std::string cmd = "exec " + std::string(DOLVEK_EXE) + " " + args + " > " + outFile + " 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), ::environ) != 0) return -1;
+    return pid;
+}
+
+// Waits for a program started by startDolvek and collects what it printed.
+inline RunResult finishDolvek(pid_t pid, const std::string& outFile) {
+    RunResult r;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(outFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    r.out = text.str();
     return r;
 }
 

@@ -359,6 +359,10 @@ void SdlWindowBackend::showError(const std::string& title, const std::string& te
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), messageLines(text).c_str(), _window);
 }
 
+void SdlWindowBackend::showErrorBox(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 void SdlWindowBackend::pace() {
     // Frames are due every 1/60 s on the counter, each from the one before, so the rate stays
     // exact; a late frame starts the count again rather than rushing the next ones. A renderer

@@ -53,6 +53,8 @@ public:
     // The text broken into lines of a readable width at the places its language allows (a long
     // file name where it must), joined by line ends.
     static std::string messageLines(const std::string& text);
+    // The same before any window is open.
+    static void showErrorBox(const std::string& title, const std::string& text);
     // Keeps each frame it presents for screenshot(); costs a read-back per frame.
     void setKeepFrames(bool keep) { _captureNext = keep; }
     [[nodiscard]] SDL_Renderer* sdlRenderer() const { return _renderer; }

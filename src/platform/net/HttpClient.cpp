@@ -177,6 +177,9 @@ std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int tim
     api.easySetopt(easy, CURLOPT_URL, url.c_str());
     api.easySetopt(easy, CURLOPT_HTTPGET, 1L);
     api.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A transfer removed while its name lookup still waits lets the lookup's thread go instead of
+    // joining it: a name server that never answers must not hold the frame loop.
+    api.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
     api.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     api.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     api.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

@@ -304,21 +304,41 @@ void EncryptedStore::reset() {
 }
 
 bool EncryptedStore::write(const std::string& name, const std::optional<Bytes>& data) noexcept {
+    return write(std::vector<Change>{{name, data}});
+}
+
+bool EncryptedStore::write(const std::vector<Change>& changes) noexcept {
+    if (changes.empty()) return true;
+    const Change* change = &changes.front();
     try {
-        if (data) {
-            setItem(name, *data);
-        } else {
-            removeItem(name);
+        requireSupported();
+        Statement(_db, "BEGIN IMMEDIATE").step();
+        try {
+            for (const Change& c : changes) {
+                change = &c;
+                if (c.second) {
+                    setItem(c.first, *c.second);
+                } else {
+                    removeItem(c.first);
+                }
+            }
+            Statement(_db, "COMMIT").step();
+        } catch (...) {
+            // A failed commit may have ended the transaction already.
+            if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
         return true;
     } catch (const std::exception& e) {
         // The player's records are lost if nobody hears of this: said even without DOLVEK_DEBUG.
-        core::ErrorBarrier::report("store", "cannot " + std::string(data ? "write" : "remove") + " the record \"" + name +
-                                                "\" in " + _folder.string() + ": " + e.what(),
+        core::ErrorBarrier::report("store",
+                                   "cannot " + std::string(change->second ? "write" : "remove") + " the record \"" +
+                                       change->first + "\" in " + _folder.string() + ": " + e.what(),
                                    true);
     } catch (...) {
-        core::ErrorBarrier::report("store", "cannot write the record \"" + name + "\"", true);
+        core::ErrorBarrier::report("store", "cannot write the record \"" + change->first + "\"", true);
     }
+    ++_failedWrites;
     return false;
 }
 

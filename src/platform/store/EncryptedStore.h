@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -65,6 +66,11 @@ public:
     // record when there is no data. A failure (a full disk, a store that is not supported, ...)
     // is reported through the error barrier and gives false; the old value then stands.
     bool write(const std::string& name, const std::optional<Bytes>& data) noexcept;
+    // Several such writes as one transaction: all of them hold, or none does.
+    using Change = std::pair<std::string, std::optional<Bytes>>;
+    bool write(const std::vector<Change>& changes) noexcept;
+    // How many of these writes have failed since the store was opened.
+    [[nodiscard]] unsigned failedWrites() const { return _failedWrites; }
 
     // The program's store, installed by the start-up once the user directory is known; none
     // before that (callers treat it as not supported).
@@ -83,6 +89,7 @@ private:
     sqlite3* _db = nullptr;
     std::string _failure;
     std::array<std::uint8_t, 32> _key{};
+    unsigned _failedWrites = 0;
 };
 
 }  // namespace platform::store

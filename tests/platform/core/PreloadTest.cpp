@@ -1,12 +1,16 @@
 #include "platform/core/Preload.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using platform::core::Preload;
 
@@ -46,4 +50,30 @@ TEST(Preload, WorkThatThrowsThrowsTheSameAtTheTake) {
         EXPECT_STREQ(e.what(), "cannot decode bad");
     }
     EXPECT_EQ(preload.take("bad"), std::nullopt);
+}
+
+// A library that forks a helper (the desktop bus, a sound server) while work runs: the fork waits
+// until the work's thread has ended, so the child finds no lock held by it.
+TEST(Preload, AForkWaitsUntilRunningWorkHasEnded) {
+    Preload<int> preload;
+    std::promise<void> started;
+    std::atomic<bool> ended{false};
+    preload.start("slow", [&started, &ended] {
+        started.set_value();
+        std::vector<std::string> churn;
+        for (int i = 0; i < 100; ++i) {
+            churn.emplace_back(1000, 'x');
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ended = true;
+        return static_cast<int>(churn.size());
+    });
+    started.get_future().wait();
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(ended ? 0 : 1);
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work still ran at the fork";
+    EXPECT_EQ(preload.take("slow"), 100);
 }

@@ -1,7 +1,9 @@
 #include "platform/net/HttpClient.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +29,56 @@ using namespace std::chrono_literals;
 using platform::net::HttpClient;
 using platform::net::HttpEvent;
 using platform::net::HttpRequest;
+
+namespace {
+
+// A name server that never answers, for the names under ".never-answers.test": their lookups
+// wait in the resolver until the test lets them go (or, bounded, give up after 5 s).
+struct HangingResolver {
+    static constexpr const char* SUFFIX = ".never-answers.test";
+    static inline std::mutex lock;
+    static inline std::condition_variable wake;
+    static inline bool released = false;
+    static inline int waiting = 0;
+
+    HangingResolver() {
+        std::lock_guard<std::mutex> g(lock);
+        released = false;
+    }
+    ~HangingResolver() {
+        std::unique_lock<std::mutex> g(lock);
+        released = true;
+        wake.notify_all();
+        wake.wait_for(g, 5s, [] { return waiting == 0; });
+    }
+    static int lookupsWaiting() {
+        std::lock_guard<std::mutex> g(lock);
+        return waiting;
+    }
+    static bool hangs(const char* node) {
+        const std::size_t n = node ? std::strlen(node) : 0, d = std::strlen(SUFFIX);
+        return n > d && std::strcmp(node + n - d, SUFFIX) == 0;
+    }
+    static int lookUp() {
+        std::unique_lock<std::mutex> g(lock);
+        ++waiting;
+        wake.wait_for(g, 5s, [] { return released; });
+        --waiting;
+        wake.notify_all();
+        return EAI_AGAIN;
+    }
+};
+
+}  // namespace
+
+// Takes the place of the C library's lookup for the whole test program (the linker exports it),
+// so libcurl's resolver thread calls it.
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** res) {
+    if (HangingResolver::hangs(node)) return HangingResolver::lookUp();
+    using Fn = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(node, service, hints, res);
+}
 
 namespace {
 
@@ -354,4 +408,33 @@ TEST_F(HttpClientTest, ARequestsOwnCapBoundsItsReply) {
         if (answers[i].type == HttpEvent::FAULT) EXPECT_EQ(answers[i].fault, HttpEvent::REPLY_TOO_LARGE);
         else EXPECT_EQ(answers[i].text.size(), cases[i].body);
     }
+}
+
+// A name server that never answers holds no frame: a request that times out, one cancelled and
+// one still running when its client ends are all let go while their lookups still wait.
+TEST(HttpClientLookup, NoLookupThatNeverEndsIsWaitedFor) {
+    HangingResolver dns;
+    platform::core::ScopedManualClock clock(1000);
+    std::shared_ptr<HttpRequest> timed, cancelled, left;
+    Answer timedOut;
+    {
+        HttpClient client;
+        timed = client.request("http://rank.never-answers.test/r", 3000);
+        listen(timed, timedOut);
+        cancelled = client.request("http://send.never-answers.test/s", 0);
+        left = client.request("http://left.never-answers.test/l", 0);
+        for (int i = 0; i < 1000 && HangingResolver::lookupsWaiting() < 3; ++i) {
+            client.pump();
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_EQ(HangingResolver::lookupsWaiting(), 3);
+        clock->advance(3000);
+        client.pump();
+        EXPECT_EQ(timedOut.type, HttpEvent::FAULT);
+        EXPECT_EQ(HangingResolver::lookupsWaiting(), 3) << "the time-out waited for its lookup";
+        cancelled->cancel();
+        EXPECT_EQ(HangingResolver::lookupsWaiting(), 3) << "the cancel waited for its lookup";
+    }
+    EXPECT_EQ(left->state(), HttpRequest::State::Cancelled);
+    EXPECT_EQ(HangingResolver::lookupsWaiting(), 3) << "the client's end waited for a lookup";
 }

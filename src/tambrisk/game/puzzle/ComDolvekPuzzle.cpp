@@ -887,8 +887,9 @@ void ComDolvekPuzzle::onGameEnded() {
     _resumedGame = false;
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
-    // On failure the item stays; the next deactivation decides about it.
-    store->write("save", std::nullopt);
+    // On failure the removal goes with the next score record, which holds only together with
+    // it: the coins of this game are never stored while its save can still be resumed.
+    _saveLeft = !store->write("save", std::nullopt);
 }
 
 // ---------------------------------------------------------------- score record
@@ -961,8 +962,11 @@ void ComDolvekPuzzle::saveScoreFile() const {
     const auto store = platform::store::EncryptedStore::current();
     if (!store || !store->isSupported()) return;
     const std::string text = scoreRecordText();
+    std::vector<platform::store::EncryptedStore::Change> changes{
+        {"score", platform::store::EncryptedStore::Bytes(text.begin(), text.end())}};
+    if (_saveLeft) changes.emplace_back("save", std::nullopt);
     // On failure the state in memory stays valid.
-    store->write("score", platform::store::EncryptedStore::Bytes(text.begin(), text.end()));
+    if (store->write(changes)) _saveLeft = false;
 }
 
 void ComDolvekPuzzle::updateBestScore() {

@@ -338,6 +338,8 @@ private:
     std::int32_t _downBomb = -1;
 
     bool _resumedGame = false;
+    // The ended game's save, which could not be removed, is still stored.
+    mutable bool _saveLeft = false;
     bool _scoreFolded = false;
 
     std::int32_t _bestScore = 0;

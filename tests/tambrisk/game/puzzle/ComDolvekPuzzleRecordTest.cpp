@@ -1,6 +1,8 @@
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <locale>
-#include <unistd.h>
 
 #include "PuzzleFixture.h"
 #include "platform/codec/Xml.h"
@@ -257,6 +259,39 @@ TEST_F(RecordTest, EndedResumedGameCannotBeResumedAgain) {
     game->updateBestScore();
     game->updateBestScore();
     EXPECT_DOUBLE_EQ(game->coins(), 5);  // one game pays its coins once
+}
+
+// A nearly full disk: the ended game's save cannot be removed. Its coins are then stored only
+// together with the removal, never while the save can still be resumed and paid again.
+TEST_F(RecordTest, CoinsOfAResumedGameAreStoredOnlyWithTheRemovalOfItsSave) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / EncryptedStore::DATABASE_FILE).c_str(), &db), SQLITE_OK);
+    auto sql = [db](const char* text) { return sqlite3_exec(db, text, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(sql("CREATE TRIGGER disk_full BEFORE DELETE ON kv WHEN old.k = 'save' "
+                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
+              SQLITE_OK);
+    store->setItem("save", {'x'});
+    putScore("<data></data>");
+    Saved s;
+    s.solidFrom(34, '1');
+    s.meter = "1";
+    s.score = "500";
+    resume(s);
+    testing::internal::CaptureStderr();
+    while (game->step() == P::STEP_MAIN) game->scrollMap(1000);
+    game->updateBestScore();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot remove the record \"save\""), std::string::npos) << said;
+    EXPECT_TRUE(store->getItem("save").has_value());
+    EXPECT_EQ(storedScore(), "<data></data>") << "coins stored while the save stays";
+    EXPECT_EQ(store->failedWrites(), 2u);
+
+    // With room again, the next score record takes the save with it.
+    ASSERT_EQ(sql("DROP TRIGGER disk_full"), SQLITE_OK);
+    sqlite3_close(db);
+    game->saveScoreFile();
+    EXPECT_FALSE(store->getItem("save").has_value());
+    EXPECT_NE(storedScore().find(el("coin", "5")), std::string::npos) << storedScore();
 }
 
 TEST_F(RecordTest, ResumedGameLeftByThePauseMenuCannotBeResumedAgain) {
