@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ExpectedErrors.h"
 #include "platform/app/Files.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/InputEvent.h"
@@ -548,6 +549,8 @@ TEST(MainRecords, AFailedWriteIsShownInTheWindow) {
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
+        // Two writes fail here and one after the notice.
+        dolvek::test::expectCaughtErrors(3, "database or disk is full");
         testing::internal::CaptureStderr();
         app.main->saveToStorage("setting", "<data/>");
         app.main->saveToStorage("game", "<data/>");

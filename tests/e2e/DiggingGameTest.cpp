@@ -284,7 +284,7 @@ TEST_F(DiggingGame, ASecondStartOnAUserFolderInUseEndsAndTheFirstPlaysOn) {
         return false;
     };
     auto startHolding = [&](const std::string& args, const std::string& out) {
-        const pid_t pid = dolvek::e2e::startDolvek(args + " --user-dir " + user.string(), (dir / out).string());
+        const pid_t pid = dolvek::e2e::startDolvek(args + " --user-dir " + quoted(user), (dir / out).string());
         for (int i = 0; i < 3000 && pid > 0 && !holds(pid); ++i) ::usleep(20000);
         if (pid > 0 && !holds(pid)) {
             ::kill(pid, SIGKILL);
@@ -294,13 +294,13 @@ TEST_F(DiggingGame, ASecondStartOnAUserFolderInUseEndsAndTheFirstPlaysOn) {
         return pid;
     };
     const std::string game = "--headless --frames 4000 --seed 7 --dump-record score --script " +
-                             scriptBefore(1 << 30, "", "noshots.txt").string();
+                             quoted(scriptBefore(1 << 30, "", "noshots.txt"));
     // The same game on a folder of its own, at the same time, for the records it should leave.
-    const pid_t alone = dolvek::e2e::startDolvek(game + " --user-dir " + (dir / "alone").string(),
+    const pid_t alone = dolvek::e2e::startDolvek(game + " --user-dir " + quoted(dir / "alone"),
                                                  (dir / "alone.txt").string());
     const pid_t first = startHolding(game, "first.txt");
     ASSERT_GT(first, 0);
-    const Outcome second = run("--headless --frames 5 --user-dir " + user.string() + " --dump-record score");
+    const Outcome second = run("--headless --frames 5 --user-dir " + quoted(user) + " --dump-record score");
     EXPECT_EQ(second.status, 1) << second.out;
     EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
     EXPECT_EQ(second.out.find("record score"), std::string::npos) << second.out;
@@ -320,7 +320,7 @@ TEST_F(DiggingGame, ASecondStartOnAUserFolderInUseEndsAndTheFirstPlaysOn) {
     ASSERT_GT(killed, 0);
     ::kill(killed, SIGKILL);
     ::waitpid(killed, nullptr, 0);
-    const Outcome third = run("--headless --frames 5 --user-dir " + user.string() + " --dump-record score");
+    const Outcome third = run("--headless --frames 5 --user-dir " + quoted(user) + " --dump-record score");
     EXPECT_EQ(third.status, 0) << third.out;
     EXPECT_EQ(record(third.out), record(played.out));
 }

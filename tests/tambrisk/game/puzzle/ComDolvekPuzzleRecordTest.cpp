@@ -4,6 +4,7 @@
 #include <clocale>
 #include <locale>
 
+#include "ExpectedErrors.h"
 #include "PuzzleFixture.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/WallClock.h"
@@ -277,6 +278,7 @@ TEST_F(RecordTest, CoinsOfAResumedGameAreStoredOnlyWithTheRemovalOfItsSave) {
     s.meter = "1";
     s.score = "500";
     resume(s);
+    dolvek::test::expectCaughtErrors(2, "cannot remove the record \"save\"");
     testing::internal::CaptureStderr();
     while (game->step() == P::STEP_MAIN) game->scrollMap(1000);
     game->updateBestScore();
