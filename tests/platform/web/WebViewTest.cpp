@@ -293,3 +293,12 @@ TEST(WebView, OnlyAViewWithANoticeCoversItsRectangle) {
     failed.reset();
     EXPECT_FALSE(WebView::anyCovers(5, 5)) << "a dropped view is gone";
 }
+
+// However a test program is started, the backend it gets by default records instead of starting the
+// system browser.
+TEST(WebBackend, ATestProgramNeverStartsTheBrowser) {
+    const auto previous = WebBackend::current();
+    WebBackend::install(nullptr);
+    EXPECT_NE(dynamic_cast<RecordingWebBackend*>(WebBackend::current().get()), nullptr);
+    WebBackend::install(previous);
+}
