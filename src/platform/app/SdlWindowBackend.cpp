@@ -360,7 +360,7 @@ void SdlWindowBackend::showError(const std::string& title, const std::string& te
 }
 
 void SdlWindowBackend::showErrorBox(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), messageLines(text).c_str(), nullptr);
 }
 
 void SdlWindowBackend::pace() {
