@@ -297,7 +297,8 @@ std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::str
         e->generateRangeX = 48;
         e->generateRangeY = 1;
         e->numberOfGenerate = -1;
-        // Its one puff and the puff's tween are made now rather than at its first use in play.
+        // Its one puff and the puff's tween are made now rather than at its first use in play, so
+        // that a steady frame allocates nothing.
         e->prepareCache(1);
         return e;
     }
