@@ -9,7 +9,7 @@
 namespace dolvek {
 
 // What the command line asks for. Options follow GNU conventions; every name=value argument is a
-// launch parameter of the runtime (sesid, lang, game, ...), kept in the order given.
+// launch parameter of the game (sesid, lang, game, ...), handed to Main in the order given.
 struct CommandLine {
     bool help = false;
     bool version = false;

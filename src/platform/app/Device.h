@@ -4,7 +4,7 @@
 
 namespace platform::app {
 
-// Facts of the device the runtime reports. On the desktop they come from the locale, the display
+// Facts of the device the program runs on. On the desktop they come from the locale, the display
 // and the settings file; tests set them.
 class Device {
 public:

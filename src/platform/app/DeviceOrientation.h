@@ -5,7 +5,7 @@
 
 namespace platform::app {
 
-// The orientation the device reports to the stage, in the runtime's texts. The desktop has no
+// The orientation the device reports to the stage, as one of the texts below. The desktop has no
 // sensor: its device stays upright ("default") unless a test or a script sets another value.
 class DeviceOrientation {
 public:

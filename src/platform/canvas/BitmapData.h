@@ -16,7 +16,7 @@ namespace platform::canvas {
 
 class DisplayObject;
 
-// The runtime's channel bits for copyChannel.
+// Channel bits for copyChannel, one channel a call: any other value copies nothing.
 struct BitmapDataChannel {
     static constexpr std::uint32_t RED = 1;
     static constexpr std::uint32_t GREEN = 2;
@@ -74,7 +74,7 @@ public:
     // A new bitmap of the same size holding this one mirrored left to right.
     [[nodiscard]] std::shared_ptr<BitmapData> flippedHorizontally() const;
 
-    // The runtime's comparison: 0 when equal, -3 when the widths differ, -4 when the heights do;
+    // Comparison: 0 when equal, -3 when the widths differ, -4 when the heights do;
     // otherwise 1, and diff (when given) receives a bitmap of the differences: 0xFF000000 | the
     // colour differences where colours differ, 0x00FFFFFF | (alpha difference << 24) where only
     // alphas differ, 0 where the pixels are equal.

@@ -4,7 +4,7 @@
 
 namespace platform::canvas {
 
-// The runtime's colour transform: each channel becomes channel x multiplier + offset, clamped to
+// A colour transform: each channel becomes channel x multiplier + offset, clamped to
 // 0..255; applied to straight (not premultiplied) colours.
 class ColorTransform {
 public:

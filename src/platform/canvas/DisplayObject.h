@@ -41,7 +41,7 @@ public:
     [[nodiscard]] double scaleY() const { return _scaleY; }
     void setScaleX(double v) { _scaleX = v; markChanged(); }
     void setScaleY(double v) { _scaleY = v; markChanged(); }
-    // Degrees, clockwise, as the runtime's.
+    // Degrees, clockwise (y grows downwards).
     [[nodiscard]] double rotation() const { return _rotation; }
     void setRotation(double v) { _rotation = v; markChanged(); }
     [[nodiscard]] double alpha() const { return _alpha; }
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] bool mouseEnabled() const { return _mouseEnabled; }
     void setMouseEnabled(bool v) { _mouseEnabled = v; }
 
-    // Filters are copied in, as the runtime does: changing a filter afterwards changes nothing.
+    // Filters are copied in: changing a filter afterwards changes nothing.
     [[nodiscard]] const std::vector<std::shared_ptr<BitmapFilter>>& filters() const { return _filters; }
     void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters);
 
@@ -95,7 +95,8 @@ public:
     // The point in own coordinates lies on the object's own content (not its children).
     [[nodiscard]] virtual bool hitTestContent(double, double) const { return false; }
     // Containers and text fields can be the targets of pointer events; shapes and bitmaps only
-    // lend their area to the nearest container above them, as in the runtime.
+    // lend their area to the nearest container above them, so a press on a button's picture is
+    // a press on the button.
     [[nodiscard]] virtual bool interactive() const { return false; }
 
 protected:

@@ -12,7 +12,9 @@ class DisplayObjectContainer : public DisplayObject {
 public:
     ~DisplayObjectContainer() override;
 
-    // Adding a child takes it from its former parent. The errors are the runtime's.
+    // Adding a child takes it from its former parent. A null child, the container itself or one of
+    // its ancestors, and a child that is not here throw std::invalid_argument; an index outside
+    // the children throws std::out_of_range.
     std::shared_ptr<DisplayObject> addChild(std::shared_ptr<DisplayObject> child);
     std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index);
     std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child);

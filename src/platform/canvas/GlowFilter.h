@@ -6,7 +6,7 @@
 
 namespace platform::canvas {
 
-// The runtime's glow: the object's alpha blurred (by blurX and blurY units, quality passes of a
+// A glow: the object's alpha blurred (by blurX and blurY units, quality passes of a
 // box blur), multiplied by strength and painted in colour under the object (outer), or inside
 // its edges over it (inner); knockout leaves the glow alone.
 class GlowFilter : public BitmapFilter {

@@ -22,7 +22,7 @@ enum class CapsStyle { NONE, ROUND, SQUARE };
 enum class JointStyle { BEVEL, MITER, ROUND };
 enum class LineScaleMode { NORMAL, NONE, VERTICAL, HORIZONTAL };
 
-// Colour stops in the runtime's form: colours 0xRRGGBB, alphas 0..1, ratios 0..255; the matrix
+// Colour stops: colours 0xRRGGBB, alphas 0..1, ratios 0..255; the matrix
 // maps the gradient square (-819.2..819.2) onto the drawing, as Matrix::createGradientBox makes it.
 struct Gradient {
     GradientType type = GradientType::LINEAR;
@@ -35,7 +35,7 @@ struct Gradient {
 };
 
 // The vector drawing of a Shape or Sprite: fills and lines recorded in drawing order and drawn
-// with cairo, the runtime's way: a fill covers every sub-path until endFill or the next fill
+// with cairo by these rules: a fill covers every sub-path until endFill or the next fill
 // (even-odd rule, open sub-paths closed), each segment carries the line style it was drawn with.
 class Graphics {
 public:

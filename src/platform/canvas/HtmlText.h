@@ -14,7 +14,7 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
-// The HTML subset of the runtime's text fields: <p align>, <br>, <font face size color>, <b>,
+// The HTML subset that text fields read: <p align>, <br>, <font face size color>, <b>,
 // <i>, <u>, <textformat leading>, the entities &lt; &gt; &amp; &quot; &apos; &nbsp; and numeric
 // ones; line feeds in the source are line breaks. Unknown tags are dropped and their content
 // kept; a stray closing tag is ignored. Never throws.
@@ -23,7 +23,7 @@ public:
     static std::vector<TextRun> parse(const std::string& html, const TextFormat& base);
     // Plain text to runs: "\r\n", "\r" and "\n" are line breaks.
     static std::vector<TextRun> plain(const std::string& text, const TextFormat& base);
-    // The runs' text as the runtime reports it, paragraphs ended by "\r".
+    // The runs' text as a text field gives it back: every line break becomes "\r".
     static std::string textOf(const std::vector<TextRun>& runs);
     // Escapes &, < and > so that plain text can stand in HTML.
     static std::string escape(const std::string& text);

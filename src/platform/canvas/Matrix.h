@@ -4,7 +4,7 @@
 
 namespace platform::canvas {
 
-// The runtime's 2D affine matrix: x' = a x + c y + tx, y' = b x + d y + ty.
+// A 2D affine matrix: x' = a x + c y + tx, y' = b x + d y + ty.
 class Matrix {
 public:
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -16,9 +16,9 @@ public:
     void identity() { *this = Matrix(); }
     // Scale, then rotate (radians), then translate.
     void createBox(double scaleX, double scaleY, double rotation = 0, double tx = 0, double ty = 0);
-    // The box a gradient fills: the runtime's gradient square of 1638.4 units mapped onto
-    // width x height at (tx, ty), turned by rotation about the box's centre (turned before it is
-    // stretched, so a quarter turn makes a gradient that runs down over the height).
+    // The box a gradient fills: the gradient square (1638.4 units a side, centred on the origin)
+    // mapped onto width x height at (tx, ty), turned by rotation about the box's centre (turned
+    // before it is stretched, so a quarter turn makes a gradient that runs down over the height).
     void createGradientBox(double width, double height, double rotation = 0, double tx = 0, double ty = 0);
     // This matrix followed by m.
     void concat(const Matrix& m);

@@ -26,7 +26,8 @@ public:
     // is cut off, and the object's position and other transformations do not apply. A drawing
     // without extent gives an empty image.
     static core::Image fromOrigin(const DisplayObject& object, double scale = 1);
-    // The same as a bitmap; a drawing without extent throws "Invalid BitmapData." as the runtime.
+    // The same as a bitmap; a drawing without extent throws "Invalid BitmapData.", as a bitmap has
+    // at least one pixel each way.
     static std::shared_ptr<BitmapData> bitmapFrom(const DisplayObject& object);
     // The whole drawing, negative coordinates included: area is its bounds widened to whole units.
     static RasterImage wholeDrawing(const DisplayObject& object, double scale = 1);

@@ -4,7 +4,7 @@
 
 namespace platform::canvas {
 
-// An axis-aligned rectangle by its top-left corner and size, as the runtime's.
+// An axis-aligned rectangle by its top-left corner and size.
 struct Rectangle {
     double x = 0;
     double y = 0;

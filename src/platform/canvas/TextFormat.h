@@ -6,7 +6,7 @@
 
 namespace platform::canvas {
 
-// The runtime's text format: every field may be unset, and an unset field leaves the value it is
+// A text format: every field may be unset, and an unset field leaves the value it is
 // laid over. Sizes, leading and letter spacing are in units (pixels at scale 1).
 struct TextFormat {
     std::optional<std::string> font;
@@ -28,7 +28,7 @@ struct TextFormat {
 
     // The fields set in over replace these.
     void merge(const TextFormat& over);
-    // Every field set: unset ones take the runtime's defaults (size 12, black, left, plain).
+    // Every field set: unset ones take the defaults (size 12, black, left, plain, no font name).
     [[nodiscard]] TextFormat resolved() const;
     bool operator==(const TextFormat&) const = default;
 };

@@ -384,7 +384,7 @@ std::optional<std::string> decodeURIComponent(std::string_view text) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    // The escapes must spell whole UTF-8 characters, as the runtime's URIError demands.
+    // The escapes must spell whole UTF-8 characters, else the whole text decodes to nothing.
     if (!isValidUtf8(out)) return std::nullopt;
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The runtime's codecs and text facilities. Bytes are std::vector<std::uint8_t>; texts are UTF-8
+// Codecs and text facilities. Bytes are std::vector<std::uint8_t>; texts are UTF-8
 // std::string. Decoders of outside data never crash and never allocate without bound.
 
 #include <cstdint>
@@ -49,11 +49,11 @@ bool isValidUtf8(std::string_view text);
 std::string sanitizeUtf8(std::string_view bytes);
 std::u32string utf8ToUtf32(std::string_view text);
 std::string utf32ToUtf8(std::u32string_view text);
-// Lower and upper case of ASCII letters only, as the runtime's name lookups use.
+// Lower and upper case of ASCII letters only, whatever the locale; other bytes stay as they are.
 std::string asciiLower(std::string_view text);
 std::string asciiUpper(std::string_view text);
 
-// The runtime's encodeURI (keeps ";/?:@&=+$,#" and "-_.!~*'()") and encodeURIComponent (keeps
+// encodeURI (keeps ";/?:@&=+$,#" and "-_.!~*'()") and encodeURIComponent (keeps
 // "-_.!~*'()"), UTF-8 percent-encoding with upper-case hexadecimal digits; decodeURIComponent
 // returns nothing for a malformed escape.
 std::string encodeURI(std::string_view text);

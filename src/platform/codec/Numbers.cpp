@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The runtime's white space: ASCII blanks and line ends plus the Unicode spaces, in UTF-8.
+// White space: ASCII blanks and line ends, no-break spaces, the Unicode space separators and the
+// byte order mark, in UTF-8.
 std::size_t whiteSpaceAt(std::string_view t, std::size_t i) {
     const auto c = static_cast<unsigned char>(t[i]);
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
@@ -69,7 +70,7 @@ int hexDigit(char c) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Decimal text already checked for syntax; strtod in the C locale rounds correctly and gives
-// infinity or zero out of range, as the runtime does.
+// infinity or zero out of range, never an error.
 double decimalValue(const std::string& text) {
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtod_l(text.c_str(), nullptr, cLocale);
@@ -201,7 +202,8 @@ std::string numberToString(double v) {
         sign = "-";
         v = -v;
     }
-    // Shortest round-trip digits, then laid out by the runtime's rules.
+    // Shortest round-trip digits, written plain for 1e-6 <= v < 1e21, else as one digit, the
+    // fraction and a signed exponent.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));

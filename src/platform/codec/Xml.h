@@ -1,9 +1,9 @@
 #pragma once
 
-// XML documents as the runtime reads them, over pugixml. Comments, processing instructions and the
+// XML documents over pugixml. Comments, processing instructions and the
 // declaration are dropped; element and attribute names match exactly (case counts).
 //
-// The runtime's parser trims white space at both ends of every text node, and a text node of white
+// The parser trims white space at both ends of every text node, and a text node of white
 // space only vanishes, until the program throws the process-wide switch Xml::setKeepWhiteSpace(true);
 // documents parsed after it keep their text exactly as written.
 

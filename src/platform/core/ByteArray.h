@@ -8,8 +8,8 @@
 
 namespace platform::core {
 
-// The runtime's byte stream: a growable buffer with a read/write position and a byte order
-// (big-endian by default, as the runtime's; readers of little-endian data set it themselves).
+// A byte stream: a growable buffer with a read/write position and a byte order (big-endian by
+// default; readers of little-endian data set it themselves).
 // Reading past the end throws ByteArray::EndOfData and moves nothing; nothing here allocates
 // more than kMaxLength bytes.
 class ByteArray {
@@ -50,7 +50,7 @@ public:
     double readDouble();
     // n bytes from the position as a vector.
     std::vector<std::uint8_t> readBytes(std::size_t n);
-    // The runtime's readBytes: n bytes (0 = all that are left) into target at offset; the
+    // n bytes (0 = all that are left) into target at offset, growing it as needed; the
     // target's position does not move.
     void readBytes(ByteArray& target, std::size_t offset = 0, std::size_t n = 0);
     // Texts in "shift-jis" (CP932) or "utf-8"; an unknown charset reads as UTF-8.

@@ -15,7 +15,7 @@ public:
     // The clock every part of the program reads.
     static Clock& current();
     static void install(std::shared_ptr<Clock> clock);
-    // The runtime's integer millisecond counter.
+    // Whole milliseconds of the clock, kept to 0..2^31-1 (it wraps after about 24.8 days).
     static std::int32_t getTimer();
 };
 

@@ -7,7 +7,7 @@ namespace platform::core {
 
 class EventDispatcher;
 
-// A notice with a type text, as the runtime's events: listeners subscribe by type on the sender.
+// A notice with a type text: listeners subscribe by type on the sender.
 class Event {
 public:
     static constexpr int CAPTURING_PHASE = 1;

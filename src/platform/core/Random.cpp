@@ -12,7 +12,7 @@ std::mt19937_64& engine() {
 }  // namespace
 
 double Random::next() {
-    // 53 random bits give every double in [0, 1) that the runtime's generator could.
+    // 53 random bits, a double's precision: every multiple of 2^-53 in [0, 1), equally likely.
     return static_cast<double>(engine()() >> 11) * (1.0 / 9007199254740992.0);
 }
 

@@ -4,7 +4,7 @@
 
 namespace platform::core {
 
-// The runtime's uniform generator: unseeded in the program, seeded by tests and scripted runs.
+// A uniform generator: unseeded in the program, seeded by tests and scripted runs.
 class Random {
 public:
     // Uniform in [0, 1).

@@ -13,7 +13,7 @@ namespace platform::core {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
-// The runtime's range of dates: 100 000 000 days either side of the epoch.
+// Dates lie within 100 000 000 days either side of the epoch; a moment outside counts as the epoch.
 constexpr double kMaxMs = 8.64e15;
 
 std::shared_ptr<WallClock>& slot() {

@@ -48,7 +48,7 @@ public:
     // range (month 1-12, day 1-31, hour 0-23, minute and second 0-59).
     [[nodiscard]] std::optional<double> parse(std::string_view text) const;
 
-    // The runtime's date text of a moment in local time: "Sat Dec 26 16:05:09 GMT+0900 2026".
+    // The date text of a moment in local time: "Sat Dec 26 16:05:09 GMT+0900 2026".
     [[nodiscard]] std::string dateText(double epochMs) const;
     // The local date of a moment as "2026/12/26", the form parse reads back with a time joined
     // by a blank.

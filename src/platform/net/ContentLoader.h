@@ -15,7 +15,7 @@ namespace platform::net {
 
 class HttpRequest;
 
-// The runtime's content loader, for pictures: a PNG or JPEG file inside the application (a
+// A content loader, for pictures: a PNG or JPEG file inside the application (a
 // relative name in the data directory) or an http(s) address fetched through the HTTP client.
 // "complete" or "ioError" is sent once per load, on the main thread on a later turn of the loop,
 // never inside load(). Held by a shared_ptr; a loader that is dropped or closed sends nothing.

@@ -11,7 +11,7 @@ namespace platform::net {
 
 struct HttpClientCore;
 
-// The runtime's URL loader: HTTP GET with text (or raw) replies over libcurl's multi interface. Nothing
+// A URL loader: HTTP GET with text (or raw) replies over libcurl's multi interface. Nothing
 // blocks; the main loop calls pump() once per frame, and answers are sent from there, on the main
 // thread, each listener behind the error barrier. Only http and https addresses are fetched (also
 // on redirects), certificates are checked, and a reply above the size cap is a fault.

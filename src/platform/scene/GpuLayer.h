@@ -32,7 +32,7 @@ public:
 
     [[nodiscard]] bool contextLost() const { return _contextLost; }
     void setContextLost(bool lost) { _contextLost = lost; }
-    // "Disposed" while the context is lost, as the runtime reports it.
+    // "Disposed" while the context is lost (the frame skips its work then), else "SDL2".
     [[nodiscard]] std::string driverInfo() const;
 
     // Draws and shows one frame now, outside the main loop's rhythm.

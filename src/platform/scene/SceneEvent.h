@@ -42,7 +42,7 @@ private:
     int _width, _height;
 };
 
-// A key press that reached the GPU stage; key codes are the runtime's (platform/app/InputEvent.h).
+// A key press that reached the GPU stage; key codes are those of platform/app/InputEvent.h.
 class KeyboardEvent : public core::Event {
 public:
     explicit KeyboardEvent(std::uint32_t keyCode) : Event(SceneEvent::KEY_DOWN, false, true), _keyCode(keyCode) {}

@@ -37,6 +37,15 @@ const std::shared_ptr<TambriskButton>& MessageDlg::button(int id) const {
 }
 
 void MessageDlg::show(const std::string& caption, const std::string& text, const std::vector<int>& buttons) {
+    checkButtons(buttons);
+    setCaption(caption);
+    buildPrompt(text);
+    const auto row = buildButtons(buttons);
+    layOut(row);
+    present();
+}
+
+void MessageDlg::checkButtons(const std::vector<int>& buttons) {
     if (buttons.empty()) throw std::invalid_argument("MessageDlg: no button");
     std::array<bool, BUTTON_KINDS> seen{};
     for (int id : buttons) {
@@ -45,8 +54,9 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
             throw std::invalid_argument("MessageDlg: button id " + std::to_string(id) + " given twice");
         seen[static_cast<std::size_t>(id)] = true;
     }
+}
 
-    setCaption(caption);
+void MessageDlg::buildPrompt(const std::string& text) {
     int tx = TEXT_X;
     if (icon) {
         icon->removeFromParent();
@@ -71,7 +81,9 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
     _textPicture->setX(tx);
     _textPicture->setY(TEXT_Y);
     addChild(_textPicture);
+}
 
+std::vector<std::shared_ptr<TambriskButton>> MessageDlg::buildButtons(const std::vector<int>& buttons) {
     const auto& labels = GameScreen::lang == "en" ? BTN_CAPTIONS_EN : BTN_CAPTIONS_JP;
     std::weak_ptr<MessageDlg> self = std::static_pointer_cast<MessageDlg>(shared_from_this());
     std::vector<std::shared_ptr<TambriskButton>> row;
@@ -89,8 +101,11 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
         _buttons[static_cast<std::size_t>(id)] = b;
         row.push_back(b);
     }
+    return row;
+}
 
-    const int n = static_cast<int>(buttons.size());
+void MessageDlg::layOut(const std::vector<std::shared_ptr<TambriskButton>>& row) {
+    const int n = static_cast<int>(row.size());
     const int bw = n * BTN_WIDTH + (n - 1) * BTN_PAD;
     const int w = std::max(platform::codec::toInt32(_textPicture->x() + _textPicture->width() + 10), bw);
     double bottom = std::trunc(_textPicture->y() + _textPicture->height());
@@ -101,7 +116,10 @@ void MessageDlg::show(const std::string& caption, const std::string& text, const
         row[i]->setY(bottom + 12);
     }
     resize(w, platform::codec::toInt32(row.front()->y() + row.front()->height() + 12));
+}
 
+void MessageDlg::present() {
+    std::weak_ptr<MessageDlg> self = std::static_pointer_cast<MessageDlg>(shared_from_this());
     setX((GameScreen::scrWidth - width()) / 2);
     setY((GameScreen::scrHeight - height()) / 2);
     if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());

@@ -57,6 +57,17 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Image>& textPicture() const { return _textPicture; }
 
 private:
+    // The steps of show, in order.
+    static void checkButtons(const std::vector<int>& buttons);
+    // The icon and the message picture beside it.
+    void buildPrompt(const std::string& text);
+    // One button a kind, left to right, each answering a press.
+    std::vector<std::shared_ptr<TambriskButton>> buildButtons(const std::vector<int>& buttons);
+    // The buttons centred under the prompt and the window sized around both.
+    void layOut(const std::vector<std::shared_ptr<TambriskButton>>& row);
+    // Centred on the screen, on the screen's base, taking keys and visible.
+    void present();
+
     void onButtonClick(const std::shared_ptr<TambriskButton>& pressed);
     // The keyboard while shown: Enter presses OK (or Yes), the Back key (Escape) Cancel (or No).
     void onKeyDown(platform::core::Event& e);

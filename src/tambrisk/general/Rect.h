@@ -14,7 +14,7 @@ namespace tambrisk::general {
 
 // An integer rectangle by its edges (right and bottom just outside), also used as four margins.
 // Every value stored becomes a signed 32-bit integer: a fraction is cut toward zero and sums that
-// leave the range wrap, as the runtime's int fields do.
+// leave the range wrap modulo 2^32.
 class Rect {
 public:
     std::int32_t left = 0;
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] bool intersect(Rect& out, const Rect& r) const;
     // Becomes the overlap and answers true; unchanged when there is none.
     bool intersects(const Rect& r);
-    // The runtime's name is a C++ keyword.
+    // Grows to hold r as well; an empty one adds nothing. The underscore because union is a C++ keyword.
     void union_(const Rect& r);
 
     [[nodiscard]] bool isEmpty() const { return getWidth() <= 0 || getHeight() <= 0; }

@@ -39,7 +39,8 @@ std::size_t characterCount(const std::string& utf8) {
     return n;
 }
 
-// Three ASCII bytes as the runtime's parseInt reads them: blanks, a sign, decimal digits.
+// Three ASCII bytes read as a leading integer: blanks, a sign, decimal digits up to the first
+// other byte; no digit gives 0.
 int parseVersion(const std::vector<std::uint8_t>& b) {
     std::size_t i = 0;
     while (i < b.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\n' || b[i] == '\r')) ++i;

@@ -82,7 +82,7 @@ TEST(GraphicsTest, BoundsIncludeHalfTheLine) {
     EXPECT_DOUBLE_EQ(b.y, 19);
     EXPECT_DOUBLE_EQ(b.width, 32);
     EXPECT_DOUBLE_EQ(b.height, 42);
-    // The runtime's width is the extent, whatever lies left of the origin.
+    // The width is the bounds' extent, whatever lies left of the origin.
     EXPECT_DOUBLE_EQ(s.width(), 32);
     s.graphics().clear();
     EXPECT_TRUE(Rasterizer::bounds(s).isEmpty());

@@ -202,6 +202,23 @@ std::shared_ptr<scene::Image> DolvekPzlDisplay::image(const std::string& name) c
 
 void DolvekPzlDisplay::prepareControls(bool forTitle) {
     _forTitle = forTitle;
+    fitRoomToField();
+    const auto layer = gameLayer(forTitle);
+    if (!layer) throw std::runtime_error("no layer for the field");
+    if (!forTitle) prepareStatusBar();
+    prepareBackgroundLayers(*layer);
+    prepareFieldContainer(*layer, forTitle);
+    if (!_panelTextures[0]) {
+        for (int c = 0; c < ComDolvekPuzzle::PANELCOLORS_MAX; ++c)
+            _panelTextures[static_cast<std::size_t>(c)] = texture("Panel" + std::to_string(c));
+    }
+    if (!forTitle) {
+        for (std::size_t i = 0; i < SOUND_FILES.size(); ++i)
+            if (!_sounds[i]) _sounds[i] = GameSoundFactory::add(SOUND_FILES[i], true);
+    }
+}
+
+void DolvekPzlDisplay::fitRoomToField() {
     room::RoomViewer::BOTTOM_SPACE = 0;
     const auto room = GameScreen::roomViewer;
     if (room) {
@@ -210,10 +227,10 @@ void DolvekPzlDisplay::prepareControls(bool forTitle) {
         room->setRoomHeight(ComDolvekPuzzle::SCRSIZE_CY);
         room->scrollToCenter();
     }
-    const auto layer = gameLayer(forTitle);
-    if (!layer) throw std::runtime_error("no layer for the field");
+}
 
-    if (!forTitle && !_statusBar) {
+void DolvekPzlDisplay::prepareStatusBar() {
+    if (!_statusBar) {
         _statusBar = std::make_shared<scene::Sprite>();
         auto bg = std::make_shared<scene::Quad>(320, 20, 0);
         _statusBar->addChild(bg);
@@ -238,53 +255,48 @@ void DolvekPzlDisplay::prepareControls(bool forTitle) {
         _statusBar->addChild(pick);
         if (GameScreen::scrBase) GameScreen::scrBase->addChild(_statusBar);
     }
-    if (!forTitle && _btnPause) _btnPause->setTouchable(true);
+    if (_btnPause) _btnPause->setTouchable(true);
+}
 
-    if (!_bgLayers[0]) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            auto& source = _bgSources[i];
-            if (!source) throw std::runtime_error("no background picture");
-            source->updateImage();
-            const auto& img = source->image();
-            if (!img || !img->texture()) throw std::runtime_error("no background texture");
-            const double tw = std::max(1.0, img->texture()->width() - 2);
-            const double th = std::max(1.0, img->texture()->height() - 2);
-            _bgTile[i] = {tw, th};
-            auto container = std::make_shared<scene::Sprite>();
-            container->setTouchable(false);
-            const int cols = toInt32((320 + tw - 1) / tw) + 1;
-            const int rows = toInt32((430 + th - 1) / th) + 1;
-            for (int c = 0; c < cols; ++c) {
-                for (int r = 0; r < rows; ++r) {
-                    auto tile = std::make_shared<scene::Image>(img->texture());
-                    tile->setTouchable(false);
-                    tile->setX(c * tw - 1);
-                    tile->setY(r * th - 1);
-                    container->addChild(tile);
-                }
+void DolvekPzlDisplay::prepareBackgroundLayers(scene::DisplayObjectContainer& layer) {
+    if (_bgLayers[0]) return;
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto& source = _bgSources[i];
+        if (!source) throw std::runtime_error("no background picture");
+        source->updateImage();
+        const auto& img = source->image();
+        if (!img || !img->texture()) throw std::runtime_error("no background texture");
+        const double tw = std::max(1.0, img->texture()->width() - 2);
+        const double th = std::max(1.0, img->texture()->height() - 2);
+        _bgTile[i] = {tw, th};
+        auto container = std::make_shared<scene::Sprite>();
+        container->setTouchable(false);
+        const int cols = toInt32((320 + tw - 1) / tw) + 1;
+        const int rows = toInt32((430 + th - 1) / th) + 1;
+        for (int c = 0; c < cols; ++c) {
+            for (int r = 0; r < rows; ++r) {
+                auto tile = std::make_shared<scene::Image>(img->texture());
+                tile->setTouchable(false);
+                tile->setX(c * tw - 1);
+                tile->setY(r * th - 1);
+                container->addChild(tile);
             }
-            layer->addChild(container);
-            _bgLayers[i] = container;
         }
+        layer.addChild(container);
+        _bgLayers[i] = container;
     }
-    if (!_base) {
-        _base = std::make_shared<scene::Sprite>();
-        if (forTitle) {
-            _base->setTouchable(false);
-        } else {
-            _baseTouch = _base->addEventListener(scene::SceneEvent::TOUCH,
-                                                 [this](platform::core::Event& e) { onBaseTouch(e); });
-        }
-        layer->addChild(_base);
+}
+
+void DolvekPzlDisplay::prepareFieldContainer(scene::DisplayObjectContainer& layer, bool forTitle) {
+    if (_base) return;
+    _base = std::make_shared<scene::Sprite>();
+    if (forTitle) {
+        _base->setTouchable(false);
+    } else {
+        _baseTouch =
+            _base->addEventListener(scene::SceneEvent::TOUCH, [this](platform::core::Event& e) { onBaseTouch(e); });
     }
-    if (!_panelTextures[0]) {
-        for (int c = 0; c < ComDolvekPuzzle::PANELCOLORS_MAX; ++c)
-            _panelTextures[static_cast<std::size_t>(c)] = texture("Panel" + std::to_string(c));
-    }
-    if (!forTitle) {
-        for (std::size_t i = 0; i < SOUND_FILES.size(); ++i)
-            if (!_sounds[i]) _sounds[i] = GameSoundFactory::add(SOUND_FILES[i], true);
-    }
+    layer.addChild(_base);
 }
 
 std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::string& cacheName) const {
@@ -297,7 +309,8 @@ std::shared_ptr<particle::Particle> DolvekPzlDisplay::makeEmitter(const std::str
         e->generateRangeX = 48;
         e->generateRangeY = 1;
         e->numberOfGenerate = -1;
-        // Its one puff and the puff's tween are made now rather than at its first use in play.
+        // Its one puff and the puff's tween are made now rather than at its first use in play, so
+        // that a steady frame allocates nothing.
         e->prepareCache(1);
         return e;
     }

@@ -118,6 +118,17 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::scene::Sprite>& base() const { return _base; }
 
 private:
+    // The steps of prepareControls, in order.
+    // The room view sized to the field, scrolled to its centre, with no bottom space.
+    void fitRoomToField();
+    // The status bar (once): pause button, score, depth and pickaxe pictures; the pause button
+    // takes touches.
+    void prepareStatusBar();
+    // The two parallax layers (once), each tiled with its background picture.
+    void prepareBackgroundLayers(platform::scene::DisplayObjectContainer& layer);
+    // The field container (once), taking touches only in the game.
+    void prepareFieldContainer(platform::scene::DisplayObjectContainer& layer, bool forTitle);
+
     void listenForPause();
     void stopListeningForPause();
 
