@@ -18,7 +18,8 @@ struct PointerMove {
 struct PointerUp {
     double x, y;
 };
-// Key codes are the runtime's: 27 Escape, 32 Space, 0x01000016 the platform's Back key.
+// Key codes are the framework's own, not SDL's: capital letters and digits as their ASCII codes,
+// 27 Escape, 32 Space, 0x01000016 the Back key (Escape on the desktop).
 struct KeyDown {
     std::uint32_t keyCode;
     bool ctrl = false;  // Control (or Command) held

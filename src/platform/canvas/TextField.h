@@ -25,7 +25,7 @@ struct TextFieldType {
     static constexpr const char* INPUT = "input";
 };
 
-// The runtime's raster text field: plain or HTML text in a box (default 100 x 100) with a gutter
+// A raster text field: plain or HTML text in a box (default 100 x 100) with a gutter
 // of 2 units around the text, drawn with pango. With autoSize the box follows the text: without
 // word wrap both sides, anchored at the left, centre or right; with word wrap only the height.
 class TextField : public DisplayObject {

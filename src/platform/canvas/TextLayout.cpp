@@ -185,7 +185,7 @@ void TextLayout::build(Paragraph& p, const TextFormat& format, const ColorTransf
         if (const double ls = r.format.letterSpacing.value_or(0); ls != 0) put(pango_attr_letter_spacing_new(pangoUnits(ls)));
         // The faces pango falls back on and its line breaking follow the text's language, not the locale's.
         if (japanese(r.text)) put(pango_attr_language_new(pango_language_from_string("ja")));
-        // A word too long for its line (an address) is broken as the runtime breaks it: no hyphen.
+        // A word too long for its line (an address) is broken between two characters, with no hyphen.
         put(pango_attr_insert_hyphens_new(FALSE));
     }
     pango_layout_set_text(p.layout, text.c_str(), static_cast<int>(text.size()));

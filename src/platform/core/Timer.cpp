@@ -9,7 +9,7 @@
 namespace platform::core {
 
 Timer::Timer(double delayMs, int repeatCount) : _delay(delayMs), _repeatCount(repeatCount) {
-    // The runtime refuses a delay below one frame's worth of nothing; a 0 delay would spin.
+    // A delay below 1 ms, or not a number, is 1 ms: a 0 delay would spin.
     if (!(_delay >= 1)) _delay = 1;
 }
 

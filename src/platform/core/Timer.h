@@ -8,9 +8,10 @@
 
 namespace platform::core {
 
-// The runtime's timer: "timer" after each delay, "timerComplete" after the last of repeatCount
+// A timer: "timer" after each delay, "timerComplete" after the last of repeatCount
 // ticks (0 repeats for ever). Driven by TimerService::pump on the main thread against the clock.
-// A running timer is held by the service, as the runtime holds it; stop() lets it go.
+// A running timer is held by the service, so it runs on when its owner lets go of it; stop()
+// lets it go.
 class Timer : public EventDispatcher {
 public:
     static constexpr const char* TIMER = "timer";

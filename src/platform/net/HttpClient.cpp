@@ -70,7 +70,7 @@ const Curl* curl() {
     return api;
 }
 
-// The reply as UTF-8 text, as the runtime decodes it: a byte-order mark dropped, bad bytes replaced.
+// The reply as UTF-8 text: a byte-order mark dropped, bad bytes replaced.
 std::string replyText(std::string_view body) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     return codec::sanitizeUtf8(body);

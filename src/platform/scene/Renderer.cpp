@@ -412,159 +412,182 @@ void Renderer::copyMirrored(const Batch& b) {
     ++_stats.batches;
 }
 
-void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* texture, const std::uint32_t* colors,
-                        const float* alphas, double alpha) {
-    const Matrix t = m.then(_base);
+bool Renderer::placeQuad(PlacedQuad& q, const Matrix& m, const Rectangle& local, const Texture* texture,
+                         const std::uint32_t* colors, const float* alphas, double alpha) {
+    q.t = m.then(_base);
+    const Matrix& t = q.t;
     const float left = static_cast<float>(local.x), right = static_cast<float>(local.right());
     const float top = static_cast<float>(local.y), bottom = static_cast<float>(local.bottom());
-    SDL_FPoint p[4] = {
-        {static_cast<float>(t.a * left + t.c * top + t.tx), static_cast<float>(t.b * left + t.d * top + t.ty)},
-        {static_cast<float>(t.a * right + t.c * top + t.tx), static_cast<float>(t.b * right + t.d * top + t.ty)},
-        {static_cast<float>(t.a * left + t.c * bottom + t.tx), static_cast<float>(t.b * left + t.d * bottom + t.ty)},
-        {static_cast<float>(t.a * right + t.c * bottom + t.tx), static_cast<float>(t.b * right + t.d * bottom + t.ty)},
-    };
-    const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-    const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-    if (!(maxX > _clip.x && minX < _clip.right() && maxY > _clip.y && minY < _clip.bottom())) {
+    SDL_FPoint (&p)[4] = q.p;
+    p[0] = {static_cast<float>(t.a * left + t.c * top + t.tx), static_cast<float>(t.b * left + t.d * top + t.ty)};
+    p[1] = {static_cast<float>(t.a * right + t.c * top + t.tx), static_cast<float>(t.b * right + t.d * top + t.ty)};
+    p[2] = {static_cast<float>(t.a * left + t.c * bottom + t.tx), static_cast<float>(t.b * left + t.d * bottom + t.ty)};
+    p[3] = {static_cast<float>(t.a * right + t.c * bottom + t.tx), static_cast<float>(t.b * right + t.d * bottom + t.ty)};
+    q.minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    q.maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    q.minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    q.maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (!(q.maxX > _clip.x && q.minX < _clip.right() && q.maxY > _clip.y && q.minY < _clip.bottom())) {
         ++_stats.culled;
-        return;
+        return false;
     }
-    SDL_Color c[4];
     bool anyVisible = false;
     for (int i = 0; i < 4; ++i) {
-        c[i] = {channel(colors[i], 16), channel(colors[i], 8), channel(colors[i], 0), alphaByte(alpha * alphas[i])};
-        anyVisible = anyVisible || c[i].a != 0;
+        q.c[i] = {channel(colors[i], 16), channel(colors[i], 8), channel(colors[i], 0), alphaByte(alpha * alphas[i])};
+        anyVisible = anyVisible || q.c[i].a != 0;
     }
-    if (!anyVisible) return;
+    if (!anyVisible) return false;
 
-    SDL_Texture* tex = nullptr;
-    SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     if (texture) {
         const core::Image& img = texture->image();
         const Rectangle& reg = texture->rootRegion();
         // Only what lies on the picture is read: a region wholly off it draws nothing.
-        if (!(reg.right() > 0 && reg.x < img.width && reg.bottom() > 0 && reg.y < img.height)) return;
-        tex = upload(*texture);
-        if (!tex) return;
+        if (!(reg.right() > 0 && reg.x < img.width && reg.bottom() > 0 && reg.y < img.height)) return false;
+        q.tex = upload(*texture);
+        if (!q.tex) return false;
+        q.texture = texture;
         // A hair inside each texel edge, so that a copy that truncates texel positions lands on
         // the intended one.
         const double w = img.width, h = img.height, e = 1.0 / 1024.0;
         const float u0 = static_cast<float>((reg.x + e) / w), u1 = static_cast<float>((reg.right() + e) / w);
         const float v0 = static_cast<float>((reg.y + e) / h), v1 = static_cast<float>((reg.bottom() + e) / h);
         const auto on = [](float f) { return std::clamp(f, 0.0f, 1.0f); };
-        uv[0] = {on(u0), on(v0)};
-        uv[1] = {on(u1), on(v0)};
-        uv[2] = {on(u0), on(v1)};
-        uv[3] = {on(u1), on(v1)};
+        q.uv[0] = {on(u0), on(v0)};
+        q.uv[1] = {on(u1), on(v0)};
+        q.uv[2] = {on(u0), on(v1)};
+        q.uv[3] = {on(u1), on(v1)};
     }
-    const bool axisAligned = t.b == 0 && t.c == 0;
-    const bool uniform = sameColor(c[0], c[1]) && sameColor(c[0], c[2]) && sameColor(c[0], c[3]);
-    if (axisAligned && uniform && (t.a < 0 || t.d < 0)) {
-        const SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
-        if (tex) {
-            // A flipped rectangle is one mirrored copy: the rectangle path of SDL's software
-            // renderer drops quads whose texture runs backwards.
-            ++_stats.quads;
-            const Rectangle& r = texture->rootRegion();
-            Batch b;
-            b.kind = Batch::Kind::MIRRORED;
-            b.texture = tex;
-            b.src = {codec::toInt32(std::round(r.x)), codec::toInt32(std::round(r.y)),
-                     codec::toInt32(std::round(r.width)), codec::toInt32(std::round(r.height))};
-            b.dst = dst;
-            b.flip = (t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.d < 0 ? SDL_FLIP_VERTICAL : 0);
-            b.color = c[0];
-            _batches.push_back(b);
-            return;
-        }
-        p[0] = {minX, minY};
-        p[1] = {maxX, minY};
-        p[2] = {minX, maxY};
-        p[3] = {maxX, maxY};
+    q.axisAligned = t.b == 0 && t.c == 0;
+    q.uniform = sameColor(q.c[0], q.c[1]) && sameColor(q.c[0], q.c[2]) && sameColor(q.c[0], q.c[3]);
+    return true;
+}
+
+void Renderer::drawMirrored(const PlacedQuad& q) {
+    // A flipped rectangle is one mirrored copy: the rectangle path of SDL's software renderer
+    // drops quads whose texture runs backwards.
+    ++_stats.quads;
+    const Rectangle& r = q.texture->rootRegion();
+    Batch b;
+    b.kind = Batch::Kind::MIRRORED;
+    b.texture = q.tex;
+    b.src = {codec::toInt32(std::round(r.x)), codec::toInt32(std::round(r.y)), codec::toInt32(std::round(r.width)),
+             codec::toInt32(std::round(r.height))};
+    b.dst = {q.minX, q.minY, q.maxX - q.minX, q.maxY - q.minY};
+    b.flip = (q.t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (q.t.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    b.color = q.c[0];
+    _batches.push_back(b);
+}
+
+bool Renderer::drawCopy(const PlacedQuad& q) {
+    // A copy at one to one on whole pixels: the sums of SDL's blitter, done here over whole rows
+    // (and, for a tinted or translucent copy, over a premultiplied copy kept between frames) are
+    // several times cheaper than its pixel-at-a-time loops.
+    const Rectangle& r = q.texture->rootRegion();
+    const bool whole = q.minX == std::floor(q.minX) && q.minY == std::floor(q.minY) && r.x == std::floor(r.x) &&
+                       r.y == std::floor(r.y) && r.width == std::floor(r.width) && r.height == std::floor(r.height);
+    if (!whole || q.maxX - q.minX != r.width || q.maxY - q.minY != r.height) return false;
+    // Of a region partly off its picture, the part on it is copied to where it would land.
+    const core::Image& img = q.texture->image();
+    const double x0 = std::max(r.x, 0.0), y0 = std::max(r.y, 0.0);
+    const double x1 = std::min(r.right(), static_cast<double>(img.width));
+    const double y1 = std::min(r.bottom(), static_cast<double>(img.height));
+    Batch b;
+    b.kind = Batch::Kind::COPY;
+    b.texture = q.tex;
+    b.root = &q.texture->root();
+    b.src = {codec::toInt32(x0), codec::toInt32(y0), codec::toInt32(x1 - x0), codec::toInt32(y1 - y0)};
+    b.dst = {q.minX + static_cast<float>(x0 - r.x), q.minY + static_cast<float>(y0 - r.y),
+             static_cast<float>(b.src.w), static_cast<float>(b.src.h)};
+    b.color = q.c[0];
+    const bool modulated = (q.c[0].r & q.c[0].g & q.c[0].b & q.c[0].a) != 255;
+    if (modulated) b.premultiplied = premultiplied(b);
+    if (modulated && !b.premultiplied) return false;
+    _batches.push_back(b);
+    ++_stats.quads;
+    return true;
+}
+
+void Renderer::dropCovered() {
+    // Everything drawn so far, and the clear, lies wholly under the quad that comes.
+    for (const Batch& b : _batches) {
+        const int n = b.kind == Batch::Kind::GEOMETRY ? b.quads : 1;
+        _stats.hidden += n;
+        _stats.quads -= n;
     }
-    if (_target && tex && axisAligned && uniform) {
-        // A copy at one to one on whole pixels: the sums of SDL's blitter, done here over whole
-        // rows (and, for a tinted or translucent copy, over a premultiplied copy kept between
-        // frames) are several times cheaper than its pixel-at-a-time loops.
-        const Rectangle& r = texture->rootRegion();
-        const bool whole = minX == std::floor(minX) && minY == std::floor(minY) && r.x == std::floor(r.x) &&
-                           r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-                           r.height == std::floor(r.height);
-        if (whole && maxX - minX == r.width && maxY - minY == r.height) {
-            // Of a region partly off its picture, the part on it is copied to where it would land.
-            const core::Image& img = texture->image();
-            const double x0 = std::max(r.x, 0.0), y0 = std::max(r.y, 0.0);
-            const double x1 = std::min(r.right(), static_cast<double>(img.width));
-            const double y1 = std::min(r.bottom(), static_cast<double>(img.height));
-            Batch b;
-            b.kind = Batch::Kind::COPY;
-            b.texture = tex;
-            b.root = &texture->root();
-            b.src = {codec::toInt32(x0), codec::toInt32(y0), codec::toInt32(x1 - x0), codec::toInt32(y1 - y0)};
-            b.dst = {minX + static_cast<float>(x0 - r.x), minY + static_cast<float>(y0 - r.y),
-                     static_cast<float>(b.src.w), static_cast<float>(b.src.h)};
-            b.color = c[0];
-            const bool modulated = (c[0].r & c[0].g & c[0].b & c[0].a) != 255;
-            if (modulated) b.premultiplied = premultiplied(b);
-            if (!modulated || b.premultiplied) {
-                _batches.push_back(b);
-                ++_stats.quads;
-                return;
-            }
-        }
-    }
-    const bool opaque = !tex && c[0].a == 255 && c[1].a == 255 && c[2].a == 255 && c[3].a == 255;
-    if (opaque && axisAligned && minX <= _clip.x && minY <= _clip.y && maxX >= _clip.right() &&
-        maxY >= _clip.bottom()) {
-        // Everything drawn so far, and the clear, lies wholly under this one.
-        for (const Batch& b : _batches) {
-            const int n = b.kind == Batch::Kind::GEOMETRY ? b.quads : 1;
-            _stats.hidden += n;
-            _stats.quads -= n;
-        }
-        _vertices.clear();
-        _batches.clear();
-        _clearStage = false;
-    }
-    if (_target && !tex && axisAligned && uniform) {
-        // SDL's software renderer fills such a pair of triangles as a rectangle, but always
-        // blending; an opaque one needs no blending, and the plain fill is many times cheaper.
-        if (maxX - minX == 0 || maxY - minY == 0) return;  // SDL draws nothing for it either
-        Batch b;
-        b.kind = Batch::Kind::FILL;
-        b.opaque = opaque;
-        b.dst = {minX, minY, maxX - minX, maxY - minY};
-        b.color = c[0];
-        _batches.push_back(b);
-        ++_stats.quads;
-        return;
-    }
-    if (_target && !tex) {
-        // Corners of different colours: SDL fills two triangles into a new surface each frame and
-        // blends that; the same pixels are kept from the second frame on.
-        SDL_Vertex corners[4];
-        int k = 0;
-        for (int i : {0, 1, 3, 2}) corners[k++] = SDL_Vertex{p[i], c[i], uv[i]};
-        if (const Gradient* g = gradient(corners, minX, minY, maxX, maxY)) {
-            Batch b;
-            b.kind = Batch::Kind::GRADIENT;
-            b.gradient = g;
-            _batches.push_back(b);
-            ++_stats.quads;
-            return;
-        }
-    }
-    if (_batches.empty() || _batches.back().kind != Batch::Kind::GEOMETRY || _batches.back().texture != tex ||
+    _vertices.clear();
+    _batches.clear();
+    _clearStage = false;
+}
+
+void Renderer::drawFill(const PlacedQuad& q, bool opaque) {
+    // SDL's software renderer fills such a pair of triangles as a rectangle, but always blending;
+    // an opaque one needs no blending, and the plain fill is many times cheaper.
+    if (q.maxX - q.minX == 0 || q.maxY - q.minY == 0) return;  // SDL draws nothing for it either
+    Batch b;
+    b.kind = Batch::Kind::FILL;
+    b.opaque = opaque;
+    b.dst = {q.minX, q.minY, q.maxX - q.minX, q.maxY - q.minY};
+    b.color = q.c[0];
+    _batches.push_back(b);
+    ++_stats.quads;
+}
+
+bool Renderer::drawGradient(const PlacedQuad& q) {
+    // Corners of different colours: SDL fills two triangles into a new surface each frame and
+    // blends that; the same pixels are kept from the second frame on.
+    SDL_Vertex corners[4];
+    int k = 0;
+    for (int i : {0, 1, 3, 2}) corners[k++] = SDL_Vertex{q.p[i], q.c[i], q.uv[i]};
+    const Gradient* g = gradient(corners, q.minX, q.minY, q.maxX, q.maxY);
+    if (!g) return false;
+    Batch b;
+    b.kind = Batch::Kind::GRADIENT;
+    b.gradient = g;
+    _batches.push_back(b);
+    ++_stats.quads;
+    return true;
+}
+
+void Renderer::drawGeometry(const PlacedQuad& q, bool opaque) {
+    if (_batches.empty() || _batches.back().kind != Batch::Kind::GEOMETRY || _batches.back().texture != q.tex ||
         _batches.back().opaque != opaque || _batches.back().quads >= kMaxBatchQuads) {
         Batch b;
-        b.texture = tex;
+        b.texture = q.tex;
         b.firstVertex = static_cast<int>(_vertices.size());
         b.opaque = opaque;
         _batches.push_back(b);
     }
-    for (int i : {0, 1, 3, 2}) _vertices.push_back(SDL_Vertex{p[i], c[i], uv[i]});
+    for (int i : {0, 1, 3, 2}) _vertices.push_back(SDL_Vertex{q.p[i], q.c[i], q.uv[i]});
     ++_batches.back().quads;
     ++_stats.quads;
+}
+
+void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* texture, const std::uint32_t* colors,
+                        const float* alphas, double alpha) {
+    PlacedQuad q;
+    if (!placeQuad(q, m, local, texture, colors, alphas, alpha)) return;
+    const bool plain = q.axisAligned && q.uniform;
+    if (plain && (q.t.a < 0 || q.t.d < 0)) {
+        if (q.tex) {
+            drawMirrored(q);
+            return;
+        }
+        q.p[0] = {q.minX, q.minY};
+        q.p[1] = {q.maxX, q.minY};
+        q.p[2] = {q.minX, q.maxY};
+        q.p[3] = {q.maxX, q.maxY};
+    }
+    if (_target && q.tex && plain && drawCopy(q)) return;
+    const bool opaque = !q.tex && q.c[0].a == 255 && q.c[1].a == 255 && q.c[2].a == 255 && q.c[3].a == 255;
+    if (opaque && q.axisAligned && q.minX <= _clip.x && q.minY <= _clip.y && q.maxX >= _clip.right() &&
+        q.maxY >= _clip.bottom())
+        dropCovered();
+    if (_target && !q.tex && plain) {
+        drawFill(q, opaque);
+        return;
+    }
+    if (_target && !q.tex && drawGradient(q)) return;
+    drawGeometry(q, opaque);
 }
 
 void Renderer::renderStage(Stage& stage, const Rectangle& target) {

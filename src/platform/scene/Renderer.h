@@ -120,6 +120,32 @@ private:
         return {codec::toInt32(std::round(_clip.x)), codec::toInt32(std::round(_clip.y)),
                 codec::toInt32(std::round(_clip.width)), codec::toInt32(std::round(_clip.height))};
     }
+    // A quad on its way to a batch: its corners in output pixels (0 top left, 1 top right, 2 bottom
+    // left, 3 bottom right), their colours and texture coordinates, and its bounding box.
+    struct PlacedQuad {
+        Matrix t;  // local space to output pixels
+        SDL_FPoint p[4]{};
+        SDL_Color c[4]{};
+        SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        const Texture* texture = nullptr;
+        SDL_Texture* tex = nullptr;  // its upload
+        bool axisAligned = false;
+        bool uniform = false;  // every corner of one colour
+    };
+
+    // The quad in output pixels with its colours and uploaded texture; false when it draws nothing
+    // (off the frame, wholly transparent, a region off its picture, no upload).
+    bool placeQuad(PlacedQuad& q, const Matrix& m, const Rectangle& local, const Texture* texture,
+                   const std::uint32_t* colors, const float* alphas, double alpha);
+    // The steps of drawQuad, in the order it tries them; those that give a bool drew the quad when
+    // they give true.
+    void drawMirrored(const PlacedQuad& q);
+    bool drawCopy(const PlacedQuad& q);
+    void dropCovered();
+    void drawFill(const PlacedQuad& q, bool opaque);
+    bool drawGradient(const PlacedQuad& q);
+    void drawGeometry(const PlacedQuad& q, bool opaque);
     SDL_Texture* upload(const Texture& texture);
     void submit();
     void copyMirrored(const Batch& b);

@@ -20,7 +20,7 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The runtime's encrypted local store of named byte records.
+// An encrypted local store of named byte records.
 //
 // One SQLite table in WAL mode in the given folder; every record is sealed with XChaCha20-Poly1305
 // under a random per-installation key kept in a file of mode 0600 beside it, with the record's

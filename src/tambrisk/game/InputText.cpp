@@ -65,6 +65,28 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     setCaption(caption);
     _notNull = notNull;
 
+    buildPrompt(prompt, embed, textSize);
+    std::weak_ptr<InputText> self = std::static_pointer_cast<InputText>(shared_from_this());
+    buildField(self, text, embed, maxChars);
+    const canvas::Point corner = buildButtons(self);
+
+    resize(platform::codec::toInt32(corner.x), platform::codec::toInt32(corner.y));
+    placeWindow();
+    if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());
+    placeNativeField();
+    listenToStage(self);
+
+    _viewSize = canvas::Point{static_cast<double>(GameScreen::scrWidth), static_cast<double>(GameScreen::scrHeight)};
+    _pixelPlace = pixelPlace();
+    _frameToken = addEventListener(scene::SceneEvent::ENTER_FRAME, [self](platform::core::Event& e) {
+        auto* frame = dynamic_cast<scene::EnterFrameEvent*>(&e);
+        if (auto dlg = self.lock()) dlg->onEnterFrame(frame ? frame->passedMs() : 0);
+    });
+    setVisible(true);
+}
+
+void InputText::buildPrompt(const std::string& prompt, bool embed, double textSize) {
+    const Factors f = factors();
     canvas::TextField promptField;
     promptField.embedFonts = embed;
     promptField.setDefaultTextFormat(blackText(textSize));
@@ -79,8 +101,9 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
     _promptPicture->setX(PROMPT_X * f.kx);
     _promptPicture->setY(PROMPT_Y * f.ky);
     addChild(_promptPicture);
+}
 
-    std::weak_ptr<InputText> self = std::static_pointer_cast<InputText>(shared_from_this());
+void InputText::buildField(const std::weak_ptr<InputText>& self, const std::string& text, bool embed, int maxChars) {
     _textField = std::make_shared<canvas::TextField>();
     _textField->embedFonts = embed;
     _textField->setType(canvas::TextFieldType::INPUT);
@@ -99,7 +122,10 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
         if (auto dlg = self.lock()) dlg->onKeyDown(e);
     });
     if (GameScreen::spriteBase) GameScreen::spriteBase->addChild(_textField);
+}
 
+canvas::Point InputText::buildButtons(const std::weak_ptr<InputText>& self) {
+    const Factors f = factors();
     // The field's room in window units: right of the prompt, centred on it.
     const double left = _promptPicture->x() + std::trunc(1.05 * _promptPicture->width());
     // Without a screen (an empty screen rectangle) the field has no pixels to place.
@@ -136,34 +162,23 @@ void InputText::show(const std::string& caption, const std::string& prompt, cons
         if (dlg && touch && touch->getTouch(dlg.get(), scene::TouchPhase::BEGAN))
             dlg->_earlyPress = dlg->_openMs < TAP_GUARD_MS;
     });
+    return {right + 10 * f.kx, _btnOk->y() + _btnOk->height() + 12 * f.ky};
+}
 
-    resize(platform::codec::toInt32(right + 10 * f.kx),
-           platform::codec::toInt32(_btnOk->y() + _btnOk->height() + 12 * f.ky));
-    placeWindow();
-    if (!parent() && GameScreen::scrBase) GameScreen::scrBase->addChild(self.lock());
-    placeNativeField();
-
-    if (auto stage = GameScreen::nativeStage()) {
-        _stageKeyToken = stage->EventDispatcher::addEventListener(canvas::KeyboardEvent::KEY_DOWN,
-                                                                  [self](platform::core::Event& e) {
-                                                                      if (auto dlg = self.lock()) dlg->onStageKeyDown(e);
-                                                                  });
-        _stagePressToken = stage->EventDispatcher::addEventListener(canvas::MouseEvent::MOUSE_DOWN,
-                                                                    [self](platform::core::Event&) {
-                                                                        if (auto dlg = self.lock()) dlg->onStagePress();
-                                                                    });
-        _stageKeySource = stage;
-        // A desktop player types at once: the field has the keyboard from the start.
-        if (_textField->stage() == stage.get()) stage->setFocus(_textField);
-    }
-
-    _viewSize = canvas::Point{static_cast<double>(GameScreen::scrWidth), static_cast<double>(GameScreen::scrHeight)};
-    _pixelPlace = pixelPlace();
-    _frameToken = addEventListener(scene::SceneEvent::ENTER_FRAME, [self](platform::core::Event& e) {
-        auto* frame = dynamic_cast<scene::EnterFrameEvent*>(&e);
-        if (auto dlg = self.lock()) dlg->onEnterFrame(frame ? frame->passedMs() : 0);
-    });
-    setVisible(true);
+void InputText::listenToStage(const std::weak_ptr<InputText>& self) {
+    auto stage = GameScreen::nativeStage();
+    if (!stage) return;
+    _stageKeyToken = stage->EventDispatcher::addEventListener(canvas::KeyboardEvent::KEY_DOWN,
+                                                              [self](platform::core::Event& e) {
+                                                                  if (auto dlg = self.lock()) dlg->onStageKeyDown(e);
+                                                              });
+    _stagePressToken = stage->EventDispatcher::addEventListener(canvas::MouseEvent::MOUSE_DOWN,
+                                                                [self](platform::core::Event&) {
+                                                                    if (auto dlg = self.lock()) dlg->onStagePress();
+                                                                });
+    _stageKeySource = stage;
+    // A desktop player types at once: the field has the keyboard from the start.
+    if (_textField->stage() == stage.get()) stage->setFocus(_textField);
 }
 
 InputText::PixelPlace InputText::pixelPlace() {

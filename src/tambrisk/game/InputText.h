@@ -65,6 +65,12 @@ private:
     // Presses that begin this soon after the dialog opened are taps aimed at what lay under it.
     static constexpr double TAP_GUARD_MS = 500;
 
+    // The steps of show: the prompt as a picture, the native field, the buttons (giving the
+    // window's size), the stage's keys and presses.
+    void buildPrompt(const std::string& prompt, bool embed, double textSize);
+    void buildField(const std::weak_ptr<InputText>& self, const std::string& text, bool embed, int maxChars);
+    platform::canvas::Point buildButtons(const std::weak_ptr<InputText>& self);
+    void listenToStage(const std::weak_ptr<InputText>& self);
     static PixelPlace pixelPlace();
     void placeWindow();
     // The field's size and font in native pixels, for the screen's present scale.

@@ -194,6 +194,26 @@ void ComDolvekPuzzle::prepareStage(bool forTitle, std::string& playStatus) {
         saved = readPlayStatus(playStatus);
         playStatus.clear();
     }
+    prepareField(saved);
+    fillPanelPools();
+    if (!forTitle) {
+        makePlayAhead();
+        preparePlayValues(saved);
+    }
+
+    _scrollSpeedY = 0.01;
+    _bgScrollPos[0] = {-1, 0};
+    _bgScrollPos[1] = {-1, 0};
+    setSelectPanel(nullptr);
+
+    if (_charas.empty()) makeMole(forTitle);
+    placeMoles(saved);
+
+    if (!forTitle) _view->meterChanged(_meter);
+    if (saved) _view->pauseForResume();
+}
+
+void ComDolvekPuzzle::prepareField(const std::optional<SavedGame>& saved) {
     // The map is expected empty; a failed earlier attempt may have left panels in it.
     for (auto& p : _map) scrapPanel(p);
     _map.clear();
@@ -204,60 +224,61 @@ void ComDolvekPuzzle::prepareStage(bool forTitle, std::string& playStatus) {
         fillNewGame();
     }
     _view->fieldMoved(roundUnit(-_scrollLeft), roundUnit(-_scrollTop));
+}
 
-    if (_panelCache[0].empty()) {
-        std::vector<PanelPtr> made;
-        for (std::int32_t c = 0; c < _numPanelColors; ++c)
-            for (int i = 0; i < 100; ++i) made.push_back(createPanel(0, 0, c));
-        for (auto& p : made) scrapPanel(p);
+void ComDolvekPuzzle::fillPanelPools() {
+    if (!_panelCache[0].empty()) return;
+    std::vector<PanelPtr> made;
+    for (std::int32_t c = 0; c < _numPanelColors; ++c)
+        for (int i = 0; i < 100; ++i) made.push_back(createPanel(0, 0, c));
+    for (auto& p : made) scrapPanel(p);
+}
+
+void ComDolvekPuzzle::makePlayAhead() {
+    // The first drops and their tweens are made now, not at the first taps, and the lists the taps
+    // fill get room for as many panels as the board: a steady frame of play allocates nothing.
+    _group.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
+    _hitPoints.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
+    _fallSmoke.reserve(static_cast<std::size_t>(_mapCols));
+    while (_falls.size() < FALLS_MADE_AHEAD) {
+        const auto fall = newFall();
+        fall->tween = makeFallTween(fall);
     }
+}
 
+void ComDolvekPuzzle::preparePlayValues(const std::optional<SavedGame>& saved) {
+    _resumedGame = saved.has_value();
+    _scoreFolded = false;
+    if (saved) {
+        _fastTime = saved->fastTime;
+        _scrollSpeed = saved->scrollSpeed;
+        setScore(saved->score);
+        _meter = saved->meter;
+        setNumPickaxe(saved->numPickaxe);
+    } else {
+        _fastTime = 0;
+        _scrollSpeed = 0.003;
+        setScore(0);
+        _meter = 0;
+        setNumPickaxe(0);
+    }
+}
+
+void ComDolvekPuzzle::makeMole(bool forTitle) {
+    auto chara = std::make_shared<DolvekPzlChara>(weakSelf());
+    chara->forTitle = forTitle;
+    chara->color = charaItemColor;
+    chara->setItemId(charaItemId, itemResolver);
     if (!forTitle) {
-        // The first drops and their tweens, made now rather than at the first taps; like the lists
-        // the taps fill, which hold as many panels as the board.
-        _group.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
-        _hitPoints.reserve(static_cast<std::size_t>(_mapCols * _mapRows));
-        _fallSmoke.reserve(static_cast<std::size_t>(_mapCols));
-        while (_falls.size() < FALLS_MADE_AHEAD) {
-            const auto fall = newFall();
-            fall->tween = makeFallTween(fall);
-        }
-        _resumedGame = saved.has_value();
-        _scoreFolded = false;
-        if (saved) {
-            _fastTime = saved->fastTime;
-            _scrollSpeed = saved->scrollSpeed;
-            setScore(saved->score);
-            _meter = saved->meter;
-            setNumPickaxe(saved->numPickaxe);
-        } else {
-            _fastTime = 0;
-            _scrollSpeed = 0.003;
-            setScore(0);
-            _meter = 0;
-            setNumPickaxe(0);
-        }
+        std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
+        chara->onMove = [self](DolvekPzlChara& c) {
+            if (auto me = self.lock()) me->onCharaFell(c);
+        };
     }
+    _charas.push_back(chara);
+}
 
-    _scrollSpeedY = 0.01;
-    _bgScrollPos[0] = {-1, 0};
-    _bgScrollPos[1] = {-1, 0};
-    setSelectPanel(nullptr);
-
-    if (_charas.empty()) {
-        auto chara = std::make_shared<DolvekPzlChara>(weakSelf());
-        chara->forTitle = forTitle;
-        chara->color = charaItemColor;
-        chara->setItemId(charaItemId, itemResolver);
-        if (!forTitle) {
-            std::weak_ptr<ComDolvekPuzzle> self = weakSelf();
-            chara->onMove = [self](DolvekPzlChara& c) {
-                if (auto me = self.lock()) me->onCharaFell(c);
-            };
-        }
-        _charas.push_back(chara);
-    }
-
+void ComDolvekPuzzle::placeMoles(const std::optional<SavedGame>& saved) {
     const auto n = static_cast<std::int32_t>(_charas.size());
     for (std::int32_t i = 0; i < n; ++i) {
         auto& chara = _charas[static_cast<std::size_t>(i)];
@@ -282,9 +303,6 @@ void ComDolvekPuzzle::prepareStage(bool forTitle, std::string& playStatus) {
             chara->y = chara->mapY() * PANELSIZE_CY;
         }
     }
-
-    if (!forTitle) _view->meterChanged(_meter);
-    if (saved) _view->pauseForResume();
 }
 
 void ComDolvekPuzzle::clearStage() {

@@ -267,6 +267,14 @@ private:
     void updateOrigin();
     void fillNewGame();
     void fillSaved(const SavedGame& saved);
+    // The steps of prepareStage: the field (saved or new) and its place, the panel pools filled
+    // once, what play needs made ahead, the game's values, the mole made once and placed.
+    void prepareField(const std::optional<SavedGame>& saved);
+    void fillPanelPools();
+    void makePlayAhead();
+    void preparePlayValues(const std::optional<SavedGame>& saved);
+    void makeMole(bool forTitle);
+    void placeMoles(const std::optional<SavedGame>& saved);
     void shiftMap(const general::IntPoint& old);
     std::int32_t newPanelColor() const;
     void listContinuedSub(std::int32_t x, std::int32_t y, std::vector<std::shared_ptr<DolvekPzlPanel>>& list);
