@@ -17,7 +17,7 @@
 #include "Main.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/NativeStageBinding.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/audio/AudioMixer.h"
@@ -39,7 +39,7 @@ public:
     // the title (and for a game: Start, the fade-in and the digging).
     PuzzleRun(PuzzleCase which, int width, int height)
         : _dir(prepare(which)), _program(std::make_unique<Program>(_dir, width, height)) {
-        _program->runtime.setInputSource([this, which](long frame, std::vector<platform::app::InputEvent>& events) {
+        _program->runtime.setInputSource([this, which](long frame, std::vector<platform::system::InputEvent>& events) {
             if (which == PuzzleCase::DIGGING) {
                 if (frame == 60)
                     tapView(160, 120, events);
@@ -61,7 +61,7 @@ public:
         tambrisk::game::GameScreen::shutdown();
         platform::core::TimerService::main().clear();
         platform::tween::TweenManager::main().killAll();
-        platform::app::Paths::setUserDir({});
+        platform::system::Paths::setUserDir({});
         platform::core::Random::unseed();
         std::error_code ec;
         std::filesystem::remove_all(_dir, ec);
@@ -88,7 +88,7 @@ private:
     struct Tapper {
         long next = 0;
         int index = 0;
-        void events(PuzzleRun& run, long frame, std::vector<platform::app::InputEvent>& out) {
+        void events(PuzzleRun& run, long frame, std::vector<platform::system::InputEvent>& out) {
             if (frame < next) return;
             next = frame + 6;
             const int col = index % 10;
@@ -103,7 +103,7 @@ private:
     struct DenseTapper {
         long next = 260;
         int index = 0;
-        void events(PuzzleRun& run, long frame, std::vector<platform::app::InputEvent>& out) {
+        void events(PuzzleRun& run, long frame, std::vector<platform::system::InputEvent>& out) {
             if (frame < next) return;
             next = frame + 4;
             const int col = (index / 5) % 4, row = index % 5;
@@ -116,8 +116,8 @@ private:
         namespace fs = std::filesystem;
         const fs::path dir = fs::temp_directory_path() / ("dolvek-frames-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        platform::app::Paths::setUserDir(dir);
-        platform::app::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setUserDir(dir);
+        platform::system::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
         platform::web::WebBackend::install(std::make_shared<platform::web::RecordingWebBackend>());
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
         tambrisk::game::GameScreen::shutdown();
@@ -126,11 +126,11 @@ private:
     }
 
     // Taps in the game view's units, put onto the window through the view port.
-    void tapView(double x, double y, std::vector<platform::app::InputEvent>& out) {
+    void tapView(double x, double y, std::vector<platform::system::InputEvent>& out) {
         const auto& vp = _program->runtime.layer().stage()->viewPort();
         const double s = vp.width / 320.0;
-        out.emplace_back(platform::app::PointerDown{vp.x + x * s, vp.y + y * s});
-        out.emplace_back(platform::app::PointerUp{vp.x + x * s, vp.y + y * s});
+        out.emplace_back(platform::system::PointerDown{vp.x + x * s, vp.y + y * s});
+        out.emplace_back(platform::system::PointerUp{vp.x + x * s, vp.y + y * s});
     }
 
     struct Program {

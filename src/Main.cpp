@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "platform/app/Backend.h"
-#include "platform/app/Device.h"
-#include "platform/app/Files.h"
-#include "platform/app/InputEvent.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
+#include "platform/system/InputEvent.h"
+#include "platform/system/Paths.h"
 #include "platform/app/Runtime.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/KeyboardEvent.h"
@@ -114,10 +114,10 @@ Main::~Main() {
 }
 
 void Main::init() {
-    const auto data = platform::app::Paths::dataDir();
+    const auto data = platform::system::Paths::dataDir();
     if (std::error_code ec; data.empty() || !std::filesystem::is_directory(data, ec)) {
         std::string searched;
-        for (const auto& dir : platform::app::Paths::dataDirsSearched())
+        for (const auto& dir : platform::system::Paths::dataDirsSearched())
             searched += (searched.empty() ? "" : ", ") + dir.string();
         failStart("no data folder (looked in " + (searched.empty() ? std::string("no folder") : searched) + ")");
         return;
@@ -207,18 +207,18 @@ void Main::initApp() {
     const auto [fw, fh] = fullScreenSize();
     GameScreen::isPortrait = fw < fh;
     GameScreen::_nativeStage = _nativeStage;
-    if (platform::app::Device::language() != "ja") GameScreen::lang = "en";
+    if (platform::system::Device::language() != "ja") GameScreen::lang = "en";
     _runtime.backend().setTitle(GameScreen::lang == "en" ? GAME_NAME : GAME_NAME_JA);
     // The phone's interactive full screen hides its status bar; a desktop window stands for the
     // device's screen as it is, so the window keeps its size.
-    _idleMode = platform::app::Device::systemIdleMode();
-    platform::app::Device::setSystemIdleMode("keepAwake");
-    _runtime.setLifecycleHandler([this](const platform::app::InputEvent& e) {
-        if (std::holds_alternative<platform::app::Activate>(e)) onApplicationActive();
-        if (std::holds_alternative<platform::app::Deactivate>(e)) onApplicationDeactive();
+    _idleMode = platform::system::Device::systemIdleMode();
+    platform::system::Device::setSystemIdleMode("keepAwake");
+    _runtime.setLifecycleHandler([this](const platform::system::InputEvent& e) {
+        if (std::holds_alternative<platform::system::Activate>(e)) onApplicationActive();
+        if (std::holds_alternative<platform::system::Deactivate>(e)) onApplicationDeactive();
         // Leaving the window pauses a running game; nothing runs on unseen.
-        const auto* shown = std::get_if<platform::app::WindowShown>(&e);
-        const auto* focus = std::get_if<platform::app::WindowFocus>(&e);
+        const auto* shown = std::get_if<platform::system::WindowShown>(&e);
+        const auto* focus = std::get_if<platform::system::WindowFocus>(&e);
         if ((shown && !shown->shown) || (focus && !focus->focused)) _commands->appLeave();
     });
     // A paused game waits for the player: between frames that change nothing the loop sleeps.
@@ -233,7 +233,7 @@ void Main::initApp() {
             platform::canvas::KeyboardEvent::KEY_DOWN,
             [this](platform::core::Event& e) {
                 auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-                if (key && key->keyCode == platform::app::KEY_BACK && !e.isDefaultPrevented() && _commands &&
+                if (key && key->keyCode == platform::system::KEY_BACK && !e.isDefaultPrevented() && _commands &&
                     _commands->titleBegan) {
                     e.preventDefault();
                     onApplicationDeactive();
@@ -257,7 +257,7 @@ void Main::initApp() {
 
     if (_bottomBannerFlag) createBottomBanner();
     platform::core::Image icon;
-    if (platform::core::readPng((platform::app::Paths::dataDir() / WINDOW_ICON_PICTURE).string(), icon))
+    if (platform::core::readPng((platform::system::Paths::dataDir() / WINDOW_ICON_PICTURE).string(), icon))
         _runtime.backend().setIcon(icon);
     layer.start(tambrisk::game::RendererRootSprite::create());
 }
@@ -317,7 +317,7 @@ platform::scene::Rectangle Main::getViewPort() const {
 
 void Main::createBottomBanner() {
     platform::core::Image picture;
-    if (!platform::core::readPng((platform::app::Paths::dataDir() / BOTTOM_BANNER_PICTURE).string(), picture)) return;
+    if (!platform::core::readPng((platform::system::Paths::dataDir() / BOTTOM_BANNER_PICTURE).string(), picture)) return;
     _bottomBanner = std::make_shared<platform::canvas::Sprite>();
     _bottomBanner->addChild(std::make_shared<platform::canvas::Bitmap>(
         std::make_shared<platform::canvas::BitmapData>(std::move(picture), true), true));
@@ -340,7 +340,7 @@ void Main::placeBottomBanner() {
 
 void Main::tapBottomBanner(double x, double y) {
     if (x < 165 || x >= 310 || y < 59 || y >= 83) return;
-    const auto& settings = platform::app::Settings::current();
+    const auto& settings = platform::system::Settings::current();
     const std::string url = settings.get(GameScreen::lang == "en" ? "mobile_site_url_en" : "mobile_site_url_ja");
     if (!url.empty()) platform::web::openInBrowser(url);
 }
@@ -382,12 +382,12 @@ void Main::onRendererTimer() {
     _rendererTimer->stop();
     _rendererTimer->removeEventListeners();
     GameScreen::scrBase->setVisible(true);
-    const auto path = platform::app::Paths::dataDir() / GAME_TEXT;
+    const auto path = platform::system::Paths::dataDir() / GAME_TEXT;
     // Every way this start-up fails ends the process with its reason, never a black window.
     try {
         if (!GameScreen::textureRegions->loadFromCache()) {
             failStart(GameScreen::textureRegions->loadError);
-        } else if (const auto text = platform::app::Files::readText(path); !text) {
+        } else if (const auto text = platform::system::Files::readText(path); !text) {
             failStart(path.string() + ": cannot be read");
         } else {
             // Read now, as the other data files are, though they are first shown or played later.
@@ -405,7 +405,7 @@ void Main::onRendererTimer() {
 }
 
 void Main::loadGameFromWeb(const std::string& text) {
-    const std::string file = (platform::app::Paths::dataDir() / GAME_TEXT).string() + ": ";
+    const std::string file = (platform::system::Paths::dataDir() / GAME_TEXT).string() + ": ";
     auto room = GameScreen::roomViewer;
     if (!room) {
         failStart("no room view");
@@ -463,7 +463,7 @@ void Main::failStart(const std::string& text) {
 void Main::onItemLoaded() {
     if (GameScreen::roomViewer) GameScreen::roomViewer->removeEventListener(_loadedToken);
     _loadedToken = platform::core::NO_LISTENER;
-    platform::app::Device::setSystemIdleMode(_idleMode);
+    platform::system::Device::setSystemIdleMode(_idleMode);
     auto it = _commands->gameSetting.webParams.find("game");
     if (it != _commands->gameSetting.webParams.end()) {
         const double id = platform::codec::parseLeadingNumber(it->second);

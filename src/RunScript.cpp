@@ -8,7 +8,7 @@
 namespace dolvek {
 
 namespace {
-using platform::app::InputEvent;
+using platform::system::InputEvent;
 
 bool readLong(const std::string& s, long& out) {
     if (s.empty() || s.size() > 9) return false;
@@ -74,8 +74,8 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
             if (w.size() != 4) return fail("key takes back, space or escape");
             c.kind = Kind::Key;
             // Escape reaches the program as the Back key, as the window's Escape does.
-            if (w[3] == "back" || w[3] == "escape") c.keyCode = platform::app::KEY_BACK;
-            else if (w[3] == "space") c.keyCode = platform::app::KEY_SPACE;
+            if (w[3] == "back" || w[3] == "escape") c.keyCode = platform::system::KEY_BACK;
+            else if (w[3] == "space") c.keyCode = platform::system::KEY_SPACE;
             else return fail("unknown key '" + w[3] + "'");
         } else if (cmd == "shot") {
             if (w.size() != 4) return fail("shot takes NAME");
@@ -124,7 +124,7 @@ RunScript RunScript::load(const std::string& path, std::string& error) {
 }
 
 void RunScript::eventsFor(long frame, std::vector<InputEvent>& out) {
-    using namespace platform::app;
+    using namespace platform::system;
     for (const Command& c : commands) {
         if (c.frame != frame) continue;
         switch (c.kind) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 
 namespace dolvek {
 
@@ -34,7 +34,7 @@ struct RunScript {
     static RunScript load(const std::string& path, std::string& error);
 
     // The input of a frame, in script order; a move is pressed between a press and its release.
-    void eventsFor(long frame, std::vector<platform::app::InputEvent>& out);
+    void eventsFor(long frame, std::vector<platform::system::InputEvent>& out);
     [[nodiscard]] std::vector<std::string> shotsFor(long frame) const;
     [[nodiscard]] bool hasShots() const;
     [[nodiscard]] long lastFrame() const;

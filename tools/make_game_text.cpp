@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "GameText.h"
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        platform::app::Files::writeText(std::filesystem::path(argv[1]) / tools::kGameTextFile, tools::gameText());
+        platform::system::Files::writeText(std::filesystem::path(argv[1]) / tools::kGameTextFile, tools::gameText());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_game_text: %s\n", e.what());
         return 1;

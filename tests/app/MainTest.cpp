@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "ExpectedErrors.h"
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "platform/app/HeadlessBackend.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/app/NativeStageBinding.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/canvas/NativeStage.h"
@@ -46,8 +46,8 @@ public:
         dir = folder.empty() ? fs::temp_directory_path() / ("dolvek-main-" + std::to_string(::getpid()) + "-" +
                                                              std::to_string(++counter))
                              : fs::path(folder);
-        platform::app::Paths::setUserDir(dir);
-        platform::app::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setUserDir(dir);
+        platform::system::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
         platform::web::WebBackend::install(web);
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
         GameScreen::resetForTests();
@@ -63,7 +63,7 @@ public:
         GameScreen::resetForTests();
         platform::core::TimerService::main().clear();
         platform::tween::TweenManager::main().killAll();
-        platform::app::Paths::setUserDir({});
+        platform::system::Paths::setUserDir({});
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) runtime->runFrame();
@@ -416,24 +416,24 @@ TEST(MainLifecycle, BannerAndRoomViewOutliveTheApplication) {
     for (const auto& entry : fs::directory_iterator(assets))
         if (entry.path().filename() != Main::GAME_TEXT)
             fs::create_symlink(entry.path(), data / entry.path().filename());
-    std::string text = platform::app::Files::readText(assets / Main::GAME_TEXT).value_or("");
+    std::string text = platform::system::Files::readText(assets / Main::GAME_TEXT).value_or("");
     const auto ver = text.find("ver=", text.find("[Item]"));
     ASSERT_NE(ver, std::string::npos);
     text.replace(ver, text.find('\n', ver) - ver, "ver=1");
     std::ofstream(data / Main::GAME_TEXT) << text;
 
     App app(320, 568);
-    platform::app::Paths::setDataDir(data);
-    std::vector<platform::app::InputEvent> queued;
-    app.runtime->setInputSource([&](long, std::vector<platform::app::InputEvent>& out) {
+    platform::system::Paths::setDataDir(data);
+    std::vector<platform::system::InputEvent> queued;
+    app.runtime->setInputSource([&](long, std::vector<platform::system::InputEvent>& out) {
         out.insert(out.end(), queued.begin(), queued.end());
         queued.clear();
     });
     app.frames(3);
     ASSERT_TRUE(app.main->startFailed());
     // A tap inside the banner's link, which sits under the 320 x 480 device area.
-    const std::vector<platform::app::InputEvent> tap = {platform::app::PointerDown{200, 550},
-                                                        platform::app::PointerUp{200, 550}};
+    const std::vector<platform::system::InputEvent> tap = {platform::system::PointerDown{200, 550},
+                                                        platform::system::PointerUp{200, 550}};
     queued = tap;
     app.frames(1);
     ASSERT_EQ(app.web->browserUrls().size(), 1u);
@@ -468,15 +468,15 @@ double meanOfView(const platform::core::Image& shot, const platform::scene::Rect
 // score bar, laid out in the new viewport; back at the first size the picture is as it was.
 TEST(MainLoop, PauseScreenStaysDimmedThroughResizes) {
     App app(480, 720);
-    std::vector<platform::app::InputEvent> queued;
-    app.runtime->setInputSource([&](long, std::vector<platform::app::InputEvent>& out) {
+    std::vector<platform::system::InputEvent> queued;
+    app.runtime->setInputSource([&](long, std::vector<platform::system::InputEvent>& out) {
         out.insert(out.end(), queued.begin(), queued.end());
         queued.clear();
     });
     auto& backend = static_cast<platform::app::HeadlessBackend&>(app.runtime->backend());
     app.frames(100);
     // Start, the title menu's first button, at (160, 120) of the view.
-    queued = {platform::app::PointerDown{240, 230}, platform::app::PointerUp{240, 230}};
+    queued = {platform::system::PointerDown{240, 230}, platform::system::PointerUp{240, 230}};
     app.frames(150);
     // Left of the pause buttons, and the score bar.
     struct Area {
@@ -485,7 +485,7 @@ TEST(MainLoop, PauseScreenStaysDimmedThroughResizes) {
     };
     const Area areas[] = {{"board", 4, 40, 88, 380}, {"score bar", 0, 0, 320, 20}};
     const auto playing = backend.screenshot();
-    queued = {platform::app::KeyDown{platform::app::KEY_ESCAPE}};
+    queued = {platform::system::KeyDown{platform::system::KEY_ESCAPE}};
     app.frames(5);
     ASSERT_TRUE(GameScreen::scrBase->paused());
     const auto paused = backend.screenshot();

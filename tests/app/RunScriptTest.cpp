@@ -6,7 +6,7 @@
 #include <fstream>
 
 using dolvek::RunScript;
-using namespace platform::app;
+using namespace platform::system;
 
 TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
     std::string error;
@@ -35,37 +35,37 @@ TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
     EXPECT_TRUE(s.hasShots());
     EXPECT_EQ(s.shotsFor(4), std::vector<std::string>{"title_1"});
 
-    std::vector<InputEvent> ev;
+    std::vector<platform::system::InputEvent> ev;
     s.eventsFor(0, ev);
     ASSERT_EQ(ev.size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<PointerDown>(ev[0]));
-    EXPECT_TRUE(std::holds_alternative<PointerUp>(ev[1]));
-    EXPECT_DOUBLE_EQ(std::get<PointerDown>(ev[0]).y, 20);
+    EXPECT_TRUE(std::holds_alternative<platform::system::PointerDown>(ev[0]));
+    EXPECT_TRUE(std::holds_alternative<platform::system::PointerUp>(ev[1]));
+    EXPECT_DOUBLE_EQ(std::get<platform::system::PointerDown>(ev[0]).y, 20);
     ev.clear();
     s.eventsFor(1, ev);
     ASSERT_EQ(ev.size(), 2u);
-    EXPECT_TRUE(std::get<PointerMove>(ev[1]).pressed);  // between press and release
+    EXPECT_TRUE(std::get<platform::system::PointerMove>(ev[1]).pressed);  // between press and release
     ev.clear();
     s.eventsFor(2, ev);
-    EXPECT_FALSE(std::get<PointerMove>(ev[1]).pressed);
+    EXPECT_FALSE(std::get<platform::system::PointerMove>(ev[1]).pressed);
     ev.clear();
     s.eventsFor(3, ev);
     ASSERT_EQ(ev.size(), 3u);
-    EXPECT_EQ(std::get<KeyDown>(ev[0]).keyCode, KEY_BACK);
-    EXPECT_EQ(std::get<KeyDown>(ev[1]).keyCode, KEY_BACK);  // Escape is the Back key
-    EXPECT_EQ(std::get<KeyDown>(ev[2]).keyCode, KEY_SPACE);
+    EXPECT_EQ(std::get<platform::system::KeyDown>(ev[0]).keyCode, platform::system::KEY_BACK);
+    EXPECT_EQ(std::get<platform::system::KeyDown>(ev[1]).keyCode, platform::system::KEY_BACK);  // Escape is the Back key
+    EXPECT_EQ(std::get<platform::system::KeyDown>(ev[2]).keyCode, platform::system::KEY_SPACE);
     ev.clear();
     s.eventsFor(5, ev);
     ASSERT_EQ(ev.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<Deactivate>(ev[0]));
+    EXPECT_TRUE(std::holds_alternative<platform::system::Deactivate>(ev[0]));
     ev.clear();
     s.eventsFor(6, ev);
     s.eventsFor(7, ev);
     ASSERT_EQ(ev.size(), 4u);
-    EXPECT_FALSE(std::get<WindowShown>(ev[0]).shown);
-    EXPECT_TRUE(std::get<WindowShown>(ev[1]).shown);
-    EXPECT_FALSE(std::get<WindowFocus>(ev[2]).focused);
-    EXPECT_TRUE(std::get<WindowFocus>(ev[3]).focused);
+    EXPECT_FALSE(std::get<platform::system::WindowShown>(ev[0]).shown);
+    EXPECT_TRUE(std::get<platform::system::WindowShown>(ev[1]).shown);
+    EXPECT_FALSE(std::get<platform::system::WindowFocus>(ev[2]).focused);
+    EXPECT_TRUE(std::get<platform::system::WindowFocus>(ev[3]).focused);
 }
 
 TEST(RunScript, MalformedLinesAreReportedWithTheirNumber) {

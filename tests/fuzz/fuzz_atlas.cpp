@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "FuzzTarget.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Renderer.h"
@@ -21,7 +21,7 @@ DOLVEK_FUZZ_TARGET(atlas) {
         platform::core::writePng((d / "texture.png").string(), platform::core::Image(1024, 1024, 0x80336699u));
         return d;
     }();
-    platform::app::Paths::setDataDir(dir);
+    platform::system::Paths::setDataDir(dir);
     {
         std::ofstream out(dir / "texture.xml", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -8,7 +8,7 @@
 DOLVEK_FUZZ_TARGET(script) {
     std::string error;
     dolvek::RunScript script = dolvek::RunScript::parse(std::string(dolvek::fuzz::text(data, size)), error);
-    std::vector<platform::app::InputEvent> events;
+    std::vector<platform::system::InputEvent> events;
     const long last = script.lastFrame();
     // Only the frames the script names.
     for (const auto& c : std::vector<dolvek::RunScript::Command>(script.commands)) {

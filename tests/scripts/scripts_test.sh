@@ -28,7 +28,7 @@ layers() {
     while IFS='|' read -r file include status says; do
         [ -n "$file" ] || continue
         rm -rf "$work/src"
-        for h in platform/core/Clock.h platform/scene/Stage.h platform/app/Runtime.h platform/app/InputEvent.h \
+        for h in platform/core/Clock.h platform/scene/Stage.h platform/app/Runtime.h platform/system/InputEvent.h \
             tambrisk/game/Command.h tambrisk/room/RoomViewer.h tambrisk/game/puzzle/Puzzle.h; do
             mkdir -p "$work/src/$(dirname "$h")"
             echo "#pragma once" > "$work/src/$h"
@@ -44,10 +44,11 @@ tambrisk/general/Rect.cpp|#include "tambrisk/game/puzzle/Puzzle.h"|1|includes "t
 tambrisk/general/Rect.cpp|#include <SDL.h>|1|includes <SDL.h>: only the platform
 tambrisk/item/DIB.cpp|#include "tambrisk/room/RoomViewer.h"|1|includes "tambrisk/room/RoomViewer.h": tambrisk/item may not include tambrisk/room (not a recorded edge
 platform/canvas/Sprite.cpp|#include "platform/scene/Stage.h"|1|includes "platform/scene/Stage.h": platform/canvas may not include platform/scene (not a recorded edge
-platform/app/Files.cpp|#include "platform/app/Runtime.h"|1|includes "platform/app/Runtime.h": platform/system may not include platform/app, a higher layer
+platform/system/Files.cpp|#include "platform/app/Runtime.h"|1|includes "platform/app/Runtime.h": platform/system may not include platform/app, a higher layer
 platform/sound/Mixer.cpp|#include "platform/core/Clock.h"|1|platform/sound is in no layer of the table
 platform/core/Timer.cpp|#include "platform/core/Missing.h"|1|includes "platform/core/Missing.h", which is not under src/
-platform/canvas/NativeStage.h|#include "platform/app/InputEvent.h"|0|
+platform/canvas/NativeStage.h|#include "platform/system/InputEvent.h"|0|
+platform/canvas/NativeStage.h|#include "platform/app/Runtime.h"|1|includes "platform/app/Runtime.h": platform/canvas may not include platform/app, a higher layer
 platform/audio/AudioMixer.cpp|#include <SDL.h>|0|
 tambrisk/game/Command.cpp|#include "tambrisk/room/RoomViewer.h"|0|
 tambrisk/game/puzzle/Puzzle.cpp|#include "tambrisk/game/Command.h"|0|
@@ -81,7 +82,7 @@ chmod +x "$work/bin/dpkg-query"
 deps() { PATH="$work/bin:$PATH" "$top/scripts/install-deps" "$@"; }
 expect 0 "libsdl2-dev" "libgtest-dev" deps --dry-run
 expect 0 "fonts-ipafont-gothic" "clang" deps --dry-run run
-expect 0 "libgtest-dev libgmock-dev" "clang" deps --dry-run run test
+expect 0 "libgtest-dev libgmock-dev" "libclang-rt" deps --dry-run run test
 expect 0 "clang libclang-rt-14-dev" "libgtest-dev" deps --dry-run run fuzz
 expect 2 "no set 'tests'" "" deps --dry-run tests
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "tambrisk/game/GameScreen.h"
 #include "tambrisk/game/GameSound.h"
 #include "tambrisk/game/TextureRegionList.h"
@@ -40,7 +40,7 @@ const std::vector<std::pair<int, int>> kCharacterRows = {{20287, 0}, {20287, 1},
                                                          {16730, 0}, {16744, 0}, {16751, 0}, {16779, 0}};
 
 std::shared_ptr<tambrisk::item::ItemBitmap> readItem(int id) {
-    const auto text = platform::app::Files::readText(kAssets / "items" / (n(id) + ".txt"));
+    const auto text = platform::system::Files::readText(kAssets / "items" / (n(id) + ".txt"));
     if (!text) return nullptr;
     tambrisk::general::IniArray ini;
     ini.loadFrom(*text);
@@ -119,8 +119,8 @@ bool contains(const std::vector<Asset>& table, Kind kind, const std::string& nam
 }  // namespace
 
 TEST(AssetRegistry, EveryNameTheProgramAsksForIsShipped) {
-    const auto saved = platform::app::Paths::dataDir();
-    platform::app::Paths::setDataDir(kAssets);
+    const auto saved = platform::system::Paths::dataDir();
+    platform::system::Paths::setDataDir(kAssets);
     tambrisk::game::TextureRegionList atlas;
     const bool cached = atlas.loadFromCache();
     const auto table = askedFor();
@@ -130,7 +130,7 @@ TEST(AssetRegistry, EveryNameTheProgramAsksForIsShipped) {
             case Kind::Region: EXPECT_TRUE(cached && atlas.findRegion(a.name)) << "not in the prebuilt atlas"; break;
             case Kind::Sound:
             case Kind::File: {
-                const auto bytes = platform::app::Files::readBytes(kAssets / a.name);
+                const auto bytes = platform::system::Files::readBytes(kAssets / a.name);
                 EXPECT_TRUE(bytes && !bytes->empty()) << "missing";
                 break;
             }
@@ -143,7 +143,7 @@ TEST(AssetRegistry, EveryNameTheProgramAsksForIsShipped) {
             }
         }
     }
-    platform::app::Paths::setDataDir(saved);
+    platform::system::Paths::setDataDir(saved);
     ASSERT_TRUE(cached);
 
     // The table keeps up with the names the code holds itself.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "platform/core/Image.h"
 
 namespace fs = std::filesystem;
@@ -74,10 +74,10 @@ TEST(AtlasMaker, WritesWhatTheListLoadsAndTheSameBytesTwice) {
     EXPECT_NE(xml.find("<count>6</count>"), std::string::npos);
     EXPECT_NE(xml.find("<region name='Back' x='"), std::string::npos);
 
-    platform::app::Paths::setDataDir(dir / "one");
+    platform::system::Paths::setDataDir(dir / "one");
     TextureRegionList list;
     const bool loaded = list.loadFromCache();
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(list.curSize(), 512);
     std::uint32_t seed = 1;

@@ -10,8 +10,8 @@
 #include "ArtCharacters.h"
 #include "AtlasMaker.h"
 #include "GameText.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Image.h"
@@ -38,7 +38,7 @@ std::vector<std::pair<int, int>> tableRows() {
 const std::vector<std::pair<int, int>> kTableRows = tableRows();
 
 std::string readText(const fs::path& file) {
-    auto text = platform::app::Files::readText(file);
+    auto text = platform::system::Files::readText(file);
     EXPECT_TRUE(text.has_value()) << file;
     return text.value_or("");
 }
@@ -70,8 +70,8 @@ std::set<int> shownMaterials(const ItemBitmap& item) {
 bool samePixel(std::uint32_t want, std::uint32_t got) { return (want >> 24) == 0 ? (got >> 24) == 0 : got == want; }
 
 struct DataDir {
-    explicit DataDir(const fs::path& dir) : saved(platform::app::Paths::dataDir()) { platform::app::Paths::setDataDir(dir); }
-    ~DataDir() { platform::app::Paths::setDataDir(saved); }
+    explicit DataDir(const fs::path& dir) : saved(platform::system::Paths::dataDir()) { platform::system::Paths::setDataDir(dir); }
+    ~DataDir() { platform::system::Paths::setDataDir(saved); }
     fs::path saved;
 };
 
@@ -215,8 +215,8 @@ TEST(ShippedCharacters, CommittedFilesAreWhatTheToolsMake) {
     EXPECT_EQ(readText(tmp.path() / "art" / art::kCharacterManifest), readText(kAssets / "art" / art::kCharacterManifest))
         << "run make assets";
     for (const auto& p : manifest)
-        EXPECT_TRUE(platform::app::Files::readBytes(tmp.path() / "art" / (p.name + ".png")) ==
-                    platform::app::Files::readBytes(kAssets / "art" / (p.name + ".png")))
+        EXPECT_TRUE(platform::system::Files::readBytes(tmp.path() / "art" / (p.name + ".png")) ==
+                    platform::system::Files::readBytes(kAssets / "art" / (p.name + ".png")))
             << p.name << ": run make assets";
     std::set<std::string> made, committed;
     for (const auto& e : fs::directory_iterator(tmp.path() / "items")) made.insert(e.path().filename().string());

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "AtlasMaker.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/core/Image.h"
 
 namespace fs = std::filesystem;
@@ -18,10 +18,10 @@ TEST(PrebuiltAtlas, HoldsEveryManifestName) {
         GTEST_SKIP() << "no art manifest or prebuilt atlas committed yet";
     const auto manifest = tools::readAtlasManifests(assets / "art");
 
-    platform::app::Paths::setDataDir(assets);
+    platform::system::Paths::setDataDir(assets);
     TextureRegionList list;
     const bool loaded = list.loadFromCache();
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
     ASSERT_TRUE(loaded);
     EXPECT_LE(list.curSize(), TextureRegionList::MAX_SIZE);
     EXPECT_EQ(list.regions().size(), manifest.size());
@@ -45,7 +45,7 @@ TEST(PrebuiltAtlas, IsWhatTheToolMakesOfTheCommittedArt) {
     if (!fs::exists(assets / "art/manifest.txt") || !fs::exists(assets / TextureRegionList::TEXTURE_XML))
         GTEST_SKIP() << "no art manifest or prebuilt atlas committed yet";
     const auto packed = tools::packAtlas(assets / "art");
-    const auto committed = platform::app::Files::readText(assets / TextureRegionList::TEXTURE_XML);
+    const auto committed = platform::system::Files::readText(assets / TextureRegionList::TEXTURE_XML);
     ASSERT_TRUE(committed.has_value());
     EXPECT_EQ(tools::atlasListText(*packed), *committed) << "run `make atlas`";
     platform::core::Image sheet;
@@ -59,10 +59,10 @@ TEST(PrebuiltAtlas, EveryRegionShowsItsSourcePictureWhole) {
     const fs::path assets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
     if (!fs::exists(assets / "art/manifest.txt") || !fs::exists(assets / TextureRegionList::TEXTURE_XML))
         GTEST_SKIP() << "no art manifest or prebuilt atlas committed yet";
-    platform::app::Paths::setDataDir(assets);
+    platform::system::Paths::setDataDir(assets);
     TextureRegionList list;
     const bool loaded = list.loadFromCache();
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
     ASSERT_TRUE(loaded);
     platform::core::Image sheet;
     ASSERT_TRUE(platform::core::readPng((assets / TextureRegionList::TEXTURE_PNG).string(), sheet));

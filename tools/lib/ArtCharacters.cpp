@@ -10,7 +10,7 @@
 
 #include "ArtPalette.h"
 #include "GameText.h"
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "tambrisk/general/IniArray.h"
 #include "tambrisk/item/ItemBitmap.h"
 #include "tambrisk/item/frame/ItemFrameImage.h"
@@ -142,7 +142,7 @@ tambrisk::general::KeyArray itemSection(const std::string& text) {
 }
 
 void writeFile(const fs::path& file, const std::string& bytes) {
-    platform::app::Files::writeText(file, bytes);
+    platform::system::Files::writeText(file, bytes);
 }
 
 }  // namespace

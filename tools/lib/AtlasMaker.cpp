@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "platform/canvas/BitmapData.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
@@ -72,7 +72,7 @@ std::vector<AtlasPicture> parseAtlasManifest(const std::string& text) {
 }
 
 std::vector<AtlasPicture> readAtlasManifest(const fs::path& file) {
-    const auto text = platform::app::Files::readText(file);
+    const auto text = platform::system::Files::readText(file);
     if (!text) fail("cannot read " + file.string());
     return parseAtlasManifest(*text);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/core/Image.h"
 
 namespace platform::scene {
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] virtual int windowWidth() const = 0;
     [[nodiscard]] virtual int windowHeight() const = 0;
     // Appends the input that arrived since the last call.
-    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    virtual void pollEvents(std::vector<system::InputEvent>& out) = 0;
     // True while the graphics device has lost its textures; the next present rebuilds them.
     [[nodiscard]] virtual bool contextLost() const { return false; }
     // Draws the GPU stage into its viewport, the overlay over the whole window, and shows it.

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 
 namespace platform::app {
 
@@ -17,8 +17,8 @@ FolderLock::~FolderLock() {
 FolderLock::Outcome FolderLock::take(const std::filesystem::path& folder) {
     if (_fd >= 0) return Outcome::Held;
     try {
-        Files::makeDirs(folder);
-    } catch (const FileError&) {
+        system::Files::makeDirs(folder);
+    } catch (const system::FileError&) {
         return Outcome::Unavailable;
     }
     // Read-only is enough for a flock. Close-on-exec: a browser started from the game must not

@@ -30,17 +30,17 @@ HeadlessBackend::~HeadlessBackend() {
     SDL_FreeSurface(_window);
 }
 
-void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
+void HeadlessBackend::pollEvents(std::vector<system::InputEvent>& out) {
     out.insert(out.end(), _pending.begin(), _pending.end());
     _pending.clear();
-    if (SignalWatch::takeSignal()) out.emplace_back(Deactivate{});
+    if (SignalWatch::takeSignal()) out.emplace_back(system::Deactivate{});
 }
 
 void HeadlessBackend::resize(int width, int height) {
     SDL_FreeSurface(_window);
     _window = makeWindow(width, height);
     _redraw = true;
-    _pending.push_back(WindowResized{_window->w, _window->h});
+    _pending.push_back(system::WindowResized{_window->w, _window->h});
 }
 
 void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& overlay) {

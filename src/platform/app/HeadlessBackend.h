@@ -21,7 +21,7 @@ public:
     [[nodiscard]] bool isHeadless() const override { return true; }
     [[nodiscard]] int windowWidth() const override { return _window->w; }
     [[nodiscard]] int windowHeight() const override { return _window->h; }
-    void pollEvents(std::vector<InputEvent>& out) override;
+    void pollEvents(std::vector<system::InputEvent>& out) override;
     void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
     [[nodiscard]] core::Image screenshot() override;
     [[nodiscard]] bool needsRedraw() const override { return _redraw; }
@@ -34,7 +34,7 @@ private:
     std::unique_ptr<scene::SoftwareRenderer> _composer;
     LinearStretch _scaler;
     SDL_Surface* _overlay = nullptr;  // over the overlay picture's pixels, kept while they stay
-    std::vector<InputEvent> _pending;
+    std::vector<system::InputEvent> _pending;
     bool _redraw = true;  // the window's surface is new
 };
 

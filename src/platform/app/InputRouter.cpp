@@ -27,7 +27,7 @@ bool InputRouter::removePreHandler(core::ListenerToken token) {
     return std::erase_if(_handlers, [&](const Entry& e) { return e.token == token; }) > 0;
 }
 
-bool InputRouter::route(const InputEvent& event, scene::Stage& stage) {
+bool InputRouter::route(const system::InputEvent& event, scene::Stage& stage) {
     // A copy: a handler may add or remove handlers. Its buffer is kept between events; an event
     // routed from inside a handler makes its own.
     auto handlers = std::move(_routing);
@@ -42,24 +42,24 @@ bool InputRouter::route(const InputEvent& event, scene::Stage& stage) {
     if (consumed) return true;
     core::ErrorBarrier::run("stage input", [&] {
         std::visit(Overloaded{
-                       [&](const PointerDown& e) {
+                       [&](const system::PointerDown& e) {
                            const auto p = stage.windowToStage(e.x, e.y);
                            stage.touchBegan(0, p.x, p.y);
                        },
-                       [&](const PointerMove& e) {
+                       [&](const system::PointerMove& e) {
                            const auto p = stage.windowToStage(e.x, e.y);
                            if (e.pressed) stage.touchMoved(0, p.x, p.y);
                        },
-                       [&](const PointerUp& e) {
+                       [&](const system::PointerUp& e) {
                            const auto p = stage.windowToStage(e.x, e.y);
                            stage.touchEnded(0, p.x, p.y);
                        },
-                       [&](const KeyDown& e) { stage.dispatchKeyDown(e.keyCode); },
-                       [&](const WindowResized& e) { stage.dispatchResize(e.width, e.height); },
-                       [&](const Deactivate&) {},
-                       [&](const Activate&) {},
-                       [&](const WindowShown&) {},
-                       [&](const WindowFocus&) {},
+                       [&](const system::KeyDown& e) { stage.dispatchKeyDown(e.keyCode); },
+                       [&](const system::WindowResized& e) { stage.dispatchResize(e.width, e.height); },
+                       [&](const system::Deactivate&) {},
+                       [&](const system::Activate&) {},
+                       [&](const system::WindowShown&) {},
+                       [&](const system::WindowFocus&) {},
                    },
                    event);
     });

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/core/EventDispatcher.h"
 
 namespace platform::scene {
@@ -19,7 +19,7 @@ namespace platform::app {
 class InputRouter {
 public:
     // Returns true to consume the event.
-    using PreHandler = std::function<bool(const InputEvent&)>;
+    using PreHandler = std::function<bool(const system::InputEvent&)>;
 
     core::ListenerToken addPreHandler(PreHandler handler);
     bool removePreHandler(core::ListenerToken token);
@@ -27,7 +27,7 @@ public:
 
     // Returns true when a pre-handler consumed the event. Lifecycle events only reach the
     // pre-handlers.
-    bool route(const InputEvent& event, scene::Stage& stage);
+    bool route(const system::InputEvent& event, scene::Stage& stage);
 
 private:
     struct Entry {

@@ -48,15 +48,15 @@ NativeStageBinding::NativeStageBinding(Runtime& runtime)
     : _runtime(runtime),
       _stage(canvas::NativeStage::create(runtime.backend().windowWidth(), runtime.backend().windowHeight())),
       _notices(std::make_unique<WebViewNotices>(_stage)) {
-    _preHandler = runtime.router().addPreHandler([this](const InputEvent& e) {
+    _preHandler = runtime.router().addPreHandler([this](const system::InputEvent& e) {
         // A shown web view with a notice lies over everything and keeps the touches that begin on
         // it (and the rest of that touch); everything else goes to the native stage first.
-        if (const auto* down = std::get_if<PointerDown>(&e)) {
+        if (const auto* down = std::get_if<system::PointerDown>(&e)) {
             _touchOnWebView = web::WebView::anyCovers(down->x, down->y);
             if (_touchOnWebView) return true;
-        } else if (std::holds_alternative<PointerMove>(e) || std::holds_alternative<PointerUp>(e)) {
+        } else if (std::holds_alternative<system::PointerMove>(e) || std::holds_alternative<system::PointerUp>(e)) {
             if (_touchOnWebView) {
-                if (std::holds_alternative<PointerUp>(e)) _touchOnWebView = false;
+                if (std::holds_alternative<system::PointerUp>(e)) _touchOnWebView = false;
                 return true;
             }
         }

@@ -102,15 +102,15 @@ void Runtime::runFrame() {
     // A stall (a slow load, a stop in a debugger) moves tweens by a second at most.
     tween::TweenManager::main().advance(std::min(passed, 1000.0) / 1000.0);
     core::FrameHub::main().dispatch(passed);
-    for (const InputEvent& e : _events) {
-        const bool lifecycle = std::holds_alternative<Deactivate>(e) || std::holds_alternative<Activate>(e) ||
-                               std::holds_alternative<WindowShown>(e) || std::holds_alternative<WindowFocus>(e);
+    for (const system::InputEvent& e : _events) {
+        const bool lifecycle = std::holds_alternative<system::Deactivate>(e) || std::holds_alternative<system::Activate>(e) ||
+                               std::holds_alternative<system::WindowShown>(e) || std::holds_alternative<system::WindowFocus>(e);
         // Lifecycle events are facts, not requests: a pre-handler sees them but cannot stop them.
         _router.route(e, stage());
         if (!lifecycle) continue;
-        if (const auto* shown = std::get_if<WindowShown>(&e)) _hidden = !shown->shown;
+        if (const auto* shown = std::get_if<system::WindowShown>(&e)) _hidden = !shown->shown;
         if (_lifecycle) core::ErrorBarrier::run("lifecycle", [&] { _lifecycle(e); });
-        if (std::holds_alternative<Deactivate>(e)) _quit = true;
+        if (std::holds_alternative<system::Deactivate>(e)) _quit = true;
     }
     if (_frameCallback) core::ErrorBarrier::run("frame", [&] { _frameCallback(passed); });
     core::ErrorBarrier::run("enter frame", [&] { stage().advanceTime(passed); });

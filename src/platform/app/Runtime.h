@@ -33,14 +33,14 @@ public:
     void setFrameCallback(FrameCallback cb) { _frameCallback = std::move(cb); }
     // Activate, Deactivate, WindowShown and WindowFocus go here (after the pre-handlers saw
     // them); a Deactivate then ends the loop after its frame, as the platform ends the process.
-    using LifecycleHandler = std::function<void(const InputEvent&)>;
+    using LifecycleHandler = std::function<void(const system::InputEvent&)>;
     void setLifecycleHandler(LifecycleHandler h) { _lifecycle = std::move(h); }
     void setOverlay(OverlayProvider overlay) { _overlay = std::move(overlay); }
     // Whether the application has nothing to do until input or a timer (a paused game): after a
     // frame that changed nothing the loop then sleeps instead of pacing the next one.
     void setIdleCheck(std::function<bool()> check) { _idleCheck = std::move(check); }
     // Test tooling: more input for a frame (before routing) and a look after it is drawn.
-    using InputSource = std::function<void(long frame, std::vector<InputEvent>& events)>;
+    using InputSource = std::function<void(long frame, std::vector<system::InputEvent>& events)>;
     void setInputSource(InputSource s) { _inputSource = std::move(s); }
     using AfterDraw = std::function<void(long frame)>;
     void setAfterDraw(AfterDraw a) { _afterDraw = std::move(a); }
@@ -83,7 +83,7 @@ private:
     InputSource _inputSource;
     AfterDraw _afterDraw;
     std::function<bool()> _idleCheck;
-    std::vector<InputEvent> _events;
+    std::vector<system::InputEvent> _events;
     long _presented = 0;
     bool _changedLastFrame = true;
     bool _hidden = false;

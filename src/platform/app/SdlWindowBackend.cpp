@@ -125,18 +125,18 @@ void SdlWindowBackend::updateSize() {
 
 std::uint32_t SdlWindowBackend::keyCode(SDL_Keycode key) {
     // Escape is the Back key of this platform.
-    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KEY_BACK;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return system::KEY_BACK;
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>(key);
     switch (key) {
-    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_SPACE: return system::KEY_SPACE;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return 13;
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
     case SDLK_DELETE: return 46;
-    case SDLK_END: return KEY_END;
-    case SDLK_HOME: return KEY_HOME;
+    case SDLK_END: return system::KEY_END;
+    case SDLK_HOME: return system::KEY_HOME;
     case SDLK_LEFT: return 37;
     case SDLK_UP: return 38;
     case SDLK_RIGHT: return 39;
@@ -145,32 +145,32 @@ std::uint32_t SdlWindowBackend::keyCode(SDL_Keycode key) {
     }
 }
 
-void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
+void SdlWindowBackend::pollEvents(std::vector<system::InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(Deactivate{}); break;
-        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(Activate{}); break;
+        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(system::Deactivate{}); break;
+        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(system::Activate{}); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                out.emplace_back(PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
+                out.emplace_back(system::PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                out.emplace_back(PointerUp{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
+                out.emplace_back(system::PointerUp{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
             break;
         case SDL_MOUSEMOTION:
-            out.emplace_back(PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
+            out.emplace_back(system::PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
                                          (e.motion.state & SDL_BUTTON_LMASK) != 0});
             break;
         case SDL_KEYDOWN: {
             const std::uint32_t code = keyCode(e.key.keysym.sym);
             // A held editing key repeats; a held Escape or Space does not.
-            const bool editing = code == 8 || code == KEY_DELETE || code == KEY_LEFT || code == KEY_RIGHT ||
-                                 code == KEY_HOME || code == KEY_END;
+            const bool editing = code == 8 || code == system::KEY_DELETE || code == system::KEY_LEFT || code == system::KEY_RIGHT ||
+                                 code == system::KEY_HOME || code == system::KEY_END;
             if (code && (e.key.repeat == 0 || editing))
-                out.emplace_back(KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0,
+                out.emplace_back(system::KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0,
                                          (e.key.keysym.mod & KMOD_SHIFT) != 0});
             break;
         }
@@ -179,18 +179,18 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 updateSize();
                 _redraw = true;
-                out.emplace_back(WindowResized{_width, _height});
+                out.emplace_back(system::WindowResized{_width, _height});
                 break;
             case SDL_WINDOWEVENT_EXPOSED: _redraw = true; break;
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(WindowShown{false}); break;
+            case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(system::WindowShown{false}); break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
                 _redraw = true;
-                out.emplace_back(WindowShown{true});
+                out.emplace_back(system::WindowShown{true});
                 break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(WindowFocus{false}); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(WindowFocus{true}); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(system::WindowFocus{false}); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(system::WindowFocus{true}); break;
             default: break;
             }
             break;
@@ -202,7 +202,7 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
         default: break;
         }
     }
-    if (SignalWatch::takeSignal()) out.emplace_back(Deactivate{});
+    if (SignalWatch::takeSignal()) out.emplace_back(system::Deactivate{});
 }
 
 void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool isHeadless() const override { return false; }
     [[nodiscard]] int windowWidth() const override { return _width; }
     [[nodiscard]] int windowHeight() const override { return _height; }
-    void pollEvents(std::vector<InputEvent>& out) override;
+    void pollEvents(std::vector<system::InputEvent>& out) override;
     [[nodiscard]] bool contextLost() const override { return _lost; }
     void present(scene::GpuLayer& layer, const OverlayProvider& overlay) override;
     [[nodiscard]] core::Image screenshot() override { return _lastFrame; }

@@ -20,8 +20,8 @@ constexpr std::uint32_t KEY_BACKSPACE = 8;
 constexpr std::uint32_t KEY_ENTER = 13;
 
 std::uint32_t charCodeOf(std::uint32_t keyCode) {
-    if (keyCode == KEY_BACKSPACE || keyCode == 9 || keyCode == KEY_ENTER || keyCode == app::KEY_ESCAPE ||
-        keyCode == app::KEY_SPACE || (keyCode >= '0' && keyCode <= '9'))
+    if (keyCode == KEY_BACKSPACE || keyCode == 9 || keyCode == KEY_ENTER || keyCode == platform::system::KEY_ESCAPE ||
+        keyCode == platform::system::KEY_SPACE || (keyCode >= '0' && keyCode <= '9'))
         return keyCode;
     if (keyCode >= 'A' && keyCode <= 'Z') return keyCode + ('a' - 'A');
     return 0;
@@ -174,8 +174,8 @@ bool NativeStage::pointer(const char* type, double x, double y) {
     return target != nullptr;
 }
 
-bool NativeStage::key(const app::KeyDown& down) {
-    const std::uint32_t keyCode = down.keyCode == app::KEY_ESCAPE ? app::KEY_BACK : down.keyCode;
+bool NativeStage::key(const platform::system::KeyDown& down) {
+    const std::uint32_t keyCode = down.keyCode == platform::system::KEY_ESCAPE ? platform::system::KEY_BACK : down.keyCode;
     std::shared_ptr<core::EventDispatcher> self = shared_from_this();
     std::shared_ptr<DisplayObject> target = focus();
     if (target && target->stage() != this) target.reset();
@@ -188,7 +188,7 @@ bool NativeStage::key(const app::KeyDown& down) {
     return false;
 }
 
-bool NativeStage::editField(TextField& field, const app::KeyDown& down) {
+bool NativeStage::editField(TextField& field, const platform::system::KeyDown& down) {
     const int begin = field.selectionBeginIndex(), end = field.selectionEndIndex();
     const bool selection = begin != end;
     const bool shift = down.shift;
@@ -200,21 +200,21 @@ bool NativeStage::editField(TextField& field, const app::KeyDown& down) {
     switch (down.keyCode) {
         // Shift moves the caret and keeps the anchor; without it a selection collapses to the
         // side the arrow points to. Control moves by words.
-        case app::KEY_LEFT:
+        case platform::system::KEY_LEFT:
             if (down.ctrl) field.moveCaret(field.wordEdge(false), shift);
             else field.moveCaret(selection && !shift ? begin : field.caretIndex() - 1, shift);
             break;
-        case app::KEY_RIGHT:
+        case platform::system::KEY_RIGHT:
             if (down.ctrl) field.moveCaret(field.wordEdge(true), shift);
             else field.moveCaret(selection && !shift ? end : field.caretIndex() + 1, shift);
             break;
-        case app::KEY_HOME: field.moveCaret(0, shift); break;
-        case app::KEY_END: field.moveCaret(field.length(), shift); break;
+        case platform::system::KEY_HOME: field.moveCaret(0, shift); break;
+        case platform::system::KEY_END: field.moveCaret(field.length(), shift); break;
         case KEY_BACKSPACE:
             if (down.ctrl) return false;
             changed = field.deleteBackward();
             break;
-        case app::KEY_DELETE:
+        case platform::system::KEY_DELETE:
             if (down.ctrl) return false;
             changed = field.deleteForward();
             break;
@@ -243,23 +243,23 @@ bool NativeStage::editField(TextField& field, const app::KeyDown& down) {
     return true;
 }
 
-bool NativeStage::handleInput(const app::InputEvent& input) {
+bool NativeStage::handleInput(const platform::system::InputEvent& input) {
     return std::visit(
         [this](const auto& ev) -> bool {
             using T = std::decay_t<decltype(ev)>;
-            if constexpr (std::is_same_v<T, app::PointerDown>) return pointer(MouseEvent::MOUSE_DOWN, ev.x, ev.y);
-            else if constexpr (std::is_same_v<T, app::PointerMove>) {
+            if constexpr (std::is_same_v<T, platform::system::PointerDown>) return pointer(MouseEvent::MOUSE_DOWN, ev.x, ev.y);
+            else if constexpr (std::is_same_v<T, platform::system::PointerMove>) {
                 _buttonDown = ev.pressed;
                 return pointer(MouseEvent::MOUSE_MOVE, ev.x, ev.y);
-            } else if constexpr (std::is_same_v<T, app::PointerUp>) return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
-            else if constexpr (std::is_same_v<T, app::KeyDown>) return key(ev);
-            else if constexpr (std::is_same_v<T, app::WindowResized>) {
+            } else if constexpr (std::is_same_v<T, platform::system::PointerUp>) return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
+            else if constexpr (std::is_same_v<T, platform::system::KeyDown>) return key(ev);
+            else if constexpr (std::is_same_v<T, platform::system::WindowResized>) {
                 setSize(ev.width, ev.height);
                 return false;
-            } else if constexpr (std::is_same_v<T, app::Deactivate>) {
+            } else if constexpr (std::is_same_v<T, platform::system::Deactivate>) {
                 dispatchEventWith(DEACTIVATE);
                 return false;
-            } else if constexpr (std::is_same_v<T, app::Activate>) {
+            } else if constexpr (std::is_same_v<T, platform::system::Activate>) {
                 dispatchEventWith(ACTIVATE);
                 return false;
             } else {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/DisplayObjectContainer.h"
 #include "platform/core/Image.h"
 
@@ -56,8 +56,8 @@ public:
     // One input of the window. True when it was consumed here: a pointer event on a native
     // object that takes the pointer, or a key press whose default action a listener prevented
     // (or that edited the focused input field). Escape is this desktop's Back key: it is sent as
-    // app::KEY_BACK.
-    bool handleInput(const app::InputEvent& input);
+    // platform::system::KEY_BACK.
+    bool handleInput(const platform::system::InputEvent& input);
     // Typed text for the focused input field; true when it took it.
     bool handleTextInput(const std::string& utf8);
     // The clipboard that Ctrl+C and Ctrl+V in an input field use (the window's); without them
@@ -85,9 +85,9 @@ private:
     static Hit hitTest(const std::shared_ptr<DisplayObject>& object, const Matrix& parentToStage, double x, double y);
     bool pointer(const char* type, double x, double y);
     void updateHover(const std::shared_ptr<DisplayObject>& target);
-    bool key(const app::KeyDown& down);
+    bool key(const platform::system::KeyDown& down);
     // The editing keys of a focused input field; true when the key was one.
-    bool editField(TextField& field, const app::KeyDown& down);
+    bool editField(TextField& field, const platform::system::KeyDown& down);
 
     int _stageWidth = 0, _stageHeight = 0;
     double _mouseX = 0, _mouseY = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/core/JpegDecoder.h"
 #include "platform/core/Timer.h"
 #include "platform/net/HttpClient.h"
@@ -49,7 +49,7 @@ std::optional<fs::path> ContentLoader::applicationFile(const std::string& url) {
     const fs::path relative = fs::path(url).lexically_normal();
     if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
         return std::nullopt;
-    const fs::path dir = app::Paths::dataDir();
+    const fs::path dir = platform::system::Paths::dataDir();
     if (dir.empty()) return std::nullopt;
     return dir / relative;
 }
@@ -94,7 +94,7 @@ void ContentLoader::load(const std::string& url) {
             self->finish(load, std::nullopt, "not a file inside the application: " + url);
             return;
         }
-        auto bytes = app::Files::readBytes(*file, MAX_BYTES);
+        auto bytes = platform::system::Files::readBytes(*file, MAX_BYTES);
         self->finish(load, std::move(bytes), "cannot read " + url);
     });
 }

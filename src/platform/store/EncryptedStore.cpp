@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "platform/core/ErrorBarrier.h"
 
 namespace platform::store {
@@ -100,7 +100,7 @@ void EncryptedStore::open() {
 
     std::error_code ec;
     try {
-        app::Files::makeDirs(_folder);
+        platform::system::Files::makeDirs(_folder);
     } catch (const std::exception& e) {
         throw StoreError(std::string("store not supported: ") + e.what());
     }
@@ -191,7 +191,7 @@ void EncryptedStore::loadKey() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(keyPath, ec))) {
-            auto key = app::Files::readBytes(keyPath, _key.size() + 1);
+            auto key = platform::system::Files::readBytes(keyPath, _key.size() + 1);
             if (!key && std::filesystem::file_size(keyPath, ec) <= _key.size()) {
                 throw StoreError("store not supported: cannot read " + keyPath.string());
             }
@@ -212,7 +212,7 @@ void EncryptedStore::loadKey() {
         std::uint8_t fresh[32];
         randombytes_buf(fresh, sizeof fresh);
         try {
-            app::Files::writeAtomic(tmpPath, fresh, sizeof fresh);
+            platform::system::Files::writeAtomic(tmpPath, fresh, sizeof fresh);
         } catch (const std::exception& e) {
             sodium_memzero(fresh, sizeof fresh);
             throw StoreError(std::string("store not supported: ") + e.what());

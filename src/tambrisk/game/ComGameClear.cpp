@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/BitmapData.h"
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/TextField.h"
@@ -549,7 +549,7 @@ std::string ComGameClear::rankCheckUrl() const {
 
 std::string ComGameClear::scoreDigest() const {
     const auto list = owner();
-    const std::string shared = platform::app::Settings::current().get(DIGEST_TEXT_SETTING);
+    const std::string shared = platform::system::Settings::current().get(DIGEST_TEXT_SETTING);
     return codec::md5Hex(identity() + codec::numberToString(GameSetting::HISCOREID) + std::to_string(list->score) +
                          list->getSeedStr() + shared);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/core/ErrorBarrier.h"
@@ -316,7 +316,7 @@ void CommandList::listenGameOverKey(bool on) {
         [self](Event& e) {
             auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
             auto list = self.lock();
-            if (!list || !key || key->keyCode != platform::app::KEY_BACK || e.isDefaultPrevented()) return;
+            if (!list || !key || key->keyCode != platform::system::KEY_BACK || e.isDefaultPrevented()) return;
             // The game-over screen is no place to leave the program from: the key is Menu.
             e.preventDefault();
             e.stopImmediatePropagation();

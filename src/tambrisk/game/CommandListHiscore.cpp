@@ -101,7 +101,7 @@ void CommandList::createHiscore(std::function<void()> backAction, bool withBackB
 
 void CommandList::onHiscoreKey(Event& e) {
     auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-    if (!key || key->keyCode != platform::app::KEY_BACK || !_hiscoreAction) return;
+    if (!key || key->keyCode != platform::system::KEY_BACK || !_hiscoreAction) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     auto action = _hiscoreAction;

@@ -73,7 +73,7 @@ void CommandList::onOptionsClick(Event& /*e*/) {
             platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
                 auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
                 auto list = self.lock();
-                if (!key || !list || key->keyCode != platform::app::KEY_BACK) return;
+                if (!key || !list || key->keyCode != platform::system::KEY_BACK) return;
                 e.preventDefault();
                 e.stopImmediatePropagation();
                 list->closeOption();

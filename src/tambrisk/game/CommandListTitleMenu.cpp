@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/codec/Numbers.h"
 #include "platform/scene/Sprite.h"
@@ -315,7 +315,7 @@ std::shared_ptr<TambriskButton> CommandList::createTambrisknet(
     if (_tambrisknet) return _tambrisknet;
     auto button = std::make_shared<TambriskButton>(Style::TAMBTN_STYLE_TAMBRISKNET);
     button->addEventListener(MouseEvent::CLICK, [](Event&) {
-        platform::web::openInBrowser(platform::app::Settings::current().get("site_url"));
+        platform::web::openInBrowser(platform::system::Settings::current().get("site_url"));
     });
     button->setX(std::isnan(x) ? GameScreen::scrWidth - 10 - button->width() : x);
     button->setY(std::isnan(y) ? GameScreen::scrHeight - 20 - button->height() : y);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Device.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Numbers.h"
 #include "platform/scene/GpuLayer.h"
 #include "platform/web/LocationChangeEvent.h"
@@ -44,18 +44,18 @@ void CommandList::createIconBannerY(const platform::web::ViewRect& rect, bool ha
     _iconView = platform::web::WebView::create();
     _iconView->setViewPort(rect);
     _iconView->setOnStage(true);
-    const int density = codec::toInt32(std::trunc(platform::app::Device::screenDPI() / z));
+    const int density = codec::toInt32(std::trunc(platform::system::Device::screenDPI() / z));
     int pageWidth = 320;
     if (rect.height > 0 && rect.width / 320 > rect.height / 90) {
         pageWidth = codec::toInt32(std::trunc(320 * (rect.width / 320) / (rect.height / 90)));
     }
-    std::filesystem::path dir = platform::app::Paths::tmpDir();
-    if (std::string(general::AdManager::BUILD_TARGET) == "android") dir /= platform::app::Device::applicationId();
+    std::filesystem::path dir = platform::system::Paths::tmpDir();
+    if (std::string(general::AdManager::BUILD_TARGET) == "android") dir /= platform::system::Device::applicationId();
     const auto file = dir / "gmcm.html";
     try {
-        platform::app::Files::makeDirs(dir);
-        platform::app::Files::writeText(file, iconBannerHtml(halfBanner, density, pageWidth));
-    } catch (const platform::app::FileError&) {
+        platform::system::Files::makeDirs(dir);
+        platform::system::Files::writeText(file, iconBannerHtml(halfBanner, density, pageWidth));
+    } catch (const platform::system::FileError&) {
         // A page that cannot be written leaves the band empty; what the caller shows goes on.
         return;
     }
@@ -85,10 +85,10 @@ void CommandList::deleteIconBanner() {
 std::string CommandList::iconBannerHtml(bool halfBanner, int density, int pageWidth) {
     const bool android = std::string(general::AdManager::BUILD_TARGET) == "android";
     // Settings go into attributes escaped and into the script path encoded.
-    const std::string host = codec::Xml::escape(platform::app::Settings::current().get("iconad_host"));
+    const std::string host = codec::Xml::escape(platform::system::Settings::current().get("iconad_host"));
     const std::string scriptDir =
-        android ? codec::encodeURIComponent(platform::app::Device::applicationId())
-                : "id" + codec::encodeURIComponent(platform::app::Settings::current().get("app_store_id"));
+        android ? codec::encodeURIComponent(platform::system::Device::applicationId())
+                : "id" + codec::encodeURIComponent(platform::system::Settings::current().get("app_store_id"));
     std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\" />\n";
     html += android ? "<meta name=\"viewport\" content=\"target-densitydpi=" + std::to_string(density) + "\" />\n"
                     : "<meta name=\"viewport\" content=\"width=" + std::to_string(pageWidth) + ",maximum-scale=10\" />\n";
@@ -146,7 +146,7 @@ CommandList::WebViewRecord CommandList::createWebViewRect(const platform::web::V
     record.webView->setNoticeInJapanese(GameScreen::lang != "en");
     const double shortSide =
         std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
-    record.dpi = platform::app::Device::screenDPI() / std::max(1.0, shortSide / 310);
+    record.dpi = platform::system::Device::screenDPI() / std::max(1.0, shortSide / 310);
     return record;
 }
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/canvas/GlowFilter.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/Sprite.h"
@@ -340,8 +340,8 @@ std::shared_ptr<scene::Texture> GameScreen::gameOverTexture() {
     auto it = _captionCache.find(GAME_OVER_CAPTION);
     if (it != _captionCache.end()) return it->second;
     platform::core::Image picture;
-    const auto file = platform::app::Paths::dataDir() / GAME_OVER_PICTURE;
-    const auto bytes = platform::app::Files::readBytes(file);
+    const auto file = platform::system::Paths::dataDir() / GAME_OVER_PICTURE;
+    const auto bytes = platform::system::Files::readBytes(file);
     if (!bytes) throw std::runtime_error(file.string() + ": cannot be read");
     if (!platform::core::readPngBytes(*bytes, picture)) throw std::runtime_error(file.string() + ": is not a PNG picture");
     auto texture = scene::Texture::fromImage(std::move(picture));

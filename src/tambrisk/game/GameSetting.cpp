@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 
@@ -24,7 +24,7 @@ std::string decimal(double v) { return codec::numberToString(v); }
 }  // namespace
 
 void GameSetting::loadServerSettings() {
-    const auto& settings = platform::app::Settings::current();
+    const auto& settings = platform::system::Settings::current();
     serverURL = settings.get("server_url");
     HISCOREID = codec::parseWholeNumber(settings.get("hiscore_id"));
     if (std::isnan(HISCOREID)) HISCOREID = 0;

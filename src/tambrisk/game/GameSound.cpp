@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/SampleDataEvent.h"
@@ -26,7 +26,7 @@ namespace {
 
 // The application's data directory, looked up at each load.
 std::shared_ptr<Mp3Sound> fromDataDir(const std::string& fileName) {
-    return GameSound::directoryLoader(platform::app::Paths::dataDir())(fileName);
+    return GameSound::directoryLoader(platform::system::Paths::dataDir())(fileName);
 }
 
 GameSound::SoundLoader& loader() {
@@ -41,7 +41,7 @@ constexpr std::size_t MAX_SOUND_FILE = 32u * 1024 * 1024;
 constexpr std::int64_t MAX_EFFECT_FRAMES = 30LL * platform::audio::SAMPLE_RATE;
 
 std::shared_ptr<Mp3Sound> readSound(const std::filesystem::path& path) {
-    auto bytes = platform::app::Files::readBytes(path, MAX_SOUND_FILE);
+    auto bytes = platform::system::Files::readBytes(path, MAX_SOUND_FILE);
     if (!bytes) throw std::runtime_error(path.string() + ": cannot be read");
     std::shared_ptr<Mp3Sound> sound;
     try {
@@ -61,7 +61,7 @@ platform::core::Preload<std::shared_ptr<Mp3Sound>>& preloads() {
 }  // namespace
 
 void GameSound::preloadSoundSet() {
-    const auto dir = platform::app::Paths::dataDir();
+    const auto dir = platform::system::Paths::dataDir();
     if (dir.empty()) return;
     for (std::string_view name : SOUND_SET) {
         const auto path = dir / name;

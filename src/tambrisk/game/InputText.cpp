@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/FocusEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
@@ -261,7 +261,7 @@ void InputText::onKeyDown(platform::core::Event& e) {
 void InputText::onStageKeyDown(platform::core::Event& e) {
     auto* key = dynamic_cast<canvas::KeyboardEvent*>(&e);
     if (!key || e.isDefaultPrevented() || result != RESULT_NONE || !visible()) return;
-    if (key->keyCode == platform::app::KEY_BACK) {
+    if (key->keyCode == platform::system::KEY_BACK) {
         e.preventDefault();
         e.stopImmediatePropagation();
         decide(RESULT_CANCEL);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextField.h"
@@ -143,7 +143,7 @@ void MessageDlg::onKeyDown(platform::core::Event& e) {
         return std::shared_ptr<TambriskButton>();
     };
     std::shared_ptr<TambriskButton> pressed;
-    if (key->keyCode == platform::app::KEY_BACK) pressed = first({BTN_CANCEL, BTN_NO, BTN_OK});
+    if (key->keyCode == platform::system::KEY_BACK) pressed = first({BTN_CANCEL, BTN_NO, BTN_OK});
     else if (key->charCode == 13 || key->charCode == 10) pressed = first({BTN_OK, BTN_YES});
     if (!pressed) return;
     e.preventDefault();

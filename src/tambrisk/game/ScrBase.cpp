@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/NativeStage.h"
@@ -724,7 +724,7 @@ void ScrBase::setResumeByBackKey(bool value) {
 
 void ScrBase::onBackKey(platform::core::Event& e) {
     auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-    if (!key || key->keyCode != platform::app::KEY_BACK) return;
+    if (!key || key->keyCode != platform::system::KEY_BACK) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     onResumeClick();

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
 #include "platform/core/Preload.h"
@@ -54,7 +54,7 @@ bool decodeSheet(const platform::codec::Bytes& png, platform::core::Image& out) 
 
 Sheet readSheet(const std::filesystem::path& file) {
     Sheet sheet;
-    sheet.png = platform::app::Files::readBytes(file);
+    sheet.png = platform::system::Files::readBytes(file);
     if (sheet.png && !tooLarge(*sheet.png)) sheet.decoded = decodeSheet(*sheet.png, sheet.image);
     return sheet;
 }
@@ -67,7 +67,7 @@ platform::core::Preload<Sheet>& preloads() {
 }  // namespace
 
 void TextureRegionList::preloadSheet() {
-    const auto dir = platform::app::Paths::dataDir();
+    const auto dir = platform::system::Paths::dataDir();
     if (dir.empty()) return;
     const auto file = dir / TEXTURE_PNG;
     preloads().start(file.string(), [file] { return readSheet(file); });
@@ -175,12 +175,12 @@ bool TextureRegionList::removeEventListener(platform::core::ListenerToken token)
 
 bool TextureRegionList::loadFromCache() {
     namespace codec = platform::codec;
-    const auto dir = platform::app::Paths::dataDir();
+    const auto dir = platform::system::Paths::dataDir();
     std::optional<Sheet> early = dir.empty() ? std::nullopt : preloads().take((dir / TEXTURE_PNG).string());
     const auto png = early            ? std::move(early->png)
                      : dir.empty()    ? std::nullopt
-                                      : platform::app::Files::readBytes(dir / TEXTURE_PNG);
-    const auto text = dir.empty() ? std::nullopt : platform::app::Files::readText(dir / TEXTURE_XML);
+                                      : platform::system::Files::readBytes(dir / TEXTURE_PNG);
+    const auto text = dir.empty() ? std::nullopt : platform::system::Files::readText(dir / TEXTURE_XML);
     resetTable();
     auto fail = [&](const char* file, const char* reason) {
         loadError = (dir / file).string() + ": " + reason;
@@ -259,10 +259,10 @@ std::shared_ptr<BitmapData> TextureRegionList::makeWrapBorder(const BitmapData& 
 
 void TextureRegionList::deleteCacheFiles() {
     // Without a user directory the names would fall back on the working directory.
-    if (platform::app::Paths::userDir().empty()) return;
-    const auto tmp = platform::app::Paths::tmpDir();
-    platform::app::Files::remove(tmp / CACHE_XML_NAME);
-    platform::app::Files::remove(tmp / CACHE_PNG_NAME);
+    if (platform::system::Paths::userDir().empty()) return;
+    const auto tmp = platform::system::Paths::tmpDir();
+    platform::system::Files::remove(tmp / CACHE_XML_NAME);
+    platform::system::Files::remove(tmp / CACHE_PNG_NAME);
 }
 
 void TextureRegionList::enter(std::shared_ptr<TextureRegion> region) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Device.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
@@ -19,7 +19,7 @@
 
 namespace tambrisk::general {
 
-using platform::app::Settings;
+using platform::system::Settings;
 
 // The sizes start out as applyDefaults() sets them.
 std::optional<AdManager::Point> AdManager::portraitSize;
@@ -228,7 +228,7 @@ void AdManager::rebuildAd() {
         _adFile = createAdHtml(name);
         break;
     }
-    if (_adFile && platform::app::Files::exists(*_adFile)) view->loadFile(*_adFile);
+    if (_adFile && platform::system::Files::exists(*_adFile)) view->loadFile(*_adFile);
 }
 
 std::optional<std::filesystem::path> AdManager::createAdHtml(const std::string& name) {
@@ -236,17 +236,17 @@ std::optional<std::filesystem::path> AdManager::createAdHtml(const std::string& 
     const std::string html = getAdHtml(name, size);
     if (html.empty()) return std::nullopt;
     try {
-        std::filesystem::path dir = platform::app::Paths::tmpDir();
-        if (isAndroid()) dir /= platform::app::Device::applicationId();
-        platform::app::Files::makeDirs(dir);
+        std::filesystem::path dir = platform::system::Paths::tmpDir();
+        if (isAndroid()) dir /= platform::system::Device::applicationId();
+        platform::system::Files::makeDirs(dir);
         const auto file = dir / (name + ".html");
-        platform::app::Files::writeText(file, html);
+        platform::system::Files::writeText(file, html);
         return file;
     } catch (const std::exception&) {
         // A page that cannot be written leaves the band empty; the game goes on.
         try {
-            std::filesystem::path dir = platform::app::Paths::tmpDir();
-            if (isAndroid()) dir /= platform::app::Device::applicationId();
+            std::filesystem::path dir = platform::system::Paths::tmpDir();
+            if (isAndroid()) dir /= platform::system::Device::applicationId();
             return dir / (name + ".html");
         } catch (const std::exception&) {
             return std::nullopt;
@@ -258,7 +258,7 @@ std::string AdManager::getAdHtml(const std::string& name, const Point& /*size*/)
     const std::string boxStyle = "width: 320px; text-align: center; margin: 0; padding: 0; background-color: #000;";
     if (name == "fluct_android") {
         const double k = std::max(1.0, portraitSize.value_or(Point{}).x / 320);
-        const double d = std::clamp(platform::app::Device::screenDPI() / k, 70.0, 400.0);
+        const double d = std::clamp(platform::system::Device::screenDPI() / k, 70.0, 400.0);
         return page("target-densitydpi=" + std::to_string(platform::codec::toInt32(d)),
                     "margin: 0 auto; padding: 0; background-color: #000;", "", fluctBody("fluct_unit_android"));
     }
@@ -279,7 +279,7 @@ std::string AdManager::getAdHtml(const std::string& name, const Point& /*size*/)
             "<div id=\"iconad\"></div>\n"
             "<script type=\"text/javascript\">\nvar astrsk_link_target = \"_self\";\n</script>\n"
             "<script type=\"text/javascript\" src=\"" + attr(Settings::current().get("iconad_host")) + "iconad.js?app=" +
-            attr(platform::codec::encodeURIComponent(platform::app::Device::applicationId())) +
+            attr(platform::codec::encodeURIComponent(platform::system::Device::applicationId())) +
             "&amp;size=73x75&amp;acCount=10\"></script>\n";
         return page("", "width: 100%; text-align: center; margin: 0; padding: 0; background-color: #000;", kIconStyle,
                     body);
@@ -288,7 +288,7 @@ std::string AdManager::getAdHtml(const std::string& name, const Point& /*size*/)
 }
 
 void AdManager::reload() {
-    if (_webView && _adFile && platform::app::Files::exists(*_adFile)) _webView->loadFile(*_adFile);
+    if (_webView && _adFile && platform::system::Files::exists(*_adFile)) _webView->loadFile(*_adFile);
 }
 
 void AdManager::setAutoReloading(bool on) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/app/Device.h"
+#include "platform/system/Device.h"
 #include "platform/canvas/Matrix.h"
 #include "platform/canvas/Shape.h"
 #include "platform/canvas/Rasterizer.h"
@@ -222,7 +222,7 @@ CGUtil::CloseButton CGUtil::createCloseButton() {
     double shorter = 0;
     if (const auto& layer = game::GameScreen::renderer)
         shorter = std::min(layer->viewPort().width, layer->viewPort().height);
-    const double s = std::max(platform::app::Device::screenDPI() / 25.4 * 4, std::trunc(0.05 * shorter));
+    const double s = std::max(platform::system::Device::screenDPI() / 25.4 * 4, std::trunc(0.05 * shorter));
     const double o = std::round(s * 0.0625);
     auto shape = std::make_shared<platform::canvas::Shape>();
     auto& g = shape->graphics();

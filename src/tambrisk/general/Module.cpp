@@ -4,9 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/ByteArray.h"
@@ -17,7 +17,7 @@
 
 namespace tambrisk::general {
 
-using platform::app::Paths;
+using platform::system::Paths;
 using platform::codec::toInt32;
 using platform::codec::utf32ToUtf8;
 using platform::codec::utf8ToUtf32;
@@ -49,7 +49,7 @@ double leadingDecimalInteger(std::string_view s) {
 // The temporary folder "tmp/" of the user directory, made when missing.
 void makeTempFolder() {
     try {
-        platform::app::Files::makeDirs(Paths::tmpDir());
+        platform::system::Files::makeDirs(Paths::tmpDir());
     } catch (const std::exception&) {
         // A folder that cannot be made shows as a failed write later.
     }
@@ -57,11 +57,11 @@ void makeTempFolder() {
 
 }  // namespace
 
-std::string Module::DEFHASH() { return platform::app::Settings::current().get("check_salt"); }
+std::string Module::DEFHASH() { return platform::system::Settings::current().get("check_salt"); }
 
 std::string Module::saltProblem() {
     constexpr std::size_t kSaltLength = 25;
-    const auto& settings = platform::app::Settings::current();
+    const auto& settings = platform::system::Settings::current();
     if (const auto file = settings.unreadable(); !file.empty()) return file.string() + ": cannot be read";
     auto source = settings.source("check_salt");
     if (source.empty()) source = Paths::dataDir() / "settings.ini";
@@ -298,7 +298,7 @@ std::string Module::saveToNativeFile(std::string_view name, std::string_view dat
     if (!file) return {};
     try {
         if (tmpfile) makeTempFolder();
-        platform::app::Files::writeText(*file, data);
+        platform::system::Files::writeText(*file, data);
     } catch (const std::exception&) {
         // Write errors are the caller's to ignore; the file reference is returned all the same.
     }
@@ -308,7 +308,7 @@ std::string Module::saveToNativeFile(std::string_view name, std::string_view dat
 std::string Module::loadFromNativeFile(std::string_view name) {
     const auto file = Paths::userFile(name);
     if (!file) return {};
-    return platform::app::Files::readText(*file).value_or("");
+    return platform::system::Files::readText(*file).value_or("");
 }
 
 std::int32_t Module::extractTambriskStream(std::string_view header, std::int32_t maxVersion, std::int32_t mask,

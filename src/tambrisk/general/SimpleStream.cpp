@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/core/Timer.h"
 #include "platform/net/ContentLoader.h"
 #include "platform/net/HttpClient.h"
@@ -47,7 +47,7 @@ std::optional<std::vector<std::uint8_t>> SimpleStream::loadApplicationFile(const
     // The URL names a file inside the application: nothing absolute, nothing that climbs out.
     const auto file = platform::net::ContentLoader::applicationFile(url);
     if (!file) return std::nullopt;
-    return platform::app::Files::readBytes(*file);
+    return platform::system::Files::readBytes(*file);
 }
 
 void SimpleStream::loadFromFile(const std::string& url) {

@@ -5,8 +5,8 @@
 #include <regex>
 #include <stdexcept>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 #include "platform/codec/Xml.h"
@@ -53,7 +53,7 @@ std::optional<std::filesystem::path> builtInFile(const std::string& address) {
     if (at != std::string::npos && at + 10 < address.size()) tail = address.substr(at);
     for (std::int64_t n : RoomViewer::builtInItems()) {
         if (tail != kItemPath + std::to_string(n)) continue;
-        return platform::app::Paths::dataDir() / "items" / (std::to_string(n) + ".txt");
+        return platform::system::Paths::dataDir() / "items" / (std::to_string(n) + ".txt");
     }
     return std::nullopt;
 }
@@ -113,7 +113,7 @@ bool RoomViewer::loadFrom(const general::KeyArray& section) {
         // The error names the item's file, so that a start-up that ends here can say which.
         const auto file = builtInFile(address);
         const std::string source = file ? file->string() : address;
-        const auto text = file ? platform::app::Files::readText(*file) : std::nullopt;
+        const auto text = file ? platform::system::Files::readText(*file) : std::nullopt;
         if (!text) throw std::runtime_error(source + ": cannot load item");
         std::string reason;
         try {

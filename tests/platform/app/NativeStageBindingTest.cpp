@@ -37,8 +37,8 @@ TEST(NativeStageBinding, HearsInputFirstAndIsDrawnOnTop) {
         native.stage()->addChild(panel);
         panel->addEventListener(canvas::MouseEvent::MOUSE_DOWN, [&](core::Event&) { ++nativeDowns; });
 
-        runtime->setInputSource([](long frame, std::vector<InputEvent>& out) {
-            if (frame == 0) out.insert(out.end(), {PointerDown{20, 20}, PointerUp{20, 20}, PointerDown{300, 300}, PointerUp{300, 300}});
+        runtime->setInputSource([](long frame, std::vector<platform::system::InputEvent>& out) {
+            if (frame == 0) out.insert(out.end(), {platform::system::PointerDown{20, 20}, platform::system::PointerUp{20, 20}, platform::system::PointerDown{300, 300}, platform::system::PointerUp{300, 300}});
         });
         runtime->runFrame();
         EXPECT_EQ(nativeDowns, 1);
@@ -126,8 +126,8 @@ TEST(NativeStageBinding, CaretMovesAndSelectionsShowAtTheNextFrame) {
     field->setText("A name too long for the box");
     native.stage()->addChild(field);
     native.stage()->setFocus(field);
-    std::vector<InputEvent> queued;
-    runtime->setInputSource([&](long, std::vector<InputEvent>& out) {
+    std::vector<platform::system::InputEvent> queued;
+    runtime->setInputSource([&](long, std::vector<platform::system::InputEvent>& out) {
         out.insert(out.end(), queued.begin(), queued.end());
         queued.clear();
     });
@@ -140,18 +140,18 @@ TEST(NativeStageBinding, CaretMovesAndSelectionsShowAtTheNextFrame) {
     runtime->runFrame();
     const struct {
         const char* what;
-        InputEvent input;
+        platform::system::InputEvent input;
     } steps[] = {
-        {"home scrolls back", KeyDown{KEY_HOME}},
-        {"right", KeyDown{KEY_RIGHT}},
-        {"shift-right selects", KeyDown{KEY_RIGHT, false, true}},
-        {"left collapses", KeyDown{KEY_LEFT}},
-        {"control-right by a word", KeyDown{KEY_RIGHT, true}},
-        {"select all", KeyDown{'A', true}},
-        {"end", KeyDown{KEY_END}},
-        {"shift-home", KeyDown{KEY_HOME, false, true}},
-        {"a press places the caret", PointerDown{30, 20}},
-        {"a drag selects", PointerMove{60, 20, true}},
+        {"home scrolls back", platform::system::KeyDown{platform::system::KEY_HOME}},
+        {"right", platform::system::KeyDown{platform::system::KEY_RIGHT}},
+        {"shift-right selects", platform::system::KeyDown{platform::system::KEY_RIGHT, false, true}},
+        {"left collapses", platform::system::KeyDown{platform::system::KEY_LEFT}},
+        {"control-right by a word", platform::system::KeyDown{platform::system::KEY_RIGHT, true}},
+        {"select all", platform::system::KeyDown{'A', true}},
+        {"end", platform::system::KeyDown{platform::system::KEY_END}},
+        {"shift-home", platform::system::KeyDown{platform::system::KEY_HOME, false, true}},
+        {"a press places the caret", platform::system::PointerDown{30, 20}},
+        {"a drag selects", platform::system::PointerMove{60, 20, true}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);

@@ -30,8 +30,8 @@ struct Headless : testing::Test {
     }
     ~Headless() override { core::TimerService::main().clear(); }
     // Feeds the events into the given frame.
-    void feed(std::vector<InputEvent> events) {
-        runtime->setInputSource([events, done = false](long, std::vector<InputEvent>& out) mutable {
+    void feed(std::vector<platform::system::InputEvent> events) {
+        runtime->setInputSource([events, done = false](long, std::vector<platform::system::InputEvent>& out) mutable {
             if (!done) out.insert(out.end(), events.begin(), events.end());
             done = true;
         });
@@ -46,7 +46,7 @@ TEST_F(Headless, FrameStepsRunInOrderOnVirtualTime) {
     timer->addEventListener(core::Timer::TIMER, [&](core::Event&) { order.push_back("timer"); });
     timer->start();
     const auto hub = core::FrameHub::main().subscribe([&](double ms) { order.push_back("hub " + std::to_string(int(ms))); });
-    runtime->router().addPreHandler([&](const InputEvent&) {
+    runtime->router().addPreHandler([&](const platform::system::InputEvent&) {
         order.push_back("input");
         return false;
     });
@@ -54,7 +54,7 @@ TEST_F(Headless, FrameStepsRunInOrderOnVirtualTime) {
     auto q = std::make_shared<scene::Quad>(1, 1);
     q->addEventListener(scene::SceneEvent::ENTER_FRAME, [&](core::Event&) { order.push_back("enterFrame"); });
     runtime->stage().addChild(q);
-    feed({KeyDown{KEY_SPACE}});
+    feed({platform::system::KeyDown{platform::system::KEY_SPACE}});
     EXPECT_EQ(runtime->run(2), 2);
     EXPECT_DOUBLE_EQ(core::Clock::current().nowMs(), 40);
     EXPECT_EQ(order, (std::vector<std::string>{"hub 20", "input", "app 20", "enterFrame", "timer", "hub 20", "app 20",
@@ -74,21 +74,21 @@ TEST_F(Headless, PointerGoesThroughTheViewportUnlessAPreHandlerTakesIt) {
     q->on<scene::TouchEvent>(scene::SceneEvent::TOUCH, [&](scene::TouchEvent& e) {
         if (const auto* t = e.getTouch(q.get(), scene::TouchPhase::BEGAN)) seen.push_back({t->globalX, t->globalY});
     });
-    feed({PointerDown{157.5, 50 + 157.5}, PointerUp{157.5, 207.5}});
+    feed({platform::system::PointerDown{157.5, 50 + 157.5}, platform::system::PointerUp{157.5, 207.5}});
     runtime->runFrame();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_DOUBLE_EQ(seen[0].x, 105);
     EXPECT_DOUBLE_EQ(seen[0].y, 105);
 
     bool native = true;
-    const auto token = runtime->router().addPreHandler([&](const InputEvent& e) {
-        return native && std::holds_alternative<PointerDown>(e);
+    const auto token = runtime->router().addPreHandler([&](const platform::system::InputEvent& e) {
+        return native && std::holds_alternative<platform::system::PointerDown>(e);
     });
-    feed({PointerDown{157.5, 207.5}, PointerUp{157.5, 207.5}});
+    feed({platform::system::PointerDown{157.5, 207.5}, platform::system::PointerUp{157.5, 207.5}});
     runtime->runFrame();
     EXPECT_EQ(seen.size(), 1u);  // the native layer took it
     EXPECT_TRUE(runtime->router().removePreHandler(token));
-    feed({PointerDown{157.5, 207.5}, PointerUp{157.5, 207.5}});
+    feed({platform::system::PointerDown{157.5, 207.5}, platform::system::PointerUp{157.5, 207.5}});
     runtime->runFrame();
     EXPECT_EQ(seen.size(), 2u);
     q->dispose();
@@ -123,10 +123,10 @@ TEST_F(Headless, WindowShowsTheStageInItsViewportWithTheOverlayOnTop) {
 
 TEST_F(Headless, DeactivateEndsTheLoopAfterItsFrame) {
     int lifecycle = 0, frames = 0;
-    runtime->setLifecycleHandler([&](const InputEvent& e) { lifecycle += std::holds_alternative<Deactivate>(e); });
+    runtime->setLifecycleHandler([&](const platform::system::InputEvent& e) { lifecycle += std::holds_alternative<platform::system::Deactivate>(e); });
     runtime->setFrameCallback([&](double) { ++frames; });
-    runtime->setInputSource([](long frame, std::vector<InputEvent>& out) {
-        if (frame == 2) out.emplace_back(Deactivate{});
+    runtime->setInputSource([](long frame, std::vector<platform::system::InputEvent>& out) {
+        if (frame == 2) out.emplace_back(platform::system::Deactivate{});
     });
     EXPECT_EQ(runtime->run(10), 3);
     EXPECT_EQ(lifecycle, 1);
@@ -209,7 +209,7 @@ public:
     [[nodiscard]] bool isHeadless() const override { return false; }
     [[nodiscard]] int windowWidth() const override { return 32; }
     [[nodiscard]] int windowHeight() const override { return 32; }
-    void pollEvents(std::vector<InputEvent>& out) override {
+    void pollEvents(std::vector<platform::system::InputEvent>& out) override {
         out.insert(out.end(), pending.begin(), pending.end());
         pending.clear();
     }
@@ -218,7 +218,7 @@ public:
     void pace() override { ++paced; }
     [[nodiscard]] bool needsRedraw() const override { return redraw; }
     void waitForInput(double ms) override { waits.push_back(ms); }
-    std::vector<InputEvent> pending;
+    std::vector<platform::system::InputEvent> pending;
     bool redraw = true;
     int paced = 0;
     std::vector<double> waits;
@@ -249,9 +249,9 @@ TEST(Runtime, AnIdleOrHiddenWindowSleepsUntilTheNextTimerAndAChangeWakesIt) {
         {"paused, still again", [] {}, true},
         {"paused, the window exposed", [&] { window.redraw = true; }, false},
         {"resumed", [&] { paused = false; }, false},
-        {"hidden while playing", [&] { window.pending.emplace_back(WindowShown{false}); }, true},
+        {"hidden while playing", [&] { window.pending.emplace_back(platform::system::WindowShown{false}); }, true},
         {"hidden, something moves", [&] { q->setX(q->x() + 1); }, true},
-        {"shown again", [&] { window.pending.emplace_back(WindowShown{true}); }, false},
+        {"shown again", [&] { window.pending.emplace_back(platform::system::WindowShown{true}); }, false},
     };
     for (const Step& s : steps) {
         s.apply();

@@ -14,9 +14,9 @@ using namespace platform;
 using namespace platform::app;
 
 TEST(SdlWindowBackend, KeysOfThePlatform) {
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_ESCAPE), KEY_BACK);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_AC_BACK), KEY_BACK);
-    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_SPACE), KEY_SPACE);
+    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_ESCAPE), platform::system::KEY_BACK);
+    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_AC_BACK), platform::system::KEY_BACK);
+    EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_SPACE), platform::system::KEY_SPACE);
     EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_a), static_cast<std::uint32_t>('A'));
     EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_RETURN), 13u);
     EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_F13), 0u);
@@ -88,7 +88,7 @@ TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
     runtime.stage().on<scene::KeyboardEvent>(scene::SceneEvent::KEY_DOWN,
                                              [&](scene::KeyboardEvent& e) { keys.push_back(e.keyCode()); });
     EXPECT_EQ(runtime.run(5), 1);  // closing the window deactivates
-    EXPECT_EQ(keys, std::vector<std::uint32_t>{KEY_BACK});
+    EXPECT_EQ(keys, std::vector<std::uint32_t>{platform::system::KEY_BACK});
     const core::Image shot = w->screenshot();
     ASSERT_EQ(shot.width, w->windowWidth());
     EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0x000000u);
@@ -130,7 +130,7 @@ TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
     std::string error;
     auto w = SdlWindowBackend::open(120, 90, error);
     ASSERT_NE(w, nullptr) << error;
-    std::vector<InputEvent> drain;
+    std::vector<platform::system::InputEvent> drain;
     w->pollEvents(drain);  // the window's own start-up events
     auto windowEvent = [](SDL_WindowEventID id) {
         SDL_Event e{};
@@ -155,19 +155,19 @@ TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
     keyEvent(SDLK_LEFT, KMOD_NONE, 1);    // a held editing key repeats
     keyEvent(SDLK_ESCAPE, KMOD_NONE, 1);  // a held Escape does not
     keyEvent(SDLK_HOME, KMOD_NONE, 0);
-    std::vector<InputEvent> got;
+    std::vector<platform::system::InputEvent> got;
     w->pollEvents(got);
     ASSERT_EQ(got.size(), 8u);
-    EXPECT_FALSE(std::get<WindowShown>(got[0]).shown);
-    EXPECT_FALSE(std::get<WindowShown>(got[1]).shown);
-    EXPECT_TRUE(std::get<WindowShown>(got[2]).shown);
-    EXPECT_FALSE(std::get<WindowFocus>(got[3]).focused);
-    EXPECT_TRUE(std::get<WindowFocus>(got[4]).focused);
-    EXPECT_EQ(std::get<KeyDown>(got[5]).keyCode, static_cast<std::uint32_t>('V'));
-    EXPECT_TRUE(std::get<KeyDown>(got[5]).ctrl);
-    EXPECT_EQ(std::get<KeyDown>(got[6]).keyCode, KEY_LEFT);
-    EXPECT_FALSE(std::get<KeyDown>(got[6]).ctrl);
-    EXPECT_EQ(std::get<KeyDown>(got[7]).keyCode, KEY_HOME);
+    EXPECT_FALSE(std::get<platform::system::WindowShown>(got[0]).shown);
+    EXPECT_FALSE(std::get<platform::system::WindowShown>(got[1]).shown);
+    EXPECT_TRUE(std::get<platform::system::WindowShown>(got[2]).shown);
+    EXPECT_FALSE(std::get<platform::system::WindowFocus>(got[3]).focused);
+    EXPECT_TRUE(std::get<platform::system::WindowFocus>(got[4]).focused);
+    EXPECT_EQ(std::get<platform::system::KeyDown>(got[5]).keyCode, static_cast<std::uint32_t>('V'));
+    EXPECT_TRUE(std::get<platform::system::KeyDown>(got[5]).ctrl);
+    EXPECT_EQ(std::get<platform::system::KeyDown>(got[6]).keyCode, platform::system::KEY_LEFT);
+    EXPECT_FALSE(std::get<platform::system::KeyDown>(got[6]).ctrl);
+    EXPECT_EQ(std::get<platform::system::KeyDown>(got[7]).keyCode, platform::system::KEY_HOME);
     w->setClipboardText("もぐら");
     EXPECT_EQ(w->clipboardText(), "もぐら");
 }

@@ -41,8 +41,8 @@ struct NoticeScreen {
         gpu->dispose();
     }
     void tap(double x, double y) {
-        runtime->setInputSource([x, y](long, std::vector<InputEvent>& out) {
-            out.insert(out.end(), {PointerDown{x, y}, PointerUp{x, y}});
+        runtime->setInputSource([x, y](long, std::vector<platform::system::InputEvent>& out) {
+            out.insert(out.end(), {platform::system::PointerDown{x, y}, platform::system::PointerUp{x, y}});
         });
         runtime->runFrame();
         runtime->setInputSource(nullptr);

@@ -14,7 +14,6 @@
 #include "platform/core/FrameHub.h"
 
 using namespace platform::canvas;
-namespace app = platform::app;
 
 namespace {
 
@@ -49,27 +48,27 @@ TEST(NativeStageTest, BackKeyRouting) {
         std::uint32_t seen = 0;
         stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
             seen = e.keyCode;
-            if (e.keyCode != app::KEY_BACK) return;
+            if (e.keyCode != platform::system::KEY_BACK) return;
             if (c.prevent) e.preventDefault();
             if (c.stop) e.stopImmediatePropagation();
         }, 1);
         stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent&) { ++later; });
-        EXPECT_EQ(stage->handleInput(app::KeyDown{app::KEY_BACK}), c.consumed) << c.name;
+        EXPECT_EQ(stage->handleInput(platform::system::KeyDown{platform::system::KEY_BACK}), c.consumed) << c.name;
         EXPECT_EQ(later, c.laterListenerCalls) << c.name;
-        EXPECT_EQ(seen, app::KEY_BACK);
+        EXPECT_EQ(seen, platform::system::KEY_BACK);
         // Escape is this desktop's Back key.
         seen = 0;
-        EXPECT_EQ(stage->handleInput(app::KeyDown{app::KEY_ESCAPE}), c.consumed) << c.name;
-        EXPECT_EQ(seen, app::KEY_BACK);
+        EXPECT_EQ(stage->handleInput(platform::system::KeyDown{platform::system::KEY_ESCAPE}), c.consumed) << c.name;
+        EXPECT_EQ(seen, platform::system::KEY_BACK);
     }
 }
 
 TEST(NativeStageTest, OtherKeysPassThrough) {
     auto stage = NativeStage::create(100, 100);
     stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [](KeyboardEvent& e) {
-        if (e.keyCode == app::KEY_BACK) e.preventDefault();
+        if (e.keyCode == platform::system::KEY_BACK) e.preventDefault();
     });
-    EXPECT_FALSE(stage->handleInput(app::KeyDown{app::KEY_SPACE}));
+    EXPECT_FALSE(stage->handleInput(platform::system::KeyDown{platform::system::KEY_SPACE}));
 }
 
 TEST(NativeStageTest, PointerEventsAndConsumption) {
@@ -91,12 +90,12 @@ TEST(NativeStageTest, PointerEventsAndConsumption) {
     stage->addEventListener(MouseEvent::MOUSE_DOWN, [&](platform::core::Event&) { ++stageDowns; });
 
     // A press on the label belongs to the tile; it bubbles to the stage and is consumed.
-    EXPECT_TRUE(stage->handleInput(app::PointerMove{105, 105, false}));
-    EXPECT_TRUE(stage->handleInput(app::PointerDown{105, 105}));
-    EXPECT_TRUE(stage->handleInput(app::PointerUp{106, 106}));
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerMove{105, 105, false}));
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerDown{105, 105}));
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerUp{106, 106}));
     // Elsewhere the stage alone hears it and the GPU view gets it.
-    EXPECT_FALSE(stage->handleInput(app::PointerMove{10, 10, false}));
-    EXPECT_FALSE(stage->handleInput(app::PointerDown{10, 10}));
+    EXPECT_FALSE(stage->handleInput(platform::system::PointerMove{10, 10, false}));
+    EXPECT_FALSE(stage->handleInput(platform::system::PointerDown{10, 10}));
     EXPECT_EQ(stageDowns, 2);
     EXPECT_DOUBLE_EQ(stage->mouseX(), 10);
     const std::vector<std::string> want = {"over", "click:tile", "out"};
@@ -106,10 +105,10 @@ TEST(NativeStageTest, PointerEventsAndConsumption) {
     auto tip = std::make_shared<TextField>();
     tip->setMouseEnabled(false);
     stage->addChild(tip);
-    EXPECT_FALSE(stage->handleInput(app::PointerDown{5, 5}));
+    EXPECT_FALSE(stage->handleInput(platform::system::PointerDown{5, 5}));
     // Hidden objects take nothing.
     tile->setVisible(false);
-    EXPECT_FALSE(stage->handleInput(app::PointerDown{105, 105}));
+    EXPECT_FALSE(stage->handleInput(platform::system::PointerDown{105, 105}));
 }
 
 TEST(NativeStageTest, ListenerMayRemoveItsTarget) {
@@ -119,9 +118,9 @@ TEST(NativeStageTest, ListenerMayRemoveItsTarget) {
     std::weak_ptr<Sprite> weak = b;
     b->addEventListener(MouseEvent::MOUSE_DOWN, [&](platform::core::Event&) { stage->removeChild(weak.lock()); });
     b.reset();
-    EXPECT_TRUE(stage->handleInput(app::PointerDown{5, 5}));
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerDown{5, 5}));
     EXPECT_TRUE(weak.expired());
-    EXPECT_FALSE(stage->handleInput(app::PointerUp{5, 5}));
+    EXPECT_FALSE(stage->handleInput(platform::system::PointerUp{5, 5}));
 }
 
 TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
@@ -140,11 +139,11 @@ TEST(NativeStageTest, InputFieldFocusTypingAndEnter) {
         if (e.charCode == 13) log.push_back("enter:" + input->text());
     });
     EXPECT_FALSE(stage->handleTextInput("ignored"));
-    EXPECT_TRUE(stage->handleInput(app::PointerDown{60, 60}));
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerDown{60, 60}));
     EXPECT_EQ(stage->focus(), input);
     EXPECT_TRUE(stage->handleTextInput("Mole"));
-    EXPECT_TRUE(stage->handleInput(app::KeyDown{8}));
-    stage->handleInput(app::KeyDown{13});
+    EXPECT_TRUE(stage->handleInput(platform::system::KeyDown{8}));
+    stage->handleInput(platform::system::KeyDown{13});
     const std::vector<std::string> want = {"focusIn", "enter:Mol"};
     EXPECT_EQ(log, want);
     // The focused field shows a caret just after its text.
@@ -175,8 +174,8 @@ TEST(NativeStageTest, DisplayStateSizeAndFrames) {
     EXPECT_THROW(stage->setDisplayState("maximised"), std::invalid_argument);
     EXPECT_EQ(notices, 2);
     EXPECT_EQ(states.size(), 2u);
-    EXPECT_FALSE(stage->handleInput(app::WindowResized{640, 860}));
-    stage->handleInput(app::WindowResized{640, 860});
+    EXPECT_FALSE(stage->handleInput(platform::system::WindowResized{640, 860}));
+    stage->handleInput(platform::system::WindowResized{640, 860});
     EXPECT_EQ(resizes, 1);
     EXPECT_EQ(stage->stageWidth(), 640);
     stage->enterFrame(16);
@@ -216,25 +215,25 @@ struct EditCase {
 };
 
 void drive(NativeStage& stage, const std::vector<std::string>& steps) {
-    static const std::vector<std::pair<std::string, app::KeyDown>> keys = {
-        {"<Left>", {app::KEY_LEFT}},
-        {"<Right>", {app::KEY_RIGHT}},
-        {"<Home>", {app::KEY_HOME}},
-        {"<End>", {app::KEY_END}},
+    static const std::vector<std::pair<std::string, platform::system::KeyDown>> keys = {
+        {"<Left>", {platform::system::KEY_LEFT}},
+        {"<Right>", {platform::system::KEY_RIGHT}},
+        {"<Home>", {platform::system::KEY_HOME}},
+        {"<End>", {platform::system::KEY_END}},
         {"<BS>", {8}},
-        {"<Del>", {app::KEY_DELETE}},
+        {"<Del>", {platform::system::KEY_DELETE}},
         {"^A", {'A', true}},
         {"^C", {'C', true}},
         {"^X", {'X', true}},
         {"^V", {'V', true}},
-        {"<S-Left>", {app::KEY_LEFT, false, true}},
-        {"<S-Right>", {app::KEY_RIGHT, false, true}},
-        {"<S-Home>", {app::KEY_HOME, false, true}},
-        {"<S-End>", {app::KEY_END, false, true}},
-        {"<C-Left>", {app::KEY_LEFT, true}},
-        {"<C-Right>", {app::KEY_RIGHT, true}},
-        {"<C-S-Left>", {app::KEY_LEFT, true, true}},
-        {"<C-S-Right>", {app::KEY_RIGHT, true, true}},
+        {"<S-Left>", {platform::system::KEY_LEFT, false, true}},
+        {"<S-Right>", {platform::system::KEY_RIGHT, false, true}},
+        {"<S-Home>", {platform::system::KEY_HOME, false, true}},
+        {"<S-End>", {platform::system::KEY_END, false, true}},
+        {"<C-Left>", {platform::system::KEY_LEFT, true}},
+        {"<C-Right>", {platform::system::KEY_RIGHT, true}},
+        {"<C-S-Left>", {platform::system::KEY_LEFT, true, true}},
+        {"<C-S-Right>", {platform::system::KEY_RIGHT, true, true}},
     };
     for (const auto& s : steps) {
         auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == s; });
@@ -308,15 +307,15 @@ TEST(NativeStageTest, CopyWritesTheSelectionAndKeysWithoutFocusPassThrough) {
     field->setText("もぐら");
     stage->addChild(field);
     // Not focused: the editing keys are not the field's.
-    EXPECT_FALSE(stage->handleInput(app::KeyDown{'A', true}));
-    EXPECT_FALSE(stage->handleInput(app::KeyDown{8}));
+    EXPECT_FALSE(stage->handleInput(platform::system::KeyDown{'A', true}));
+    EXPECT_FALSE(stage->handleInput(platform::system::KeyDown{8}));
     EXPECT_EQ(field->text(), "もぐら");
     stage->setFocus(field);
     drive(*stage, {"^A", "^C"});
     EXPECT_EQ(clipboard, "もぐら");
     // A listener that prevents a key's default keeps it from the field.
     field->addEventListener(KeyboardEvent::KEY_DOWN, [](platform::core::Event& e) { e.preventDefault(); });
-    EXPECT_TRUE(stage->handleInput(app::KeyDown{8}));
+    EXPECT_TRUE(stage->handleInput(platform::system::KeyDown{8}));
     EXPECT_EQ(field->text(), "もぐら");
 }
 
@@ -339,17 +338,17 @@ std::shared_ptr<TextField> narrowField(NativeStage& stage) {
 TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
     auto stage = NativeStage::create(320, 480);
     auto field = narrowField(*stage);
-    EXPECT_TRUE(stage->handleInput(app::PointerDown{20, 15}));
-    stage->handleInput(app::PointerUp{20, 15});
+    EXPECT_TRUE(stage->handleInput(platform::system::PointerDown{20, 15}));
+    stage->handleInput(platform::system::PointerUp{20, 15});
     ASSERT_EQ(stage->focus(), field);
     stage->handleTextInput("A very long name that does not fit");
     const double room = 60 - 2 * TextField::GUTTER;
     ASSERT_GT(field->textWidth(), room);
     EXPECT_GT(field->scrollH(), 0);
     EXPECT_NEAR(field->scrollH(), field->textWidth() - (room - 2), 1.0);  // the end in view
-    stage->handleInput(app::KeyDown{app::KEY_HOME});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_HOME});
     EXPECT_EQ(field->scrollH(), 0);
-    stage->handleInput(app::KeyDown{app::KEY_END});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_END});
     const double atEnd = field->scrollH();
     EXPECT_GT(atEnd, 0);
     // The caret shows inside the box, at its right edge.
@@ -365,14 +364,14 @@ TEST(NativeStageTest, LongTextScrollsToKeepTheCaretInViewAndTheMousePlacesIt) {
     }
     field->setWidth(60);
     // A click at the field's left edge puts the caret before the first visible character.
-    stage->handleInput(app::KeyDown{app::KEY_HOME});
-    stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_HOME});
+    stage->handleInput(platform::system::PointerDown{10 + TextField::GUTTER, 15});
     EXPECT_EQ(field->caretIndex(), 0);
     // Right of the text: after its last character.
     field->setText("ab");
-    stage->handleInput(app::PointerDown{65, 15});
+    stage->handleInput(platform::system::PointerDown{65, 15});
     EXPECT_EQ(field->caretIndex(), 2);
-    stage->handleInput(app::PointerDown{10 + TextField::GUTTER + field->textWidth() / 2 - 1, 15});
+    stage->handleInput(platform::system::PointerDown{10 + TextField::GUTTER + field->textWidth() / 2 - 1, 15});
     EXPECT_EQ(field->caretIndex(), 1);
 }
 
@@ -381,21 +380,21 @@ TEST(NativeStageTest, DragInAnInputFieldSelectsAndScrolls) {
     auto field = narrowField(*stage);
     field->setText("A very long name that does not fit");
     const int n = field->length();
-    stage->handleInput(app::KeyDown{app::KEY_HOME});  // not focused yet: nothing
-    stage->handleInput(app::PointerDown{10 + TextField::GUTTER, 15});
-    stage->handleInput(app::KeyDown{app::KEY_HOME});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_HOME});  // not focused yet: nothing
+    stage->handleInput(platform::system::PointerDown{10 + TextField::GUTTER, 15});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_HOME});
     ASSERT_EQ(field->scrollH(), 0);
     struct Step {
         const char* what;
-        app::InputEvent input;
+        platform::system::InputEvent input;
         int begin, end;
         bool thenBack = false;  // then held left of the box, where each move shows more of the start
     };
     const Step steps[] = {
-        {"a move without the button selects nothing", app::PointerMove{40, 15, false}, 0, 0},
-        {"dragged right of the box: to the end", app::PointerMove{200, 15, true}, 0, n, true},
-        {"released", app::PointerUp{200, 40}, 0, n},
-        {"moved after the release", app::PointerMove{12, 15, false}, 0, n},
+        {"a move without the button selects nothing", platform::system::PointerMove{40, 15, false}, 0, 0},
+        {"dragged right of the box: to the end", platform::system::PointerMove{200, 15, true}, 0, n, true},
+        {"released", platform::system::PointerUp{200, 40}, 0, n},
+        {"moved after the release", platform::system::PointerMove{12, 15, false}, 0, n},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -405,19 +404,19 @@ TEST(NativeStageTest, DragInAnInputFieldSelectsAndScrolls) {
         if (!s.thenBack) continue;
         for (int moves = 0; moves < n && field->caretIndex() > 0; ++moves) {
             const int before = field->caretIndex();
-            stage->handleInput(app::PointerMove{0, 15, true});
+            stage->handleInput(platform::system::PointerMove{0, 15, true});
             ASSERT_LT(field->caretIndex(), before);
         }
         EXPECT_EQ(field->scrollH(), 0);
-        stage->handleInput(app::PointerMove{200, 40, true});
+        stage->handleInput(platform::system::PointerMove{200, 40, true});
     }
     EXPECT_EQ(field->caretIndex(), n);
     EXPECT_GT(field->scrollH(), 0);
     // A drag that began beside the field leaves it alone.
     stage->setFocus(field);
     field->setSelection(0, 0);
-    stage->handleInput(app::PointerDown{200, 200});
+    stage->handleInput(platform::system::PointerDown{200, 200});
     stage->setFocus(field);
-    stage->handleInput(app::PointerMove{20, 15, true});
+    stage->handleInput(platform::system::PointerMove{20, 15, true});
     EXPECT_EQ(field->selectionEndIndex(), 0);
 }

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "platform/core/Clock.h"
 #include "platform/core/JpegWriter.h"
 #include "platform/core/Timer.h"
@@ -47,7 +47,7 @@ class ContentLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TimerService::main().clear();
-        platform::app::Paths::setDataDir(dir / "data");
+        platform::system::Paths::setDataDir(dir / "data");
         png = pngBytes(Image(6, 4, 0xFF10C020), dir / "scratch.png");
         jpeg = encodeJpeg(Image(8, 8, 0xFF2040E0));
         writeFile(dir / "data/pictures/p.png", png);
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         TimerService::main().clear();
-        platform::app::Paths::setDataDir({});
+        platform::system::Paths::setDataDir({});
     }
     // Turns of the main loop (timers and the HTTP client) until done, bounded.
     static bool pumpUntil(const std::function<bool()>& done) {

@@ -1,7 +1,7 @@
 #include "platform/store/EncryptedStore.h"
 
 #include "ExpectedErrors.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/TempDir.h"
 #include "platform/core/ErrorBarrier.h"
 
 #include <gtest/gtest.h>

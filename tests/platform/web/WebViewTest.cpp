@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/app/TempDir.h"
+#include "platform/system/TempDir.h"
 #include "platform/web/AdBanner.h"
 #include "platform/web/DesktopWebBackend.h"
 #include "platform/web/RecordingWebBackend.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/LoopbackServer.h"
@@ -166,7 +166,7 @@ protected:
         savedId = GameSetting::HISCOREID;
         GameSetting::serverURL = server.url("/rank/");
         GameSetting::HISCOREID = 1207;
-        platform::app::Settings::current().set(ComGameClear::DIGEST_TEXT_SETTING, DIGEST_TEXT);
+        platform::system::Settings::current().set(ComGameClear::DIGEST_TEXT_SETTING, DIGEST_TEXT);
         CommandList::registerCommandType(CommandList::COMMANDTYPE_GAMECLEAR,
                                          [](const auto& owner) { return std::make_shared<ClearUnderTest>(owner); });
         clear = std::static_pointer_cast<ClearUnderTest>(list->add(CommandList::COMMANDTYPE_GAMECLEAR));
@@ -181,7 +181,7 @@ protected:
         list->clear();
         GameSetting::serverURL = savedUrl;
         GameSetting::HISCOREID = savedId;
-        platform::app::Settings::current().set(ComGameClear::DIGEST_TEXT_SETTING, "");
+        platform::system::Settings::current().set(ComGameClear::DIGEST_TEXT_SETTING, "");
         FlowFixture::TearDown();
     }
 

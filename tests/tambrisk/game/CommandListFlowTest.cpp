@@ -2,8 +2,8 @@
 
 #include "ExpectedErrors.h"
 #include "FlowFixture.h"
-#include "platform/app/Device.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/Device.h"
+#include "platform/system/InputEvent.h"
 #include "platform/app/StateRegistry.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/core/ErrorBarrier.h"
@@ -364,7 +364,7 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     tambrisk::game::GameSetting::HISCOREID = 77;
     GameScreen::mobileid = "a&b";
     GameScreen::screenRect = tambrisk::general::Rect::Bounds(0, 0, 640, 960);
-    platform::app::Device::setScreenDPIForTests(320);
+    platform::system::Device::setScreenDPIForTests(320);
     toTitle();
     log.clear();
     tap(list->btnHiscore);
@@ -373,7 +373,7 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
               "https://rank.example/gamerank.php?game=77&aut=tambrisk_jimu&lang=en&mobile&mobileid=a%26b&dpi=155");
     EXPECT_FALSE(list->btnHiscore->visible());
     EXPECT_FALSE(list->titleBegan);
-    platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
+    platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::system::KEY_BACK, 0);
     GameScreen::nativeStage()->dispatchEvent(back);
     EXPECT_TRUE(back.isDefaultPrevented());
     EXPECT_FALSE(list->hiscoreWebView());
@@ -382,7 +382,7 @@ TEST_F(CommandListFlowTest, RankingPageOverTheTitleClosesOnTheBackKey) {
     EXPECT_EQ(log, (V{"game.hideTitle(true)", "game.showTitle"}));
     tambrisk::game::GameSetting::serverURL.clear();
     tambrisk::game::GameSetting::HISCOREID = 0;
-    platform::app::Device::setScreenDPIForTests(0);
+    platform::system::Device::setScreenDPIForTests(0);
 }
 
 TEST_F(CommandListFlowTest, LanguageButtonSwitchesAndBuildsTheTitleAgain) {
@@ -453,7 +453,7 @@ TEST_F(CommandListFlowTest, BackKeyAfterAGameIsMenuOnceTheButtonsAreShown) {
     toTitle();
     toGame();
     auto back = [] {
-        platform::canvas::KeyboardEvent key(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
+        platform::canvas::KeyboardEvent key(platform::canvas::KeyboardEvent::KEY_DOWN, platform::system::KEY_BACK, 0);
         GameScreen::nativeStage()->dispatchEvent(key);
         return key.isDefaultPrevented();
     };

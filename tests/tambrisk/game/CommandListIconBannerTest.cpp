@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "FlowFixture.h"
-#include "platform/app/Device.h"
-#include "platform/app/Files.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
 #include "platform/web/WebView.h"
 #include "tambrisk/general/Rect.h"
 
@@ -17,10 +17,10 @@ class CommandListIconBannerTest : public FlowFixture {
 protected:
     void SetUp() override {
         FlowFixture::SetUp();
-        platform::app::Device::setScreenDPIForTests(160);
+        platform::system::Device::setScreenDPIForTests(160);
     }
     void TearDown() override {
-        platform::app::Device::setScreenDPIForTests(0);
+        platform::system::Device::setScreenDPIForTests(0);
         FlowFixture::TearDown();
     }
 };
@@ -44,8 +44,8 @@ TEST_F(CommandListIconBannerTest, BandRectangleAcrossTheScreenEndingAtY) {
         EXPECT_NEAR(r.y, c.top, 1e-6) << c.w;
         EXPECT_EQ(r.width, c.w);
         EXPECT_NEAR(r.height, c.height, 1e-6);
-        const auto page = platform::app::Files::readText(platform::app::Paths::tmpDir() /
-                                                         platform::app::Device::applicationId() / "gmcm.html")
+        const auto page = platform::system::Files::readText(platform::system::Paths::tmpDir() /
+                                                         platform::system::Device::applicationId() / "gmcm.html")
                               .value_or("");
         EXPECT_NE(page.find(c.density), std::string::npos) << page;
         EXPECT_NE(page.find("mab.js?size=73x75&amp;acCount=4"), std::string::npos);

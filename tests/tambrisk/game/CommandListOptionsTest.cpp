@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/TextureAtlas.h"
@@ -106,7 +106,7 @@ TEST_F(CommandListOptionsTest, BackKeyClosesThePanelAndGoesNoFurther) {
     int later = 0;
     GameScreen::nativeStage()->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN,
                                                                  [&later](platform::core::Event&) { ++later; }, -10);
-    platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::app::KEY_BACK, 0);
+    platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::system::KEY_BACK, 0);
     GameScreen::nativeStage()->dispatchEvent(back);
     EXPECT_TRUE(back.isDefaultPrevented());
     EXPECT_EQ(later, 0);

@@ -193,7 +193,7 @@ protected:
         });
         web = std::make_shared<platform::web::RecordingWebBackend>();
         platform::web::WebBackend::install(web);
-        platform::app::Paths::setUserDir(user.path());
+        platform::system::Paths::setUserDir(user.path());
         list = std::make_shared<CommandList>();
         GameScreen::commands = list;
         list->gameSetting.title = "Dolvek";
@@ -212,7 +212,7 @@ protected:
         tambrisk::game::GameSound::setSoundLoader(nullptr);
         platform::core::TimerService::main().clear();
         platform::web::WebBackend::install(nullptr);
-        platform::app::Paths::setUserDir({});
+        platform::system::Paths::setUserDir({});
         GameScreenFixture::TearDown();
     }
 

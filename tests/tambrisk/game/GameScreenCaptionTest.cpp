@@ -100,7 +100,7 @@ TEST_F(CaptionTest, GameOverIsTheBuiltInPictureKeptInTheCache) {
 }
 
 TEST_F(CaptionTest, TheShippedGameOverPictureLoads) {
-    platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+    platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
     GameScreen::setCaption("GAME OVER");
     EXPECT_GT(shown()->width(), 100);
     EXPECT_LE(shown()->width(), 320);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Image.h"
@@ -40,7 +40,7 @@ protected:
         for (const char* face : {"button_mute", "button_mute_down", "button_bgm", "button_bgm_down"})
             std::filesystem::copy_file(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets/pictures" / (std::string(face) + ".png"),
                                        data / "pictures" / (std::string(face) + ".png"));
-        platform::app::Paths::setDataDir(data.path());
+        platform::system::Paths::setDataDir(data.path());
         GameScreen::_nativeStage = platform::canvas::NativeStage::create(320, 430);
         GameScreen::initialize(true, false);
         GameScreen::scrWidth = 320;
@@ -52,7 +52,7 @@ protected:
         tambrisk::game::GameScreen::resetForTests();
         tweens.killAll();
         tweens.setPaused(false);
-        platform::app::Paths::setDataDir({});
+        platform::system::Paths::setDataDir({});
         ScrBase::pauseLinks = {};
         ScrBase::PAUSE_CAPTION = "GAME PAUSED";
     }

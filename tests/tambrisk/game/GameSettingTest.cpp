@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Xml.h"
 
 using platform::codec::Xml;
@@ -83,7 +83,7 @@ TEST_F(GameSettingTest, SeedText) {
 }
 
 TEST_F(GameSettingTest, ServiceValuesComeFromTheSettings) {
-    auto& settings = platform::app::Settings::current();
+    auto& settings = platform::system::Settings::current();
     const auto url = settings.get("server_url");
     const auto id = settings.get("hiscore_id");
     settings.set("server_url", "https://s.example/");

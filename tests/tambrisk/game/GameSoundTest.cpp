@@ -7,7 +7,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTestData.h"
@@ -330,7 +330,7 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
         std::ofstream out(dir / "sound/thanks.mp3", std::ios::binary);
         for (int i = 0; i < 31 * 44100 / (5 * 1152) + 1; ++i) out << one;
     }
-    platform::app::Paths::setDataDir(dir);
+    platform::system::Paths::setDataDir(dir);
     GameSound::setSoundLoader(nullptr);  // the default: the application's data directory
 
     std::vector<float> played[2];
@@ -360,7 +360,7 @@ TEST_F(GameSoundTest, LoadsFilesFromTheDataDirectory) {
     }
     EXPECT_EQ(played[1], played[0]);
     EXPECT_FALSE(played[0].empty());
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
     std::filesystem::remove_all(dir);
 }
 

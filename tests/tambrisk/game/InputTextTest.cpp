@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameScreenFixture.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/scene/GpuLayer.h"
@@ -22,7 +22,6 @@
 using tambrisk::game::GameScreen;
 using tambrisk::game::InputText;
 using tambrisk::game::TambriskButton;
-namespace app = platform::app;
 namespace scene = platform::scene;
 
 namespace {
@@ -36,7 +35,7 @@ protected:
 
     void SetUp() override {
         GameScreenFixture::SetUp();
-        platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
         TambriskButton::setTextureRegions(nullptr);
         GameScreen::screenRect = tambrisk::general::Rect(0, 0, 640, 960);
         GameScreen::_nativeStage = platform::canvas::NativeStage::create(640, 960);
@@ -67,10 +66,10 @@ protected:
     // A tap on the native field, as the window reports it.
     void focusField() {
         const auto& f = dialog->nativeField();
-        GameScreen::nativeStage()->handleInput(app::PointerDown{f->x() + 5, f->y() + 5});
-        GameScreen::nativeStage()->handleInput(app::PointerUp{f->x() + 5, f->y() + 5});
+        GameScreen::nativeStage()->handleInput(platform::system::PointerDown{f->x() + 5, f->y() + 5});
+        GameScreen::nativeStage()->handleInput(platform::system::PointerUp{f->x() + 5, f->y() + 5});
     }
-    bool key(std::uint32_t code) { return GameScreen::nativeStage()->handleInput(app::KeyDown{code}); }
+    bool key(std::uint32_t code) { return GameScreen::nativeStage()->handleInput(platform::system::KeyDown{code}); }
     // The native field's expected corner from the prompt picture's place on the GPU stage.
     scene::Point expectedFieldCorner() const {
         const auto& p = dialog->promptPicture();
@@ -320,18 +319,18 @@ TEST_F(InputTextTest, APressBesideTheFieldLeavesItTheKeyboard) {
     auto stage = GameScreen::nativeStage();
     for (const platform::canvas::Point at : {platform::canvas::Point{5, 5}, platform::canvas::Point{f->x() + 3, f->y() + 3},
                                              platform::canvas::Point{600, 900}}) {
-        stage->handleInput(app::PointerDown{at.x, at.y});
-        stage->handleInput(app::PointerUp{at.x, at.y});
+        stage->handleInput(platform::system::PointerDown{at.x, at.y});
+        stage->handleInput(platform::system::PointerUp{at.x, at.y});
         EXPECT_EQ(stage->focus(), f);
         EXPECT_EQ(imeCalls.back(), true);
     }
-    stage->handleInput(app::KeyDown{app::KEY_END});
+    stage->handleInput(platform::system::KeyDown{platform::system::KEY_END});
     stage->handleTextInput("by");
     EXPECT_EQ(d->text(), "Bobby");
     press(d->cancelButton());
     // Decided: a press takes the keyboard away again.
     stage->setFocus(f);
-    stage->handleInput(app::PointerDown{5, 5});
+    stage->handleInput(platform::system::PointerDown{5, 5});
     EXPECT_FALSE(stage->focus());
 }
 
@@ -361,9 +360,9 @@ TEST_F(InputTextTest, FocusedAtOnceEscapeCancelsAndEnterConfirmsWhereverTheFocus
         int result;
     };
     const std::vector<Case> cases = {
-        {"Escape in the field", false, app::KEY_ESCAPE, InputText::RESULT_CANCEL},
-        {"Escape with the focus elsewhere", true, app::KEY_ESCAPE, InputText::RESULT_CANCEL},
-        {"Back key in the field", false, app::KEY_BACK, InputText::RESULT_CANCEL},
+        {"Escape in the field", false, platform::system::KEY_ESCAPE, InputText::RESULT_CANCEL},
+        {"Escape with the focus elsewhere", true, platform::system::KEY_ESCAPE, InputText::RESULT_CANCEL},
+        {"Back key in the field", false, platform::system::KEY_BACK, InputText::RESULT_CANCEL},
         {"Enter with the focus elsewhere", true, 13, InputText::RESULT_OK},
     };
     for (const auto& c : cases) {
@@ -374,7 +373,7 @@ TEST_F(InputTextTest, FocusedAtOnceEscapeCancelsAndEnterConfirmsWhereverTheFocus
         EXPECT_EQ(imeCalls.back(), true);
         // Typed text goes in at once; Ctrl+A and typing replace the initial name.
         key('A');
-        GameScreen::nativeStage()->handleInput(app::KeyDown{'A', true});
+        GameScreen::nativeStage()->handleInput(platform::system::KeyDown{'A', true});
         GameScreen::nativeStage()->handleTextInput("もぐら");
         EXPECT_EQ(d->text(), "もぐら");
         if (c.focusElsewhere) GameScreen::nativeStage()->setFocus(nullptr);
@@ -385,7 +384,7 @@ TEST_F(InputTextTest, FocusedAtOnceEscapeCancelsAndEnterConfirmsWhereverTheFocus
         EXPECT_FALSE(GameScreen::nativeStage()->focus());
         EXPECT_EQ(imeCalls.back(), false);
         // Decided: the next Escape is no longer the dialog's.
-        EXPECT_FALSE(key(app::KEY_ESCAPE));
+        EXPECT_FALSE(key(platform::system::KEY_ESCAPE));
     }
     // Enter on an empty field under the rule stays refused with the focus elsewhere too.
     dialog->finalize();

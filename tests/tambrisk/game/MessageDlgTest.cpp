@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameScreenFixture.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/canvas/TextField.h"
@@ -37,7 +37,7 @@ class MessageDlgTest : public GameScreenFixture {
 protected:
     void SetUp() override {
         GameScreenFixture::SetUp();
-        platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
         TambriskButton::setTextureRegions(nullptr);
     }
     void TearDown() override {
@@ -280,11 +280,11 @@ TEST_F(MessageDlgTest, EscapeIsCancelAndEnterIsOkWhileShown) {
         int result;  // -1: the key went on
     };
     const std::vector<Case> cases = {
-        {"Escape on Yes/No is No", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, platform::app::KEY_ESCAPE, MessageDlg::BTN_NO},
+        {"Escape on Yes/No is No", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, platform::system::KEY_ESCAPE, MessageDlg::BTN_NO},
         {"Enter on Yes/No is Yes", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 13, MessageDlg::BTN_YES},
-        {"Escape on OK/Cancel is Cancel", {MessageDlg::BTN_OK, MessageDlg::BTN_CANCEL}, platform::app::KEY_BACK, MessageDlg::BTN_CANCEL},
+        {"Escape on OK/Cancel is Cancel", {MessageDlg::BTN_OK, MessageDlg::BTN_CANCEL}, platform::system::KEY_BACK, MessageDlg::BTN_CANCEL},
         {"Enter on OK/Cancel is OK", {MessageDlg::BTN_CANCEL, MessageDlg::BTN_OK}, 13, MessageDlg::BTN_OK},
-        {"Escape on OK alone is OK", {MessageDlg::BTN_OK}, platform::app::KEY_BACK, MessageDlg::BTN_OK},
+        {"Escape on OK alone is OK", {MessageDlg::BTN_OK}, platform::system::KEY_BACK, MessageDlg::BTN_OK},
         {"other keys are not the dialog's", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 'A', -1},
     };
     const auto stage = GameScreen::nativeStage();
@@ -294,13 +294,13 @@ TEST_F(MessageDlgTest, EscapeIsCancelAndEnterIsOkWhileShown) {
         int closed = 0;
         d->addEventListener(TambriskEvent::CLOSED, [&](platform::core::Event&) { ++closed; });
         d->show("Buy", "Sure?", c.buttons);
-        const bool consumed = stage->handleInput(platform::app::KeyDown{c.key});
+        const bool consumed = stage->handleInput(platform::system::KeyDown{c.key});
         EXPECT_EQ(consumed, c.result != -1);
         EXPECT_EQ(d->result, c.result);
         EXPECT_EQ(closed, c.result != -1 ? 1 : 0);
         // Once answered, the dialog hears no more keys.
         if (c.result != -1) {
-            EXPECT_FALSE(stage->handleInput(platform::app::KeyDown{c.key}));
+            EXPECT_FALSE(stage->handleInput(platform::system::KeyDown{c.key}));
             EXPECT_EQ(closed, 1);
         }
     }
@@ -311,18 +311,18 @@ TEST_F(MessageDlgTest, AScreenBelowThatTakesTheBackKeyKeepsIt) {
     const auto stage = GameScreen::nativeStage();
     int shopBacks = 0;
     stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN, [&](platform::core::Event& e) {
-        if (dynamic_cast<platform::canvas::KeyboardEvent&>(e).keyCode != platform::app::KEY_BACK) return;
+        if (dynamic_cast<platform::canvas::KeyboardEvent&>(e).keyCode != platform::system::KEY_BACK) return;
         ++shopBacks;
         e.preventDefault();
         e.stopImmediatePropagation();
     });
     auto d = make();
     d->show("Buy", "Sure?", {MessageDlg::BTN_YES, MessageDlg::BTN_NO});
-    EXPECT_TRUE(stage->handleInput(platform::app::KeyDown{platform::app::KEY_BACK}));
+    EXPECT_TRUE(stage->handleInput(platform::system::KeyDown{platform::system::KEY_BACK}));
     EXPECT_EQ(shopBacks, 1);
     EXPECT_EQ(d->result, MessageDlg::BTN_NONE);
     // A finalized dialog is no longer listening.
     d->finalize();
     dialogs.clear();
-    EXPECT_FALSE(stage->handleInput(platform::app::KeyDown{13}));
+    EXPECT_FALSE(stage->handleInput(platform::system::KeyDown{13}));
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameScreenFixture.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/scene/Image.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/scene/Quad.h"
@@ -46,7 +46,7 @@ protected:
             });
         }
     }
-    bool pressBack() { return GameScreen::nativeStage()->handleInput(platform::app::KeyDown{platform::app::KEY_BACK}); }
+    bool pressBack() { return GameScreen::nativeStage()->handleInput(platform::system::KeyDown{platform::system::KEY_BACK}); }
 };
 
 const tween::Property<ScrBase> BLACK_LEVEL(&ScrBase::blackLevel, &ScrBase::setBlackLevel);
@@ -171,7 +171,7 @@ TEST_F(PauseScreenTest, EveryTweenStandsStillWhilePaused) {
 // The toolkit's buttons made as the command list makes image buttons; taps on them act, and
 // without a delete link the layer finalizes them itself.
 TEST_F(GameScreenFixture, PauseButtonsAreTappableToolkitButtons) {
-    platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+    platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
     int terminated = 0;
     ScrBase::pauseLinks.terminateGame = [&] { ++terminated; };
     ScrBase::pauseLinks.createButton = [](int style, double y, std::function<void()> onClick,

@@ -23,9 +23,9 @@
 
 using namespace tambrisk::game;
 namespace canvas = platform::canvas;
-using platform::app::PointerDown;
-using platform::app::PointerMove;
-using platform::app::PointerUp;
+using platform::system::PointerDown;
+using platform::system::PointerMove;
+using platform::system::PointerUp;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameScreenFixture.h"
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Texture.h"
@@ -180,7 +180,7 @@ TEST_F(ScrBaseTest, SpotlightSizeIsCutToAMultipleOfFourAndBandsCoverTheRest) {
 TEST_F(ScrBaseTest, SpotlightFollowsThePointerAndDropsEmptyBands) {
     layer().setLightSize(40);
     auto stage = GameScreen::nativeStage();
-    stage->handleInput(platform::app::PointerMove{100, 200, false});
+    stage->handleInput(platform::system::PointerMove{100, 200, false});
     auto pic = std::dynamic_pointer_cast<scene::Image>(layer().getChildAt(0));
     ASSERT_TRUE(pic);
     EXPECT_DOUBLE_EQ(pic->x(), 80);
@@ -195,7 +195,7 @@ TEST_F(ScrBaseTest, SpotlightFollowsThePointerAndDropsEmptyBands) {
     EXPECT_EQ(bands->numChildren(), 4);
 
     // Near the top-left corner the bands above and to the left are empty and not made.
-    stage->handleInput(platform::app::PointerMove{20, 20, false});
+    stage->handleInput(platform::system::PointerMove{20, 20, false});
     EXPECT_DOUBLE_EQ(pic->x(), 0);
     EXPECT_EQ(bands->numChildren(), 2);
     double area = pic->width() * pic->height();
@@ -205,7 +205,7 @@ TEST_F(ScrBaseTest, SpotlightFollowsThePointerAndDropsEmptyBands) {
     // Level 0 stops the following and removes every part.
     layer().setBlackLevel(0);
     EXPECT_EQ(layer().numChildren(), 0);
-    stage->handleInput(platform::app::PointerMove{50, 50, false});
+    stage->handleInput(platform::system::PointerMove{50, 50, false});
     EXPECT_EQ(layer().numChildren(), 0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ScrBaseTest, ASpotBelowFourStaysPlainAndFollowsFromTheNextRedraw) {
     layer().setBlackLevel(0.5);
     EXPECT_EQ(stage->listenerCount(), before + 1);
     auto plain = layer().sprite;
-    stage->handleInput(platform::app::PointerMove{10, 10, false});
+    stage->handleInput(platform::system::PointerMove{10, 10, false});
     EXPECT_EQ(layer().sprite, plain);  // the plain overlay re-applied
     EXPECT_DOUBLE_EQ(plain->alpha(), 0.5);
     layer().setLightSize(0);

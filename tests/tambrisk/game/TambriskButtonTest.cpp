@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/app/NativeStageBinding.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/app/SurfaceUtil.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/scene/GpuLayer.h"
@@ -39,7 +39,7 @@ namespace {
 // The pictures that come with the application, and no shared atlas.
 struct ButtonTest : testing::Test {
     void SetUp() override {
-        platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
         TambriskButton::setTextureRegions(nullptr);
     }
     void TearDown() override {
@@ -49,7 +49,7 @@ struct ButtonTest : testing::Test {
         GameScreen::renderer = nullptr;
         GameScreen::scrBase.reset();
         StayTopHost::setCurrent(nullptr);
-        platform::app::Paths::setDataDir({});
+        platform::system::Paths::setDataDir({});
     }
 };
 

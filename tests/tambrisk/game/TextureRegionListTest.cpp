@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "tambrisk/game/TambriskEvent.h"
 
 using platform::canvas::BitmapData;
@@ -60,12 +60,12 @@ struct AppDirs {
     AppDirs() {
         std::filesystem::create_directories(dir / "data");
         std::filesystem::create_directories(dir / "user/tmp");
-        platform::app::Paths::setDataDir(dir / "data");
-        platform::app::Paths::setUserDir(dir / "user");
+        platform::system::Paths::setDataDir(dir / "data");
+        platform::system::Paths::setUserDir(dir / "user");
     }
     ~AppDirs() {
-        platform::app::Paths::setDataDir({});
-        platform::app::Paths::setUserDir({});
+        platform::system::Paths::setDataDir({});
+        platform::system::Paths::setUserDir({});
     }
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(dir / ("data/" + name), std::ios::binary) << text;

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/app/Device.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
@@ -30,8 +30,8 @@ protected:
         dir = fs::temp_directory_path() / ("dolvek-ad-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        platform::app::Paths::setUserDir(dir);
-        platform::app::Settings::current().set("application_id", "net.example.game");
+        platform::system::Paths::setUserDir(dir);
+        platform::system::Settings::current().set("application_id", "net.example.game");
         previous = platform::web::WebBackend::current();
         platform::web::WebBackend::install(web);
         GameScreen::resetForTests();
@@ -41,8 +41,8 @@ protected:
         GameScreen::resetForTests();
         platform::core::TimerService::main().clear();
         platform::web::WebBackend::install(previous);
-        platform::app::Device::setScreenDPIForTests(0);
-        platform::app::Paths::setUserDir({});
+        platform::system::Device::setScreenDPIForTests(0);
+        platform::system::Paths::setUserDir({});
         fs::remove_all(dir);
     }
     // The shell's order: screen size, sizes, then the banner.
@@ -96,14 +96,14 @@ TEST_F(AdManagerTest, EnglishShowsTheNativeBanner) {
         if (!c.centred) {
             EXPECT_EQ(banner->rect().x, c.x);
         }
-        EXPECT_EQ(banner->unitKey(), platform::app::Settings::current().get("ad_unit_android"));
+        EXPECT_EQ(banner->unitKey(), platform::system::Settings::current().get("ad_unit_android"));
         EXPECT_FALSE(m->webView());
     }
 }
 
 TEST_F(AdManagerTest, JapaneseWritesThePageAndReloadsIt) {
     platform::core::ScopedManualClock clock;
-    platform::app::Device::setScreenDPIForTests(320);
+    platform::system::Device::setScreenDPIForTests(320);
     auto m = start("", 720, 1280);
     m->setAutoReloading(true);
     ASSERT_TRUE(m->webView());
@@ -111,7 +111,7 @@ TEST_F(AdManagerTest, JapaneseWritesThePageAndReloadsIt) {
     EXPECT_EQ(m->webView()->viewPort(), (platform::web::ViewRect{40, 0, 640, 100}));
     const fs::path file = dir / "tmp" / "net.example.game" / "fluct_android.html";
     ASSERT_EQ(m->adFile(), file);
-    const auto html = platform::app::Files::readText(file);
+    const auto html = platform::system::Files::readText(file);
     ASSERT_TRUE(html);
     EXPECT_EQ(html->rfind("<!doctype html>", 0), 0u);
     EXPECT_NE(html->find("target-densitydpi=160"), std::string::npos) << "320 dpi over a 2x banner";
@@ -201,11 +201,11 @@ TEST_F(AdManagerTest, PagesByName) {
 }
 
 TEST_F(AdManagerTest, SettingsCannotBreakOutOfThePage) {
-    platform::app::Settings::current().set("nend_media_id", "1\"};alert(1);</script><script>");
+    platform::system::Settings::current().set("nend_media_id", "1\"};alert(1);</script><script>");
     auto m = start("", 320, 480);
     const std::string html = m->getAdHtml("appbank_ios", {});
     EXPECT_EQ(html.find("</script><script>"), std::string::npos);
-    platform::app::Settings::current().set("nend_media_id", "10000");
+    platform::system::Settings::current().set("nend_media_id", "10000");
 }
 
 }  // namespace

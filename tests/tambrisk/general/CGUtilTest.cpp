@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "platform/app/Device.h"
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Device.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Image.h"
 #include "platform/core/Timer.h"
@@ -327,7 +327,7 @@ TEST(CGUtilResample, CoversTheTargetAndShiftsByTheAlignment) {
 
 TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
     using tambrisk::game::GameScreen;
-    platform::app::Device::setScreenDPIForTests(254);  // 4 mm = 40 pixels
+    platform::system::Device::setScreenDPIForTests(254);  // 4 mm = 40 pixels
     scene::GpuLayer layer(320, 430);
     GameScreen::renderer = &layer;
     GameScreen::renderer->setViewPort({0, 0, 640, 860});  // a twentieth of 640 = 32
@@ -347,7 +347,7 @@ TEST(CGUtilCloseButton, SizedByTheScreenAndReleasedWhole) {
     EXPECT_EQ(big.upBitmapData->width(), 64);
     CGUtil::deleteRendererButton(big);
     GameScreen::renderer = nullptr;
-    platform::app::Device::setScreenDPIForTests(0);
+    platform::system::Device::setScreenDPIForTests(0);
 }
 
 TEST(CGUtilLoader, CreateLoaderHearsOnlyTheCompletion) {
@@ -356,7 +356,7 @@ TEST(CGUtilLoader, CreateLoaderHearsOnlyTheCompletion) {
     TempDir dir;
     std::filesystem::create_directories(dir / "data/pictures");
     platform::core::writePng((dir / "data/pictures/p.png").string(), platform::core::Image(3, 2, 0xFF00FF00));
-    platform::app::Paths::setDataDir(dir / "data");
+    platform::system::Paths::setDataDir(dir / "data");
     int completed = 0;
     std::shared_ptr<platform::core::Image> picture;
     auto loader = CGUtil::createLoader("pictures/p.png", [&](platform::core::Event& e) {
@@ -373,5 +373,5 @@ TEST(CGUtilLoader, CreateLoaderHearsOnlyTheCompletion) {
     EXPECT_EQ(picture->width, 3);
     EXPECT_EQ(picture->at(0, 0), 0xFF00FF00u);
     EXPECT_FALSE(failing->error().empty());
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <map>
 
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
+#include "platform/system/TempDir.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/ByteArray.h"
 #include "platform/canvas/BitmapData.h"
@@ -297,7 +297,7 @@ TEST(Module, PackedStreamContainerErrors) {
 }
 
 TEST(Module, DefaultSaltIsTheCheckSaltSetting) {
-    auto& settings = platform::app::Settings::current();
+    auto& settings = platform::system::Settings::current();
     const std::string saved = settings.get("check_salt");
     settings.set("check_salt", "QwErTyUiOpAsDfGhJkLzXcVbN");
     const std::string code = Module::createHashFromString("250");
@@ -310,7 +310,7 @@ TEST(Module, DefaultSaltIsTheCheckSaltSetting) {
 
 TEST(Module, LocalFilesInTheUserDirectory) {
     TempDir dir;
-    platform::app::Paths::setUserDir(dir.path());
+    platform::system::Paths::setUserDir(dir.path());
     const std::string page = Module::saveToNativeFile("gmcm.html", "<p>日本</p>", true);
     EXPECT_EQ(page, (dir / "tmp/gmcm.html").string());
     EXPECT_EQ(Module::loadFromNativeFile("tmp/gmcm.html"), "<p>日本</p>");
@@ -326,5 +326,5 @@ TEST(Module, LocalFilesInTheUserDirectory) {
     // A write that fails (a folder stands where the file would be) is ignored.
     std::filesystem::create_directories(dir / "blocked");
     EXPECT_EQ(Module::saveToNativeFile("blocked", "x"), (dir / "blocked").string());
-    platform::app::Paths::setUserDir({});
+    platform::system::Paths::setUserDir({});
 }

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ExpectedErrors.h"
-#include "platform/app/Paths.h"
-#include "platform/app/TempDir.h"
+#include "platform/system/Paths.h"
+#include "platform/system/TempDir.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorBarrier.h"
 #include "platform/core/Timer.h"
@@ -156,7 +156,7 @@ TEST(SimpleStreamFiles, ApplicationFilesStayInsideTheDataDirectory) {
     TempDir dir;
     std::filesystem::create_directories(dir / "data/anime");
     std::ofstream(dir / "data/anime/a.bin", std::ios::binary) << "AB";
-    platform::app::Paths::setDataDir(dir / "data");
+    platform::system::Paths::setDataDir(dir / "data");
     EXPECT_EQ(SimpleStream::loadApplicationFile("anime/a.bin"), (std::vector<std::uint8_t>{'A', 'B'}));
     EXPECT_EQ(SimpleStream::loadApplicationFile("anime/../anime/a.bin"), (std::vector<std::uint8_t>{'A', 'B'}));
     for (const char* url : {"", "/etc/passwd", "../data/anime/a.bin", "anime/../../x", ".", "anime", "missing.bin"})
@@ -169,7 +169,7 @@ TEST(SimpleStreamFiles, ApplicationFilesStayInsideTheDataDirectory) {
     TimerService::main().pump();
     ASSERT_NE(s->bytes, nullptr);
     EXPECT_EQ(s->bytes->length(), 2u);
-    platform::app::Paths::setDataDir({});
+    platform::system::Paths::setDataDir({});
 }
 
 // Web addresses go through the program's HTTP client, bounded in size; the test loader (for files)

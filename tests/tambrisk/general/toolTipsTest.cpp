@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/NativeStage.h"
 
 using tambrisk::general::toolTips;
 namespace canvas = platform::canvas;
-namespace app = platform::app;
 
 namespace {
 
 struct ToolTipsTest : testing::Test {
     std::shared_ptr<canvas::NativeStage> stage = canvas::NativeStage::create(640, 480);
-    void pointer(double x, double y) { stage->handleInput(app::PointerMove{x, y, false}); }
+    void pointer(double x, double y) { stage->handleInput(platform::system::PointerMove{x, y, false}); }
 };
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ItemWriter.h"
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/canvas/NativeStage.h"
 #include "platform/codec/Xml.h"
 #include "platform/net/HttpClient.h"
@@ -30,19 +30,19 @@ using tools::ItemWriter;
 class RoomStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        _saved = platform::app::Paths::dataDir();
+        _saved = platform::system::Paths::dataDir();
         // Tests run side by side: each its own data directory.
         _dir = std::filesystem::path(DOLVEK_BINARY_DIR) / "room_store_test" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(_dir);
-        platform::app::Paths::setDataDir(_dir);
+        platform::system::Paths::setDataDir(_dir);
         for (std::int64_t n : RoomViewer::builtInItems()) write(n, itemText(n));
         RoomViewer::serverURL = "http://example.invalid/";
         _view = std::make_shared<RoomViewer>();
         _view->addEventListener(tambrisk::game::TambriskEventTypes::LOADED, [this](platform::core::Event&) { ++_loaded; });
     }
     void TearDown() override {
-        platform::app::Paths::setDataDir(_saved);
+        platform::system::Paths::setDataDir(_saved);
         RoomViewer::serverURL.clear();
         std::filesystem::remove_all(_dir);
     }
@@ -70,7 +70,7 @@ protected:
         return ItemWriter::itemText(item);
     }
     void write(std::int64_t n, const std::string& text) {
-        platform::app::Files::writeText(_dir / "items" / (std::to_string(n) + ".txt"), text);
+        platform::system::Files::writeText(_dir / "items" / (std::to_string(n) + ".txt"), text);
     }
     KeyArray section(const std::string& ver = "20120326") {
         KeyArray k;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 #include "platform/audio/Mp3Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "tambrisk/game/GameScreen.h"
@@ -13,8 +13,8 @@ namespace tambrisk::game::puzzle {
 
 std::shared_ptr<platform::audio::Mp3Sound> ComDolvekPuzzle::readMusic() {
     constexpr std::size_t MAX_MUSIC_FILE = 16u * 1024 * 1024;
-    const auto path = platform::app::Paths::dataDir() / "sound/bgm17.mp3";
-    auto bytes = platform::app::Files::readBytes(path, MAX_MUSIC_FILE);
+    const auto path = platform::system::Paths::dataDir() / "sound/bgm17.mp3";
+    auto bytes = platform::system::Files::readBytes(path, MAX_MUSIC_FILE);
     if (!bytes) throw std::runtime_error(path.string() + ": cannot be read");
     try {
         // Longer than an effect: decoded as it plays.

@@ -1,6 +1,6 @@
 #include "tambrisk/game/puzzle/DolvekPzlBackKey.h"
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/NativeStage.h"
 #include "tambrisk/game/GameScreen.h"
@@ -15,7 +15,7 @@ void DolvekPzlBackKey::listen(std::function<void()> onBack) {
     _token = stage->EventDispatcher::addEventListener(
         platform::canvas::KeyboardEvent::KEY_DOWN, [onBack = std::move(onBack)](platform::core::Event& e) {
             auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-            if (!key || key->keyCode != platform::app::KEY_BACK) return;
+            if (!key || key->keyCode != platform::system::KEY_BACK) return;
             if (onBack) onBack();
             e.preventDefault();
             e.stopImmediatePropagation();

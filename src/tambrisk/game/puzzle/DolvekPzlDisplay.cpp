@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/app/InputEvent.h"
+#include "platform/system/InputEvent.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/canvas/NativeStage.h"
@@ -846,7 +846,7 @@ void DolvekPzlDisplay::listenForPause() {
                 platform::canvas::KeyboardEvent::KEY_DOWN,
                 [this](platform::core::Event& e) {
                     auto* key = dynamic_cast<platform::canvas::KeyboardEvent*>(&e);
-                    if (!key || key->keyCode != platform::app::KEY_BACK || e.isDefaultPrevented()) return;
+                    if (!key || key->keyCode != platform::system::KEY_BACK || e.isDefaultPrevented()) return;
                     if (!pauseAsButton()) return;
                     e.preventDefault();
                     e.stopImmediatePropagation();

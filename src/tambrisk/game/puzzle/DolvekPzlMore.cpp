@@ -1,6 +1,6 @@
 #include "tambrisk/game/puzzle/DolvekPzlMore.h"
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/MouseEvent.h"
 #include "platform/codec/Codec.h"
 #include "platform/web/LocationChangeEvent.h"
@@ -27,7 +27,7 @@ DolvekPzlMore::~DolvekPzlMore() { release(); }
 std::string DolvekPzlMore::moreUrl() {
     const std::string os = std::string(general::AdManager::BUILD_TARGET) == "android" ? "android" : "ios";
     const std::string lang = GameScreen::lang == "en" ? "en" : "ja";
-    return platform::app::Settings::current().get("site_url") + MORE_PATH + "?from=" +
+    return platform::system::Settings::current().get("site_url") + MORE_PATH + "?from=" +
            codec::encodeURIComponent(FROM) + "&os=" + codec::encodeURIComponent(os) +
            "&lang=" + codec::encodeURIComponent(lang);
 }
@@ -39,7 +39,7 @@ void DolvekPzlMore::playClick() const {
 
 void DolvekPzlMore::onMoreClick() {
     // Without a site there is no page to show.
-    if (!isOpen() && !platform::app::Settings::current().get("site_url").empty()) createWebView(moreUrl());
+    if (!isOpen() && !platform::system::Settings::current().get("site_url").empty()) createWebView(moreUrl());
     playClick();
 }
 

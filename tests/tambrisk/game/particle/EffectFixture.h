@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Sprite.h"
@@ -23,13 +23,13 @@ struct EffectFixture : testing::Test {
     void SetUp() override {
         stage->addChild(room);
         platform::core::Random::seed(11);
-        platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
         resetSparkleAtlas();
     }
     void TearDown() override {
         platform::tween::TweenManager::main().killAll();
         resetSparkleAtlas();
-        platform::app::Paths::setDataDir({});
+        platform::system::Paths::setDataDir({});
         platform::core::Random::unseed();
     }
     // No atlas and nothing recorded or resolved.

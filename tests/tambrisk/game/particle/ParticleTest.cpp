@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Sprite.h"
@@ -36,13 +36,13 @@ struct ParticleTest : testing::Test {
     void SetUp() override {
         stage->addChild(room);
         platform::core::Random::seed(7);
-        platform::app::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
+        platform::system::Paths::setDataDir(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets");
         ParticleSmoke::setTextureRegion(nullptr);
     }
     void TearDown() override {
         tw::TweenManager::main().killAll();
         ParticleSmoke::setTextureRegion(nullptr);
-        platform::app::Paths::setDataDir({});
+        platform::system::Paths::setDataDir({});
         platform::core::Random::unseed();
     }
     // One frame of the program: the clock, the tweens, the per-frame event, then the emitter.

@@ -31,12 +31,12 @@ protected:
         std::filesystem::remove_all(dir);
         store = std::make_shared<EncryptedStore>(dir);
         EncryptedStore::install(store);
-        auto& settings = platform::app::Settings::current();
+        auto& settings = platform::system::Settings::current();
         savedSalt = settings.get("check_salt");
         settings.set("check_salt", "QwErTyUiOpAsDfGhJkLzXcVbN");
     }
     void TearDown() override {
-        platform::app::Settings::current().set("check_salt", savedSalt);
+        platform::system::Settings::current().set("check_salt", savedSalt);
         EncryptedStore::install(nullptr);
         store.reset();
         std::filesystem::remove_all(dir);

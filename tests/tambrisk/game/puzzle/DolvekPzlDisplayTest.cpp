@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "platform/codec/Numbers.h"
 #include "platform/scene/SceneEvent.h"
 #include "tambrisk/anime/AnimeBitmap.h"
@@ -259,7 +259,7 @@ TEST_F(DisplayTest, EveryCharacterStandsWithItsFeetOnTheMolesLine) {
         const std::string id = platform::codec::numberToString(row.id);
         if (room->itemBmps->findItem(id)) continue;
         const auto text =
-            platform::app::Files::readText(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/items") / (id + ".txt"));
+            platform::system::Files::readText(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/items") / (id + ".txt"));
         ASSERT_TRUE(text.has_value()) << id;
         general::IniArray ini;
         ini.loadFrom(*text);

@@ -72,12 +72,12 @@ TEST_F(HelpTest, BackKeyClosesTheHelpOnlyAndOtherKeysPass) {
     EXPECT_TRUE(help.isOpen());
     GameScreen::SE_ON = false;
     clicked();
-    const auto back = press(platform::app::KEY_BACK);
+    const auto back = press(platform::system::KEY_BACK);
     EXPECT_TRUE(back.prevented);
     EXPECT_FALSE(back.reachedLater);
     EXPECT_FALSE(help.isOpen());
     EXPECT_FALSE(clicked());  // effects off: no click
-    EXPECT_FALSE(press(platform::app::KEY_BACK).prevented);
+    EXPECT_FALSE(press(platform::system::KEY_BACK).prevented);
 }
 
 // ------------------------------------------------------------------ more-games page
@@ -164,17 +164,17 @@ TEST_F(MoreTest, BackKeyClosesThePageOnly) {
     GameScreen::SE_ON = false;
     clicked();
     const auto view = more.webView();
-    const auto back = press(platform::app::KEY_BACK);
+    const auto back = press(platform::system::KEY_BACK);
     EXPECT_TRUE(back.prevented);
     EXPECT_FALSE(back.reachedLater);
     EXPECT_FALSE(clicked());
     EXPECT_TRUE(view->disposed());
     EXPECT_FALSE(more.isOpen());
-    EXPECT_FALSE(press(platform::app::KEY_BACK).prevented);
+    EXPECT_FALSE(press(platform::system::KEY_BACK).prevented);
 }
 
 TEST_F(MoreTest, WithoutASiteTheButtonOnlyClicks) {
-    platform::app::Settings::current().set("site_url", "");
+    platform::system::Settings::current().set("site_url", "");
     clicked();
     game->onMoreClick();
     EXPECT_TRUE(clicked());

@@ -226,7 +226,7 @@ TEST_F(ShopTest, BackButtonClosesAndReturnsToTheTitle) {
     EXPECT_EQ(base->numChildren(), 0);
     EXPECT_TRUE(list->titleBegan);
     // No longer listening for keys.
-    EXPECT_FALSE(press(platform::app::KEY_BACK).prevented);
+    EXPECT_FALSE(press(platform::system::KEY_BACK).prevented);
 }
 
 // In the confirmation the Back key is No, as in every dialog; a second one leaves the shop.
@@ -242,7 +242,7 @@ TEST_F(ShopTest, BackKeyAnswersNoToTheConfirmationThenLeaves) {
     ASSERT_TRUE(dlg);
     GameScreen::SE_ON = false;
     list->titleBegan = false;
-    const auto no = press(platform::app::KEY_BACK);
+    const auto no = press(platform::system::KEY_BACK);
     EXPECT_TRUE(no.prevented);
     EXPECT_FALSE(no.reachedLater);
     EXPECT_TRUE(s.isOpen()) << "the first Back closes only the dialog";
@@ -254,7 +254,7 @@ TEST_F(ShopTest, BackKeyAnswersNoToTheConfirmationThenLeaves) {
     EXPECT_TRUE(tile(2)->locked());
     EXPECT_FALSE(list->titleBegan);
 
-    const auto back = press(platform::app::KEY_BACK);
+    const auto back = press(platform::system::KEY_BACK);
     EXPECT_TRUE(back.prevented);
     EXPECT_FALSE(back.reachedLater);
     EXPECT_FALSE(clicked());  // effects off

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Numbers.h"
 #include "platform/core/Random.h"
 #include "platform/store/EncryptedStore.h"

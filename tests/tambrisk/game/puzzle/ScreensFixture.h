@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../FlowFixture.h"
-#include "platform/app/InputEvent.h"
-#include "platform/app/Settings.h"
+#include "platform/system/InputEvent.h"
+#include "platform/system/Settings.h"
 #include "platform/canvas/KeyboardEvent.h"
 #include "platform/scene/TouchEvent.h"
 #include "platform/store/EncryptedStore.h"
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(GameScreen::textureRegions->loadFromCache());
         store = std::make_shared<platform::store::EncryptedStore>(user / "store");
         platform::store::EncryptedStore::install(store);
-        auto& settings = platform::app::Settings::current();
+        auto& settings = platform::system::Settings::current();
         savedSalt = settings.get("check_salt");
         savedSite = settings.get("site_url");
         settings.set("check_salt", "QwErTyUiOpAsDfGhJkLzXcVbN");
@@ -49,7 +49,7 @@ protected:
         game->finalize();
         list->commandInTitle = list->commandInShop = list->commandInHelp = nullptr;
         game.reset();
-        auto& settings = platform::app::Settings::current();
+        auto& settings = platform::system::Settings::current();
         settings.set("check_salt", savedSalt);
         settings.set("site_url", savedSite);
         platform::store::EncryptedStore::install(nullptr);

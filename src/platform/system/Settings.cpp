@@ -1,9 +1,9 @@
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 
-#include "platform/app/Files.h"
-#include "platform/app/Paths.h"
+#include "platform/system/Files.h"
+#include "platform/system/Paths.h"
 
-namespace platform::app {
+namespace platform::system {
 
 namespace fs = std::filesystem;
 
@@ -107,4 +107,4 @@ fs::path Settings::unreadable() const {
     return _unreadable;
 }
 
-}  // namespace platform::app
+}  // namespace platform::system

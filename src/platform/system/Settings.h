@@ -16,7 +16,7 @@
 
 #include "platform/core/Mutex.h"
 
-namespace platform::app {
+namespace platform::system {
 
 class Settings {
 public:
@@ -52,4 +52,4 @@ private:
     std::filesystem::path _unreadable GUARDED_BY(_mutex);
 };
 
-}  // namespace platform::app
+}  // namespace platform::system

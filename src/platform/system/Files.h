@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::app {
+namespace platform::system {
 
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -52,4 +52,4 @@ public:
     static bool isDirectory(const std::filesystem::path& dir);
 };
 
-}  // namespace platform::app
+}  // namespace platform::system

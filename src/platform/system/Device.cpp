@@ -1,15 +1,15 @@
-#include "platform/app/Device.h"
+#include "platform/system/Device.h"
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/codec/Codec.h"
 #include "platform/codec/Numbers.h"
 
-namespace platform::app {
+namespace platform::system {
 
 namespace {
 std::string g_language;
@@ -52,4 +52,4 @@ void Device::setSystemIdleMode(const std::string& mode) { g_idle = mode; }
 void Device::setLanguageForTests(const std::string& lang) { g_language = lang; }
 void Device::setScreenDPIForTests(double dpi) { g_dpi = dpi; }
 
-}  // namespace platform::app
+}  // namespace platform::system

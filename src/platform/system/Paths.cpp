@@ -1,4 +1,4 @@
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "platform/core/Mutex.h"
 
-namespace platform::app {
+namespace platform::system {
 
 namespace fs = std::filesystem;
 
@@ -126,4 +126,4 @@ std::optional<fs::path> Paths::userFile(std::string_view name) {
     return userDir() / rel;
 }
 
-}  // namespace platform::app
+}  // namespace platform::system

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-namespace platform::app {
+namespace platform::system {
 
 // What the window (or a script) reports, in window pixels. The backend hands each one first to the
 // native stage, which lies over the GPU view, and then, unless it was consumed, to the GPU stage.
@@ -52,4 +52,4 @@ constexpr std::uint32_t KEY_RIGHT = 39;
 constexpr std::uint32_t KEY_DELETE = 46;
 constexpr std::uint32_t KEY_BACK = 0x01000016;
 
-}  // namespace platform::app
+}  // namespace platform::system

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::app {
+namespace platform::system {
 
 class Paths {
 public:
@@ -43,4 +43,4 @@ public:
     static std::filesystem::path tmpDir() { return userDir() / "tmp"; }
 };
 
-}  // namespace platform::app
+}  // namespace platform::system

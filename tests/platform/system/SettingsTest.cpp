@@ -1,12 +1,12 @@
-#include "platform/app/Settings.h"
+#include "platform/system/Settings.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "TempDir.h"
 
-using platform::app::Files;
-using platform::app::Settings;
+using platform::system::Files;
+using platform::system::Settings;
 
 TEST(SettingsTest, ParsesLinesCommentsAndBlanks) {
     Settings s;

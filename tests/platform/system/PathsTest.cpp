@@ -1,4 +1,4 @@
-#include "platform/app/Paths.h"
+#include "platform/system/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 #include "TempDir.h"
 
-using platform::app::Files;
-using platform::app::Paths;
+using platform::system::Files;
+using platform::system::Paths;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 
 #include "TempDir.h"
 
-using platform::app::FileError;
-using platform::app::Files;
+using platform::system::FileError;
+using platform::system::Files;
 namespace fs = std::filesystem;
 
 namespace {

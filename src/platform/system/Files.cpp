@@ -1,4 +1,4 @@
-#include "platform/app/Files.h"
+#include "platform/system/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "platform/codec/Codec.h"
 
-namespace platform::app {
+namespace platform::system {
 
 namespace fs = std::filesystem;
 
@@ -144,4 +144,4 @@ bool Files::isDirectory(const fs::path& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace platform::app
+}  // namespace platform::system

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform::app {
+namespace platform::system {
 
 // Facts of the device the program runs on. On the desktop they come from the locale, the display
 // and the settings file; tests set them.
@@ -27,4 +27,4 @@ public:
     static void setScreenDPIForTests(double dpi);
 };
 
-}  // namespace platform::app
+}  // namespace platform::system

@@ -11,8 +11,8 @@
 #include "platform/app/FolderLock.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/NativeStageBinding.h"
-#include "platform/app/Paths.h"
-#include "platform/app/Settings.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Settings.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/SdlWindowBackend.h"
 #include "platform/app/StateRegistry.h"
@@ -92,15 +92,15 @@ std::unique_ptr<platform::app::Backend> openBackend(const CommandLine& cl, const
 }
 
 void useFolders(const CommandLine& cl) {
-    if (cl.userDir) platform::app::Paths::setUserDir(*cl.userDir);
-    if (cl.dataDir) platform::app::Paths::setDataDir(*cl.dataDir);
-    platform::app::Settings::current().reload();
+    if (cl.userDir) platform::system::Paths::setUserDir(*cl.userDir);
+    if (cl.dataDir) platform::system::Paths::setDataDir(*cl.dataDir);
+    platform::system::Settings::current().reload();
 }
 
 // A start on a user folder that another running game holds says so, on stderr and in a box, and
 // reads and writes nothing there; false then.
 bool holdUserFolder(const CommandLine& cl, platform::app::FolderLock& lock) {
-    const auto dir = platform::app::Paths::userDir();
+    const auto dir = platform::system::Paths::userDir();
     if (dir.empty() || lock.take(dir) != platform::app::FolderLock::Outcome::InUse) return true;
     const std::string text =
         std::string(dolvek::Main::GAME_NAME) + " is already running on the user folder " + dir.string() + ".";
@@ -111,7 +111,7 @@ bool holdUserFolder(const CommandLine& cl, platform::app::FolderLock& lock) {
 
 std::shared_ptr<platform::store::EncryptedStore> openStore() {
     try {
-        return std::make_shared<platform::store::EncryptedStore>(platform::app::Paths::userDir());
+        return std::make_shared<platform::store::EncryptedStore>(platform::system::Paths::userDir());
     } catch (const std::exception&) {
         // No home folder: the start-up says so and ends.
         return nullptr;
@@ -122,7 +122,7 @@ std::shared_ptr<platform::store::EncryptedStore> openStore() {
 // shot that cannot be written makes the status 1.
 void followScript(platform::app::Runtime& runtime, RunScript& script, const CommandLine& cl, int& status) {
     runtime.setInputSource(
-        [&script](long frame, std::vector<platform::app::InputEvent>& events) { script.eventsFor(frame, events); });
+        [&script](long frame, std::vector<platform::system::InputEvent>& events) { script.eventsFor(frame, events); });
     runtime.setAfterDraw([&runtime, &script, &cl, &status](long frame) {
         for (const std::string& name : script.shotsFor(frame)) {
             const std::string path = (std::filesystem::path(*cl.screenshotDir) / (name + ".png")).string();
