@@ -369,13 +369,20 @@ TEST_F(RecordTest, UpdateBestScoreFoldsAFinishedGame) {
 
     // The next game with the same score and depth is no new best, and 99 points earn no coin.
     game->finalize();
+    s.score = "300";
+    resume(s);
+    game->updateBestScore();
+    EXPECT_FALSE(game->newBestScore());
+    EXPECT_FALSE(game->newBestDepth());
+    EXPECT_DOUBLE_EQ(game->coins(), 5);
+    game->finalize();
     s.score = "99";
     resume(s);
     game->updateBestScore();
     EXPECT_FALSE(game->newBestScore());
     EXPECT_FALSE(game->newBestDepth());
     EXPECT_DOUBLE_EQ(game->curCoins(), 0);
-    EXPECT_DOUBLE_EQ(game->coins(), 2);
+    EXPECT_DOUBLE_EQ(game->coins(), 5);
 }
 
 TEST_F(PuzzleTest, ListupItemUrlsGivesNineKeysEvenTwice) {
