@@ -169,6 +169,8 @@ TEST_F(PuzzleTest, CheckPlayStatusTable) {
         {"negative depth", [](Saved& s) { s.meter = "-1"; }, false},
         {"six pickaxes", [](Saved& s) { s.numPickaxe = "6"; }, false},
         {"dash too long", [](Saved& s) { s.fastTime = "1e9"; }, false},
+        {"dash of its whole length", [](Saved& s) { s.fastTime = "1000"; }, true},
+        {"dash a unit too long", [](Saved& s) { s.fastTime = "1001"; }, false},
         {"mole outside the window", [](Saved& s) { s.charaX = "5000"; }, false},
         {"mole above the ground", [](Saved& s) { s.charaY = "1000"; }, false},
         {"mole NaN", [](Saved& s) { s.charaY = "x"; }, false},
@@ -289,12 +291,12 @@ TEST_F(RecordTest, FreshInstallation) {
 
 TEST_F(RecordTest, ScoreRecordBytesAndRoundTrip) {
     putScore("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data>" + el("score", "300") + el("depth", "12") +
-             el("coin", "7000") + el("character", "5") + el("unlock", "5") + el("unlock", "2") + el("unlock", "5") +
+             el("coin", "7000.75") + el("character", "5") + el("unlock", "5") + el("unlock", "2") + el("unlock", "5") +
              "</data>");
     game->loadScoreFile();
     EXPECT_EQ(game->bestScore(), 300);
     EXPECT_EQ(game->bestDepth(), 12);
-    EXPECT_DOUBLE_EQ(game->coins(), 7000);
+    EXPECT_DOUBLE_EQ(game->coins(), 7000.75);  // written back whole
     EXPECT_DOUBLE_EQ(game->charaItemId, 16716);
     EXPECT_EQ(game->unlockCharacters, (std::vector<std::int32_t>{5, 2, 5}));
     game->saveScoreFile();
