@@ -673,6 +673,12 @@ TEST_F(ComGameClearTest, ResultTextFitsTheViewAndRecentresAfterResize) {
     EXPECT_FALSE(text->parent());
 }
 
+TEST_F(ComGameClearTest, EnteredNameKeepsItsFirstTwentyCharacters) {
+    clear->nameAnswers = {{Answer::Ok, "一二三四五六七八九十abcdefghijk"}};
+    ASSERT_TRUE(runTo(ComGameClear::STEP_CAPTION));
+    EXPECT_EQ(GameScreen::nickname, "一二三四五六七八九十abcdefghij");
+}
+
 TEST_F(ComGameClearTest, ToolkitDialogsAskForTheNameAndTheRetry) {
     GameScreen::lang = "en";
     GameScreen::nickname = "Old Name";
