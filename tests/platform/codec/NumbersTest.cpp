@@ -48,7 +48,7 @@ TEST(NumbersTest, LeadingNumber) {
         {".5", 0.5},         {"-.5", -0.5},          {"5.", 5},         {".", NaN},
         {"0x10", 0},         {"abc", NaN},           {"", NaN},         {"+", NaN},
         {"Infinityx", Inf},  {"-Infinity", -Inf},    {"12px", 12},      {"1e400", Inf},
-        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},
+        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},  {"5.e3", 5000},
     };
     for (const auto& c : cases) expectSame(parseLeadingNumber(c.text), c.value, c.text);
 }
