@@ -369,22 +369,19 @@ TEST_F(RecordTest, UpdateBestScoreFoldsAFinishedGame) {
     EXPECT_EQ(game->bestDepth(), 1);
     EXPECT_NE(storedScore().find(el("depth", "1")), std::string::npos);
 
-    // The next game with the same score and depth is no new best, and 99 points earn no coin.
-    game->finalize();
-    s.score = "300";
-    resume(s);
-    game->updateBestScore();
-    EXPECT_FALSE(game->newBestScore());
-    EXPECT_FALSE(game->newBestDepth());
-    EXPECT_DOUBLE_EQ(game->coins(), 5);
-    game->finalize();
-    s.score = "99";
-    resume(s);
-    game->updateBestScore();
-    EXPECT_FALSE(game->newBestScore());
-    EXPECT_FALSE(game->newBestDepth());
-    EXPECT_DOUBLE_EQ(game->curCoins(), 0);
-    EXPECT_DOUBLE_EQ(game->coins(), 5);
+    // A next game with the same score and depth is no new best, and 99 points earn no coin.
+    double coins = 2;
+    for (const auto& [score, earned] : {std::pair{"300", 3}, std::pair{"99", 0}}) {
+        game->finalize();
+        s.score = score;
+        resume(s);
+        game->updateBestScore();
+        EXPECT_FALSE(game->newBestScore()) << score;
+        EXPECT_FALSE(game->newBestDepth()) << score;
+        EXPECT_DOUBLE_EQ(game->curCoins(), earned) << score;
+        coins += earned;
+        EXPECT_DOUBLE_EQ(game->coins(), coins) << score;
+    }
 }
 
 TEST_F(PuzzleTest, ListupItemUrlsGivesNineKeysEvenTwice) {
