@@ -133,6 +133,7 @@ TEST(Utf8Test, ValidatesAndReplacesFaults) {
         {"a\x80z", "a\uFFFDz"},
         {"\xC0\xAF", "\uFFFD\uFFFD"},          // overlong
         {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},  // overlong in three bytes
+        {"\xF0\x80\x80\xAF", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // and in four
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
         {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xE6\x97", "\uFFFD"},                // truncated
