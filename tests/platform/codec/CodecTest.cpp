@@ -120,6 +120,7 @@ TEST(Cp932Test, EncodesAndRoundTripsJapanese) {
     EXPECT_EQ(utf8ToCp932("日本"), (Bytes{0x93, 0xFA, 0x96, 0x7B}));
     // Characters CP932 lacks, and broken UTF-8, become "?".
     EXPECT_EQ(utf8ToCp932("a\U0001F600b"), (Bytes{'a', '?', 'b'}));
+    EXPECT_EQ(utf8ToCp932("a\u00E9b\u20ACc"), (Bytes{'a', '?', 'b', '?', 'c'}));
     EXPECT_EQ(utf8ToCp932("a\xFF"), (Bytes{'a', '?'}));
 }
 
@@ -131,6 +132,8 @@ TEST(Utf8Test, ValidatesAndReplacesFaults) {
     } bad[] = {
         {"a\x80z", "a\uFFFDz"},
         {"\xC0\xAF", "\uFFFD\uFFFD"},          // overlong
+        {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},  // overlong in three bytes
+        {"\xF0\x80\x80\xAF", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // and in four
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
         {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xE6\x97", "\uFFFD"},                // truncated

@@ -33,7 +33,7 @@ TEST(NumbersTest, LeadingInteger) {
         {"0x", NaN},      {"0xg", NaN},        {"010", 10},        {"abc", NaN},
         {"", NaN},        {"  ", NaN},         {"-", NaN},         {"- 1", NaN},
         {"-0", -0.0},     {"1e5", 1},          {"\xC2\xA0" "5", 5}, {"4294967297", 4294967297.0},
-        {"\xE3\x80\x80" "12", 12},
+        {"\xE3\x80\x80" "12", 12},    {"\xE2\x80\xAF" "6", 6},     {"\xE2\x81\x9F" "8", 8},
         {"123456789012345678901234567890", 1.2345678901234568e29},
     };
     for (const auto& c : cases) expectSame(parseLeadingInteger(c.text), c.value, c.text);
@@ -48,7 +48,7 @@ TEST(NumbersTest, LeadingNumber) {
         {".5", 0.5},         {"-.5", -0.5},          {"5.", 5},         {".", NaN},
         {"0x10", 0},         {"abc", NaN},           {"", NaN},         {"+", NaN},
         {"Infinityx", Inf},  {"-Infinity", -Inf},    {"12px", 12},      {"1e400", Inf},
-        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},
+        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},  {"5.e3", 5000},
     };
     for (const auto& c : cases) expectSame(parseLeadingNumber(c.text), c.value, c.text);
 }

@@ -121,6 +121,13 @@ TEST_F(ContentLoaderTest, PicturesFromFilesAndTheWebCompleteOnALaterTurn) {
     }
 }
 
+TEST_F(ContentLoaderTest, PictureAsWideAsTheLimitDecodes) {
+    const auto wide = pngBytes(Image(Image::kMaxSide, 1, 0xFF10C020), dir / "wide.png");
+    Image out;
+    ASSERT_TRUE(ContentLoader::decodePicture(wide, out));
+    EXPECT_EQ(out.width, Image::kMaxSide);
+}
+
 TEST_F(ContentLoaderTest, WhatCannotLoadSendsOneIoError) {
     const std::string cases[] = {
         "pictures/missing.png",  "pictures/text.png", "pictures/big.png", "../outside.png",

@@ -152,6 +152,9 @@ protected:
         server.route("/echo", [](int fd, const std::string& target, LoopbackServer&) {
             LoopbackServer::send(fd, LoopbackServer::reply(200, target));
         });
+        server.route("/choices", [](int fd, const std::string&, LoopbackServer&) {
+            LoopbackServer::send(fd, LoopbackServer::reply(300, "pick one"));
+        });
         server.route("/to-file", [](int fd, const std::string&, LoopbackServer&) {
             LoopbackServer::send(fd, LoopbackServer::reply(302, "", "Location: file:///etc/passwd\r\n"));
         });
@@ -240,6 +243,7 @@ TEST_F(HttpClientTest, FailuresAreFaults) {
     };
     const std::vector<Case> cases = {
         {"404", server.url("/missing"), 5000, 404, "404"},
+        {"300 with nowhere to go", server.url("/choices"), 5000, 300, "300"},
         {"server never answers", server.url("/hang"), 300, 0, "Timeout"},
         {"body stalls", server.url("/stall"), 300, 200, "Timeout"},
         {"body over the cap", server.url("/big"), 5000, 200, "reply too large"},

@@ -168,6 +168,12 @@ TEST(EncryptedStore, DamagedRecordsReadAsMissing) {
              v[3] ^= 0x80;
              db.put("save", v);
          }},
+        {"format byte changed",
+         [](RawDatabase& db) {
+             auto v = db.blob("save");
+             v[0] ^= 0x03;
+             db.put("save", v);
+         }},
         {"truncated by one byte",
          [](RawDatabase& db) {
              auto v = db.blob("save");

@@ -246,6 +246,7 @@ TEST(RankCheckReplyTest, DecidesWhetherTheScoreRanks) {
         {"no numbers: every list is open", "", 1, true},
         {"full lists, score below the lowest", full + mins, 100, false},
         {"full lists, score above the lowest", full + mins, 501, true},
+        {"full lists, score equal to the lowest", full + mins, 500, false},
         {"5 daily entries below the default capacity",
          "<num_daily>5</num_daily><num_total>20</num_total><num_weekly>20</num_weekly>" + mins, 100, true},
         {"capacity 3 counts as 10", mins + "<num_total>20</num_total><num_weekly>20</num_weekly>"
@@ -254,6 +255,8 @@ TEST(RankCheckReplyTest, DecidesWhetherTheScoreRanks) {
                                                        "<num_daily>10</num_daily><capa>3</capa>", 100, false},
         {"own record higher on every list", "<my_total>900</my_total><my_weekly>900</my_weekly>"
                                            "<my_daily>900</my_daily>", 800, false},
+        {"own record equalled on every list", "<my_total>900</my_total><my_weekly>900</my_weekly>"
+                                             "<my_daily>900</my_daily>", 900, false},
         {"own daily record beaten", "<my_total>900</my_total><my_weekly>900</my_weekly><my_daily>700</my_daily>",
          800, true},
         {"negative own scores never rank", "<my_total>-1</my_total><my_weekly>-1</my_weekly><my_daily>-1</my_daily>",
@@ -272,9 +275,11 @@ TEST(RankCheckReplyTest, RefusesWhatIsNoBoundedDocument) {
     EXPECT_FALSE(RankCheckReply::parse(""));
     EXPECT_FALSE(RankCheckReply::parse("<a><b></a>"));
     EXPECT_FALSE(RankCheckReply::parse("<a>" + std::string(ComGameClear::MAX_REPLY_BYTES, 'x') + "</a>"));
-    auto huge = RankCheckReply::parse("<a><min_total>99999999999999999999</min_total><capa>-5</capa></a>");
+    auto huge = RankCheckReply::parse("<a><min_total>99999999999999999999</min_total>"
+                                      "<min_weekly>-21474836470</min_weekly><capa>-5</capa></a>");
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->minTotal, 2147483647);
+    EXPECT_EQ(huge->minWeekly, -2147483647 - 1);
     EXPECT_EQ(huge->capa, 10);
 }
 
@@ -666,6 +671,12 @@ TEST_F(ComGameClearTest, ResultTextFitsTheViewAndRecentresAfterResize) {
     EXPECT_NEAR(text->y(), 300 - 20 - text->height(), 0.01);
     clear->finalize();
     EXPECT_FALSE(text->parent());
+}
+
+TEST_F(ComGameClearTest, EnteredNameKeepsItsFirstTwentyCharacters) {
+    clear->nameAnswers = {{Answer::Ok, "一二三四五六七八九十abcdefghijk"}};
+    ASSERT_TRUE(runTo(ComGameClear::STEP_CAPTION));
+    EXPECT_EQ(GameScreen::nickname, "一二三四五六七八九十abcdefghij");
 }
 
 TEST_F(ComGameClearTest, ToolkitDialogsAskForTheNameAndTheRetry) {

@@ -240,6 +240,16 @@ TEST_F(CommandListFlowTest, ValidSavedGameSkipsTheTitleAndIsConsumed) {
     EXPECT_TRUE(list->titleBegan);  // consumed: the title this time
 }
 
+TEST_F(CommandListFlowTest, SeededSettingGoesStraightIntoTheGame) {
+    addGame();
+    list->gameSetting.setSeedStr("2@11@12@13@14");
+    start();
+    until(CommandList::STEP_MAIN);
+    EXPECT_FALSE(list->titleBegan);
+    EXPECT_FALSE(list->btnStart);
+    EXPECT_EQ(steps(), (V{"STEP_PREPARE", "STEP_INIT", "STEP_WAITSTART2", "STEP_START", "STEP_MAIN"}));
+}
+
 TEST_F(CommandListFlowTest, AnErrorInTheRunningCommandStopsTheSequence) {
     auto g = addGame();
     toTitle();

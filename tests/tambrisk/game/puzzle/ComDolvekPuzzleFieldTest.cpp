@@ -129,7 +129,8 @@ TEST_F(PuzzleTest, ThreeColoursInTheLastTwoHundredUnitsOfEveryThousand) {
         std::set<int> colors;
     };
     for (const Case& c : {Case{"1848.5", 1992.5, {0, 1, 2}}, Case{"1143.9", 1799.9, {0, 1, 2, 3}},
-                          Case{"784.5", 992.5, {0, 1, 2}}}) {
+                          Case{"784.5", 992.5, {0, 1, 2}},
+                          Case{"784", 992, {0, 1, 2}}}) {  // the first column made at 800 exactly
         SetUp();
         Saved s;
         s.scrollLeft = c.start;

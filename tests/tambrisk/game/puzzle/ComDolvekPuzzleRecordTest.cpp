@@ -172,6 +172,8 @@ TEST_F(PuzzleTest, CheckPlayStatusTable) {
         {"negative depth", [](Saved& s) { s.meter = "-1"; }, false},
         {"six pickaxes", [](Saved& s) { s.numPickaxe = "6"; }, false},
         {"dash too long", [](Saved& s) { s.fastTime = "1e9"; }, false},
+        {"dash of its whole length", [](Saved& s) { s.fastTime = "1000"; }, true},
+        {"dash a unit too long", [](Saved& s) { s.fastTime = "1001"; }, false},
         {"mole outside the window", [](Saved& s) { s.charaX = "5000"; }, false},
         {"mole above the ground", [](Saved& s) { s.charaY = "1000"; }, false},
         {"mole NaN", [](Saved& s) { s.charaY = "x"; }, false},
@@ -326,12 +328,12 @@ TEST_F(RecordTest, FreshInstallation) {
 
 TEST_F(RecordTest, ScoreRecordBytesAndRoundTrip) {
     putScore("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data>" + el("score", "300") + el("depth", "12") +
-             el("coin", "7000") + el("character", "5") + el("unlock", "5") + el("unlock", "2") + el("unlock", "5") +
+             el("coin", "7000.75") + el("character", "5") + el("unlock", "5") + el("unlock", "2") + el("unlock", "5") +
              "</data>");
     game->loadScoreFile();
     EXPECT_EQ(game->bestScore(), 300);
     EXPECT_EQ(game->bestDepth(), 12);
-    EXPECT_DOUBLE_EQ(game->coins(), 7000);
+    EXPECT_DOUBLE_EQ(game->coins(), 7000.75);  // written back whole
     EXPECT_DOUBLE_EQ(game->charaItemId, 16716);
     EXPECT_EQ(game->unlockCharacters, (std::vector<std::int32_t>{5, 2, 5}));
     game->saveScoreFile();
@@ -404,15 +406,19 @@ TEST_F(RecordTest, UpdateBestScoreFoldsAFinishedGame) {
     EXPECT_EQ(game->bestDepth(), 1);
     EXPECT_NE(storedScore().find(el("depth", "1")), std::string::npos);
 
-    // The next game with the same score and depth is no new best, and 99 points earn no coin.
-    game->finalize();
-    s.score = "99";
-    resume(s);
-    game->updateBestScore();
-    EXPECT_FALSE(game->newBestScore());
-    EXPECT_FALSE(game->newBestDepth());
-    EXPECT_DOUBLE_EQ(game->curCoins(), 0);
-    EXPECT_DOUBLE_EQ(game->coins(), 2);
+    // A next game with the same score and depth is no new best, and 99 points earn no coin.
+    double coins = 2;
+    for (const auto& [score, earned] : {std::pair{"300", 3}, std::pair{"99", 0}}) {
+        game->finalize();
+        s.score = score;
+        resume(s);
+        game->updateBestScore();
+        EXPECT_FALSE(game->newBestScore()) << score;
+        EXPECT_FALSE(game->newBestDepth()) << score;
+        EXPECT_DOUBLE_EQ(game->curCoins(), earned) << score;
+        coins += earned;
+        EXPECT_DOUBLE_EQ(game->coins(), coins) << score;
+    }
 }
 
 TEST_F(PuzzleTest, ListupItemUrlsGivesNineKeysEvenTwice) {

@@ -107,6 +107,11 @@ TEST_F(PuzzleTest, SearchNeverEntersTheWindowsLastRowFromAbove) {
     EXPECT_EQ(game->listContinued(4, 47).size(), 2u);
 }
 
+TEST_F(PuzzleTest, SearchReachesTheWindowsTopRow) {
+    resume(boardWith({{4, 0}, {4, 1}, {4, 2}}));
+    EXPECT_EQ(game->listContinued(4, 2).size(), 3u);
+}
+
 TEST_F(PuzzleTest, FallingPanelsJoinNoGroupButStartTheirOwn) {
     resume(boardWith({{4, 40}, {5, 40}, {6, 40}, {7, 40}}));
     game->getMap(6, 40)->falling = true;

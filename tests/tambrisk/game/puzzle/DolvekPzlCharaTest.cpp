@@ -152,18 +152,27 @@ TEST_F(PuzzleTest, GameOverAtTheFirstCellBoundaryPastTwoThousandWithDepthZero) {
 }
 
 TEST_F(PuzzleTest, GameOverForAMoleThirtyTwoUnitsBehind) {
-    Saved s = ground();
-    s.meter = "1";
-    resume(s);  // the mole stands still at 144
-    double before = game->scrollLeft();
-    while (game->step() == P::STEP_MAIN && game->scrollLeft() < 1000) {
-        before = game->scrollLeft();
-        game->scrollMap(1000);
+    // The view moves 3 units a tick from 128 and the window shifts at 161, 194 and 224: a mole at
+    // 144 is 32 behind from 176 on and ends at the shift at 194; one at 162 is exactly 32 behind then.
+    struct Case {
+        double moleX, boundary;
+    };
+    for (const Case c : {Case{144, 192}, Case{162, 192}, Case{163, 224}}) {
+        SetUp();
+        Saved s = ground();
+        s.meter = "1";
+        resume(s);  // the mole stands still
+        mole().x = c.moleX;
+        double before = game->scrollLeft();
+        while (game->step() == P::STEP_MAIN && game->scrollLeft() < 1000) {
+            before = game->scrollLeft();
+            game->scrollMap(1000);
+        }
+        EXPECT_EQ(game->step(), P::STEP_GAMEOVER) << c.moleX;
+        EXPECT_LT(before, c.boundary) << c.moleX;
+        EXPECT_GE(game->scrollLeft(), c.boundary) << c.moleX;
+        game->finalize();
     }
-    EXPECT_EQ(game->step(), P::STEP_GAMEOVER);
-    // 144 <= left - 32 from 176 on; the next window shift is at the boundary 192.
-    EXPECT_LT(before, 192);
-    EXPECT_GE(game->scrollLeft(), 192);
 }
 
 TEST_F(PuzzleTest, DepthOneMayPassTwoThousand) {
