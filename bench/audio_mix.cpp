@@ -38,8 +38,8 @@ void useFixtures() {
 
 // The counter reads as the processor time that one second of sound costs.
 void reportCoreShare(benchmark::State& state) {
-    state.counters["cpu_per_sound_second"] =
-        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_sound_second"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ extern void* __libc_calloc(size_t, size_t);
 extern void* __libc_realloc(void*, size_t);
 
 #define MAX_FRAMES 100000
-static atomic_int state;  /* 0 before, 1 counting, 2 done */
+static atomic_int state; /* 0 before, 1 counting, 2 done */
 static atomic_long allocations;
 static double intervals[MAX_FRAMES], sleeps[MAX_FRAMES];
 static long frames, presents;
@@ -148,7 +148,8 @@ int nanosleep(const struct timespec* req, struct timespec* rem) {
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem) {
     static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
-    if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
+    if (!real)
+        real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
     const double t = now();
     const int r = real(clock, flags, req, rem);
     slept(t);

@@ -33,7 +33,8 @@ struct GameLikeScene {
         // A 256 x 256 sheet of eight 32 x 32 panel colours, as the atlas gives them.
         platform::core::Image sheet(256, 256, 0);
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 256; ++x) sheet.at(x, y) = 0xFF000000u | (0x203040u * static_cast<unsigned>(x / 32 + 1));
+            for (int x = 0; x < 256; ++x)
+                sheet.at(x, y) = 0xFF000000u | (0x203040u * static_cast<unsigned>(x / 32 + 1));
         for (int y = 32; y < 64; ++y)
             for (int x = 0; x < 80; ++x) sheet.at(x, y) = 0xFF808080u;
         atlas = std::make_shared<TextureAtlas>(Texture::fromImage(sheet));
@@ -81,8 +82,7 @@ struct GameLikeScene {
 // Text drawn as a filled box: the cost of the text's texture, not of a font engine.
 void installBoxText() {
     TextField::setRasterizer([](const TextFormat& f, const std::string&, int w, int h, double scale) {
-        return platform::core::Image(static_cast<int>(w * scale), static_cast<int>(h * scale),
-                                     0x80000000u | f.color);
+        return platform::core::Image(static_cast<int>(w * scale), static_cast<int>(h * scale), 0x80000000u | f.color);
     });
 }
 

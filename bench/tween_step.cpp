@@ -76,12 +76,10 @@ void BM_GameShapes(benchmark::State& state) {
                                   sequence(to(s, ALPHA, 0.8, 0.3), to(s, ALPHA, 0, 0.75)))
                              .loopForever());
                 break;
-            case 1:
-                tm.start(sequence(to(s, TINT, 0xBAE5FE, 0.25), to(s, TINT, 0x037ABD, 0.25)).loopForever());
-                break;
+            case 1: tm.start(sequence(to(s, TINT, 0xBAE5FE, 0.25), to(s, TINT, 0x037ABD, 0.25)).loopForever()); break;
             default:
-                tm.start(sequence(wait(0.5), call([&calls] { ++calls; }), wait(0.02), by(s, Y, -1, 0),
-                                  wait(0.02), to(s, Y, 0, 0.2, Ease::ElasticOut))
+                tm.start(sequence(wait(0.5), call([&calls] { ++calls; }), wait(0.02), by(s, Y, -1, 0), wait(0.02),
+                                  to(s, Y, 0, 0.2, Ease::ElasticOut))
                              .loopForever());
                 break;
         }

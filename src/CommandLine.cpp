@@ -103,9 +103,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     // An empty file or folder name would fall back to a default, the player's real records among them.
-    const std::pair<const char*, const std::optional<std::string>*> paths[] = {
-        {"--data-dir", &cl.dataDir}, {"--user-dir", &cl.userDir}, {"--script", &cl.script},
-        {"--screenshot-dir", &cl.screenshotDir}};
+    const std::pair<const char*, const std::optional<std::string>*> paths[] = {{"--data-dir", &cl.dataDir},
+                                                                               {"--user-dir", &cl.userDir},
+                                                                               {"--script", &cl.script},
+                                                                               {"--screenshot-dir", &cl.screenshotDir}};
     for (const auto& [name, value] : paths)
         if (cl.error.empty() && *value && (*value)->empty())
             cl.error = std::string("option '") + name + "' needs a file or folder name, not an empty one";

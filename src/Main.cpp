@@ -127,7 +127,8 @@ void Main::init() {
         return;
     }
     if (!_store->isSupported()) {
-        failStart(_store->folder().string() + ": the player's records cannot be kept there (" + _store->failure() + ")");
+        failStart(_store->folder().string() + ": the player's records cannot be kept there (" + _store->failure() +
+                  ")");
         return;
     }
     // The check codes of the records depend on the salt: under another one they would read as 0.
@@ -172,7 +173,8 @@ void Main::readRecords() {
             if (root.hasChild("handle")) GameScreen::nickname = root.childText("handle");
             if (root.hasChild("mobileid")) GameScreen::mobileid = root.childText("mobileid");
             if (root.hasChild("bestscore"))
-                GameScreen::bestScore = platform::codec::toInt32(platform::codec::parseLeadingInteger(root.childText("bestscore")));
+                GameScreen::bestScore = platform::codec::toInt32(
+                    platform::codec::parseLeadingInteger(root.childText("bestscore")));
             _setting = std::move(doc);
         }
     }
@@ -317,7 +319,8 @@ platform::scene::Rectangle Main::getViewPort() const {
 
 void Main::createBottomBanner() {
     platform::core::Image picture;
-    if (!platform::core::readPng((platform::system::Paths::dataDir() / BOTTOM_BANNER_PICTURE).string(), picture)) return;
+    if (!platform::core::readPng((platform::system::Paths::dataDir() / BOTTOM_BANNER_PICTURE).string(), picture))
+        return;
     _bottomBanner = std::make_shared<platform::canvas::Sprite>();
     _bottomBanner->addChild(std::make_shared<platform::canvas::Bitmap>(
         std::make_shared<platform::canvas::BitmapData>(std::move(picture), true), true));
@@ -374,7 +377,8 @@ void Main::onRendererStart() {
     _runtime.layer().drawNow();
 
     _rendererTimer = platform::core::Timer::create(0.1, 1);
-    _rendererTimer->addEventListener(platform::core::Timer::TIMER, [this](platform::core::Event&) { onRendererTimer(); });
+    _rendererTimer->addEventListener(platform::core::Timer::TIMER,
+                                     [this](platform::core::Event&) { onRendererTimer(); });
     _rendererTimer->start();
 }
 

@@ -69,14 +69,20 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
         if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
             if (w.size() != 5) return fail(cmd + " takes X Y");
             if (!readCoord(w[3], c.x) || !readCoord(w[4], c.y)) return fail("bad coordinates");
-            c.kind = cmd == "tap" ? Kind::Tap : cmd == "press" ? Kind::Press : cmd == "move" ? Kind::Move : Kind::Release;
+            c.kind = cmd == "tap"     ? Kind::Tap
+                     : cmd == "press" ? Kind::Press
+                     : cmd == "move"  ? Kind::Move
+                                      : Kind::Release;
         } else if (cmd == "key") {
             if (w.size() != 4) return fail("key takes back, space or escape");
             c.kind = Kind::Key;
             // Escape reaches the program as the Back key, as the window's Escape does.
-            if (w[3] == "back" || w[3] == "escape") c.keyCode = platform::system::KEY_BACK;
-            else if (w[3] == "space") c.keyCode = platform::system::KEY_SPACE;
-            else return fail("unknown key '" + w[3] + "'");
+            if (w[3] == "back" || w[3] == "escape")
+                c.keyCode = platform::system::KEY_BACK;
+            else if (w[3] == "space")
+                c.keyCode = platform::system::KEY_SPACE;
+            else
+                return fail("unknown key '" + w[3] + "'");
         } else if (cmd == "shot") {
             if (w.size() != 4) return fail("shot takes NAME");
             if (!validName(w[3])) return fail("bad shot name '" + w[3] + "' (letters, digits, '_', '-', '.')");
@@ -84,9 +90,9 @@ RunScript RunScript::parse(const std::string& text, std::string& error) {
             c.name = w[3];
         } else if (cmd == "deactivate" || cmd == "hide" || cmd == "show" || cmd == "focus-out" || cmd == "focus-in") {
             if (w.size() != 3) return fail(cmd + " takes nothing");
-            c.kind = cmd == "deactivate" ? Kind::Deactivate
-                     : cmd == "hide"     ? Kind::Hide
-                     : cmd == "show"     ? Kind::Show
+            c.kind = cmd == "deactivate"  ? Kind::Deactivate
+                     : cmd == "hide"      ? Kind::Hide
+                     : cmd == "show"      ? Kind::Show
                      : cmd == "focus-out" ? Kind::FocusOut
                                           : Kind::FocusIn;
         } else {
@@ -128,27 +134,27 @@ void RunScript::eventsFor(long frame, std::vector<InputEvent>& out) {
     for (const Command& c : commands) {
         if (c.frame != frame) continue;
         switch (c.kind) {
-        case Kind::Tap:
-            out.emplace_back(PointerDown{c.x, c.y});
-            out.emplace_back(PointerUp{c.x, c.y});
-            _pressed = false;
-            break;
-        case Kind::Press:
-            out.emplace_back(PointerDown{c.x, c.y});
-            _pressed = true;
-            break;
-        case Kind::Move: out.emplace_back(PointerMove{c.x, c.y, _pressed}); break;
-        case Kind::Release:
-            out.emplace_back(PointerUp{c.x, c.y});
-            _pressed = false;
-            break;
-        case Kind::Key: out.emplace_back(KeyDown{c.keyCode}); break;
-        case Kind::Deactivate: out.emplace_back(Deactivate{}); break;
-        case Kind::Hide: out.emplace_back(WindowShown{false}); break;
-        case Kind::Show: out.emplace_back(WindowShown{true}); break;
-        case Kind::FocusOut: out.emplace_back(WindowFocus{false}); break;
-        case Kind::FocusIn: out.emplace_back(WindowFocus{true}); break;
-        case Kind::Shot: break;
+            case Kind::Tap:
+                out.emplace_back(PointerDown{c.x, c.y});
+                out.emplace_back(PointerUp{c.x, c.y});
+                _pressed = false;
+                break;
+            case Kind::Press:
+                out.emplace_back(PointerDown{c.x, c.y});
+                _pressed = true;
+                break;
+            case Kind::Move: out.emplace_back(PointerMove{c.x, c.y, _pressed}); break;
+            case Kind::Release:
+                out.emplace_back(PointerUp{c.x, c.y});
+                _pressed = false;
+                break;
+            case Kind::Key: out.emplace_back(KeyDown{c.keyCode}); break;
+            case Kind::Deactivate: out.emplace_back(Deactivate{}); break;
+            case Kind::Hide: out.emplace_back(WindowShown{false}); break;
+            case Kind::Show: out.emplace_back(WindowShown{true}); break;
+            case Kind::FocusOut: out.emplace_back(WindowFocus{false}); break;
+            case Kind::FocusIn: out.emplace_back(WindowFocus{true}); break;
+            case Kind::Shot: break;
         }
     }
 }

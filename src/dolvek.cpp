@@ -102,8 +102,8 @@ void useFolders(const CommandLine& cl) {
 bool holdUserFolder(const CommandLine& cl, platform::app::FolderLock& lock) {
     const auto dir = platform::system::Paths::userDir();
     if (dir.empty() || lock.take(dir) != platform::app::FolderLock::Outcome::InUse) return true;
-    const std::string text =
-        std::string(dolvek::Main::GAME_NAME) + " is already running on the user folder " + dir.string() + ".";
+    const std::string text = std::string(dolvek::Main::GAME_NAME) + " is already running on the user folder " +
+                             dir.string() + ".";
     std::fprintf(stderr, "dolvek: %s\n", text.c_str());
     if (!cl.headless) platform::app::SdlWindowBackend::showErrorBox(dolvek::Main::GAME_NAME, text);
     return false;

@@ -69,8 +69,10 @@ double exp(double x) {
 
 double sin(double x) {
     double y = x - std::floor(x / (2.0 * PI) + 0.5) * (2.0 * PI);
-    if (y > PI / 2.0) y = PI - y;
-    else if (y < -PI / 2.0) y = -PI - y;
+    if (y > PI / 2.0)
+        y = PI - y;
+    else if (y < -PI / 2.0)
+        y = -PI - y;
     const double y2 = y * y;
     double term = y, sum = y;
     for (int i = 1; i <= 9; ++i) {
@@ -152,8 +154,8 @@ std::vector<double> gateEnvelope(i64 attack, i64 gate, i64 release) {
 
 // A decaying sine (a damped rotation, four multiplications a frame), shaped by env when given.
 // Partials above 9 kHz are left out: they would only add hiss and edge.
-void addPartial(Track& t, i64 at, const std::vector<double>* env, i64 n, double freq, double amp,
-                double tau, Pan pan, double phase = 0.0) {
+void addPartial(Track& t, i64 at, const std::vector<double>* env, i64 n, double freq, double amp, double tau, Pan pan,
+                double phase = 0.0) {
     if (freq <= 0.0 || freq >= 9000.0 || amp == 0.0) return;
     if (env) n = static_cast<i64>(env->size());
     const double w = 2.0 * dm::PI * freq / SR;
@@ -170,7 +172,8 @@ void addPartial(Track& t, i64 at, const std::vector<double>* env, i64 n, double 
         if (k >= t.size()) break;
         if (k >= 0) {
             double v = E ? zi * E[i] : zi;
-            if (i >= fadeFrom) v *= 1.0 - smoothStep(static_cast<double>(i - fadeFrom + 1) / static_cast<double>(n - fadeFrom));
+            if (i >= fadeFrom)
+                v *= 1.0 - smoothStep(static_cast<double>(i - fadeFrom + 1) / static_cast<double>(n - fadeFrom));
             L[k] += v * pan.l;
             R[k] += v * pan.r;
         }
@@ -214,8 +217,8 @@ struct Biquad {
 };
 
 // Filtered noise with an attack and an exponential decay.
-void addNoise(Track& t, i64 at, i64 n, Rng& rng, Biquad filter, double amp, double attack,
-              double tau, Pan pan, Biquad* second = nullptr) {
+void addNoise(Track& t, i64 at, i64 n, Rng& rng, Biquad filter, double amp, double attack, double tau, Pan pan,
+              Biquad* second = nullptr) {
     const i64 a = std::max<i64>(1, frames(attack));
     const double decay = dm::exp(-1.0 / (tau * SR));
     double level = amp;
@@ -238,8 +241,8 @@ void addNoise(Track& t, i64 at, i64 n, Rng& rng, Biquad filter, double amp, doub
 
 // A sine whose pitch glides exponentially from f0 towards f1 (time constant glide) while its
 // level decays: kicks, thuds, drips and pops.
-void addSweep(Track& t, i64 at, i64 n, double f0, double f1, double glide, double amp, double tau,
-              Pan pan, double attack = 0.001) {
+void addSweep(Track& t, i64 at, i64 n, double f0, double f1, double glide, double amp, double tau, Pan pan,
+              double attack = 0.001) {
     const double g = dm::exp(-1.0 / (glide * SR));
     const double decay = dm::exp(-1.0 / (tau * SR));
     const i64 a = std::max<i64>(1, frames(attack));
@@ -380,14 +383,13 @@ void marimba(Track& t, i64 at, i64 gate, double f, double vel, double pan, Rng& 
     addPartial(t, at, &env, 0, f, vel, tau, p);
     addPartial(t, at, &env, 0, f * 3.93, vel * 0.26 * bright, tau * 0.22, p);
     addPartial(t, at, &env, 0, f * 9.2, vel * 0.07 * bright, tau * 0.07, p);
-    addNoise(t, at, frames(0.006), rng, Biquad::bandpass(std::min(f * 2.5, 5000.0), 1.2), vel * 0.25 * bright,
-             0.0005, 0.0015, p);
+    addNoise(t, at, frames(0.006), rng, Biquad::bandpass(std::min(f * 2.5, 5000.0), 1.2), vel * 0.25 * bright, 0.0005,
+             0.0015, p);
 }
 
 // A soft, breathy sustained voice (vessel flute): fundamental with a little of two harmonics;
 // a gentle vibrato comes in after the attack. bend glides the pitch by semitones over the note.
-void ocarina(Track& t, i64 at, i64 gate, double f, double vel, double pan, double vibrato = 0.004,
-             double bend = 0.0) {
+void ocarina(Track& t, i64 at, i64 gate, double f, double vel, double pan, double vibrato = 0.004, double bend = 0.0) {
     const auto env = gateEnvelope(frames(0.025), gate, frames(0.09));
     const Pan p = panOf(pan);
     const i64 n = static_cast<i64>(env.size());
@@ -398,13 +400,15 @@ void ocarina(Track& t, i64 at, i64 gate, double f, double vel, double pan, doubl
     for (i64 i = 0; i < n; ++i) {
         double fi = f;
         if (bend != 0.0)
-            fi *= 1.0 + (bendRatio - 1.0) * smoothStep(static_cast<double>(i) / static_cast<double>(std::max<i64>(gate, 1)));
+            fi *= 1.0 +
+                  (bendRatio - 1.0) * smoothStep(static_cast<double>(i) / static_cast<double>(std::max<i64>(gate, 1)));
         if (i > vibStart) {
             const double depth = vibrato * smoothStep(static_cast<double>(i - vibStart) / frames(0.25));
             fi *= 1.0 + depth * dm::sin(vibW * static_cast<double>(i - vibStart));
         }
         const double s1 = dm::sin(phase), c1 = dm::cos(phase);
-        const double v = (s1 + 0.14 * 2.0 * s1 * c1 + 0.05 * s1 * (3.0 - 4.0 * s1 * s1)) * vel * env[static_cast<std::size_t>(i)];
+        const double v = (s1 + 0.14 * 2.0 * s1 * c1 + 0.05 * s1 * (3.0 - 4.0 * s1 * s1)) * vel *
+                         env[static_cast<std::size_t>(i)];
         const i64 k = at + i;
         if (k >= 0 && k < t.size()) {
             t.l[static_cast<std::size_t>(k)] += v * p.l;
@@ -500,8 +504,10 @@ int parseNote(std::string_view s) {
     if (s.empty() || s[0] < 'a' || s[0] > 'g') throw std::runtime_error("bad note: " + std::string(s));
     int semis = BASE[static_cast<std::size_t>(s[0] - 'a')];
     std::size_t i = 1;
-    if (i < s.size() && s[i] == '#') semis += 1, ++i;
-    else if (i < s.size() && s[i] == 'b') semis -= 1, ++i;
+    if (i < s.size() && s[i] == '#')
+        semis += 1, ++i;
+    else if (i < s.size() && s[i] == 'b')
+        semis -= 1, ++i;
     if (i + 1 != s.size() || s[i] < '0' || s[i] > '8') throw std::runtime_error("bad note: " + std::string(s));
     return (s[i] - '0' + 1) * 12 + semis;
 }
@@ -631,7 +637,8 @@ void renderPickaxe(Track& t) {
     Biquad lp = Biquad::lowpass(5000.0);
     addNoise(t, 0, frames(0.02), rng, Biquad::bandpass(2600.0, 0.9), 0.7, 0.0003, 0.003, p, &lp);
     const double f = 1720.0;
-    const std::array<std::array<double, 3>, 4> modes{{{1.0, 0.55, 0.04}, {2.32, 0.3, 0.025}, {3.11, 0.18, 0.016}, {4.53, 0.08, 0.01}}};
+    const std::array<std::array<double, 3>, 4> modes{
+        {{1.0, 0.55, 0.04}, {2.32, 0.3, 0.025}, {3.11, 0.18, 0.016}, {4.53, 0.08, 0.01}}};
     for (auto [ratio, amp, tau] : modes) addPartial(t, frames(0.001), nullptr, frames(0.16), f * ratio, amp, tau, p);
     addSweep(t, 0, frames(0.12), 190.0, 95.0, 0.02, 0.6, 0.035, p);
     crumble(t, frames(0.008), frames(0.05), 3, 0.35, rng, 0.3);
@@ -749,7 +756,8 @@ void playMelody(Track& t, const Grid& g, std::string_view voice, double gain, do
 
 void playBass(Track& t, const Grid& g, std::string_view voice, double gain, Rng& rng) {
     for (const auto& e : parseVoice(voice))
-        for (int m : e.midi) bass(t, g.at(e.step), g.span(e.len) - frames(0.02), midiFreq(m), gain * accent(e.step, rng));
+        for (int m : e.midi)
+            bass(t, g.at(e.step), g.span(e.len) - frames(0.02), midiFreq(m), gain * accent(e.step, rng));
 }
 
 // Game clear: the music's opening turned into a fanfare that lands on a bright, held chord.
@@ -819,8 +827,8 @@ constexpr std::string_view MUSIC_MELODY =
 
 // One chord per half bar; the last half bar leads back to the start with a short pickup.
 constexpr std::array<std::string_view, MUSIC_BARS * 2> MUSIC_CHORDS{
-    "F", "F", "Dm", "Dm", "Bb", "Bb", "C", "C", "F", "F", "Am", "Am", "Bb", "C", "F", "F",
-    "Bb", "Bb", "C", "C", "Am", "Am", "Dm", "Dm", "Gm", "Gm", "C", "C7", "F", "F", "C", "C7"};
+    "F",  "F",  "Dm", "Dm", "Bb", "Bb", "C",  "C",  "F",  "F",  "Am", "Am", "Bb", "C", "F", "F",
+    "Bb", "Bb", "C",  "C",  "Am", "Am", "Dm", "Dm", "Gm", "Gm", "C",  "C7", "F",  "F", "C", "C7"};
 
 void renderMusic(Track& t) {
     Rng rng(0xB617);
@@ -861,7 +869,8 @@ void renderMusic(Track& t) {
         kick(t, g.at(b0 + 8), 0.36);
         if (bar % 2 == 1 && !last) kick(t, g.at(b0 + 14), 0.22);
         knock(t, g.at(b0 + 4), 0.2, -0.15, rng);
-        if (!last) knock(t, g.at(b0 + 12), 0.2, -0.15, rng);
+        if (!last)
+            knock(t, g.at(b0 + 12), 0.2, -0.15, rng);
         else  // a little fill, rising, into the top of the loop
             for (int s : {9, 10, 11, 12}) knock(t, g.at(b0 + s), 0.1 + 0.025 * (s - 9), -0.15, rng, 820.0 + 60.0 * s);
         for (int s = 0; s < (last ? 13 : 16); ++s) {
@@ -901,7 +910,8 @@ Track makeMusicSource(const SoundSpec& s) {
     const i64 fadeOut = 4096, fadeIn = 256;
     for (i64 i = 0; i < loop; ++i) {
         double w = 1.0;
-        if (i >= silentFrom) w = 0.0;
+        if (i >= silentFrom)
+            w = 0.0;
         else if (i >= silentFrom - fadeOut)
             w = 1.0 - smoothStep(static_cast<double>(i - (silentFrom - fadeOut) + 1) / static_cast<double>(fadeOut));
         if (i < fadeIn) w *= smoothStep(static_cast<double>(i) / static_cast<double>(fadeIn));
@@ -941,7 +951,7 @@ std::vector<std::uint8_t> toWav(const Track& t, std::uint64_t seed) {
     auto put = [&](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) w[at++] = static_cast<std::uint8_t>(v >> (8 * i));
     };
-    auto tag = [&](const char (&s)[5]) {
+    auto tag = [&](const char(&s)[5]) {
         for (int i = 0; i < 4; ++i) w[at++] = static_cast<std::uint8_t>(s[i]);
     };
     tag("RIFF"), put(36 + dataBytes, 4), tag("WAVE");
@@ -960,9 +970,8 @@ std::vector<std::uint8_t> toWav(const Track& t, std::uint64_t seed) {
 // Runs LAME on the WAV bytes (fed through a pipe, no shell) and writes the MP3 to `out`.
 void encode(const std::vector<std::uint8_t>& wav, const std::string& out) {
     const std::string tmp = out + ".part";
-    std::vector<std::string> args{"lame",       "--quiet",  "--noreplaygain", "--cbr", "-b",    "128",
-                                  "-m",         "j",        "-q",             "2",     "--resample", "44.1",
-                                  "--lowpass",  "16",       "-",              tmp};
+    std::vector<std::string> args{"lame", "--quiet", "--noreplaygain", "--cbr", "-b",        "128", "-m", "j",
+                                  "-q",   "2",       "--resample",     "44.1",  "--lowpass", "16",  "-",  tmp};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -1005,16 +1014,16 @@ void encode(const std::vector<std::uint8_t>& wav, const std::string& out) {
 }
 
 const std::array<SoundSpec, 10> SOUNDS{{
-    {"click.mp3", 4 * MP3_FRAME, Kind::Trimmed, 0.5, renderClick},             // 46 ms heard
-    {"pickaxe.mp3", 8 * MP3_FRAME, Kind::Whole, 0.7, renderPickaxe},           // 183 ms
-    {"thanks.mp3", 42 * MP3_FRAME, Kind::Trimmed, 0.6, renderThanks},          // 1.04 s heard
-    {"jingle2.mp3", 135 * MP3_FRAME, Kind::Trimmed, 0.62, renderJingleClear},  // 3.47 s heard
-    {"jingle5.mp3", 97 * MP3_FRAME, Kind::Trimmed, 0.58, renderJingleMiss},    // 2.48 s heard
-    {"dolvek_break.mp3", 13 * MP3_FRAME, Kind::Whole, 0.72, renderBreak},      // 313 ms
-    {"dolvek_ground.mp3", 7 * MP3_FRAME, Kind::Whole, 0.62, renderGround},     // 157 ms
-    {"get.mp3", 23 * MP3_FRAME, Kind::Whole, 0.62, renderGet},                 // 575 ms
+    {"click.mp3", 4 * MP3_FRAME, Kind::Trimmed, 0.5, renderClick},               // 46 ms heard
+    {"pickaxe.mp3", 8 * MP3_FRAME, Kind::Whole, 0.7, renderPickaxe},             // 183 ms
+    {"thanks.mp3", 42 * MP3_FRAME, Kind::Trimmed, 0.6, renderThanks},            // 1.04 s heard
+    {"jingle2.mp3", 135 * MP3_FRAME, Kind::Trimmed, 0.62, renderJingleClear},    // 3.47 s heard
+    {"jingle5.mp3", 97 * MP3_FRAME, Kind::Trimmed, 0.58, renderJingleMiss},      // 2.48 s heard
+    {"dolvek_break.mp3", 13 * MP3_FRAME, Kind::Whole, 0.72, renderBreak},        // 313 ms
+    {"dolvek_ground.mp3", 7 * MP3_FRAME, Kind::Whole, 0.62, renderGround},       // 157 ms
+    {"get.mp3", 23 * MP3_FRAME, Kind::Whole, 0.62, renderGet},                   // 575 ms
     {"dolvek_critical.mp3", 27 * MP3_FRAME, Kind::Whole, 0.75, renderCritical},  // 679 ms
-    {"bgm17.mp3", MUSIC_LOOP, Kind::Loop, 0.42, renderMusic},                  // the digging music, 33.4 s
+    {"bgm17.mp3", MUSIC_LOOP, Kind::Loop, 0.42, renderMusic},                    // the digging music, 33.4 s
 }};
 
 }  // namespace

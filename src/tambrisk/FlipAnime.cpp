@@ -16,7 +16,8 @@ FlipAnime::~FlipAnime() {
 }
 
 std::shared_ptr<FlipAnime> FlipAnime::createStatic(const std::string& path, double x, double y, bool autoHide,
-                                                   bool repeated, bool, std::shared_ptr<game::TextureRegionList> regions,
+                                                   bool repeated, bool,
+                                                   std::shared_ptr<game::TextureRegionList> regions,
                                                    const std::string& textureName, bool useTexture, bool enlarged) {
     auto anime = std::make_shared<FlipAnime>();
     anime->autoHide = autoHide;
@@ -172,8 +173,10 @@ void FlipAnime::updateImage() {
     std::shared_ptr<platform::scene::Texture> tex = frame ? frame->texture : nullptr;
     bool mirrorByScale = false;
     if (frame && _hflip) {
-        if (auto flipped = frame->textureHFlip()) tex = flipped;
-        else mirrorByScale = true;  // a frame without a bitmap (an atlas view) is mirrored by its image
+        if (auto flipped = frame->textureHFlip())
+            tex = flipped;
+        else
+            mirrorByScale = true;  // a frame without a bitmap (an atlas view) is mirrored by its image
     }
     if (!tex) {
         removeImage();

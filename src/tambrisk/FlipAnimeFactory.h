@@ -41,9 +41,9 @@ public:
     // One frame per child "frame" with a "source"; registered under the empty text.
     static std::shared_ptr<FlipAnime> addAnimation(const platform::codec::XmlElement& element);
     // One frame per path, with the offset and delay at the same place when the lists reach it.
-    static std::shared_ptr<FlipAnime> addAnimationFromFile(const std::vector<std::string>& paths,
-                                                           const std::vector<platform::canvas::Point>* offsets = nullptr,
-                                                           const std::vector<int>* delays = nullptr);
+    static std::shared_ptr<FlipAnime> addAnimationFromFile(
+        const std::vector<std::string>& paths, const std::vector<platform::canvas::Point>* offsets = nullptr,
+        const std::vector<int>* delays = nullptr);
     // Finalizes the animation and takes it out of the registry when it is there.
     static void remove(const std::shared_ptr<FlipAnime>& anime);
     // Empties the registry and the backgrounds in progress, finalizing the animations when told.

@@ -43,8 +43,8 @@ TEST(CommandLine, LaunchParameterKeepsEqualsInValue) {
 }
 
 TEST(CommandLine, ScriptedRunOptions) {
-    auto cl = CommandLine::parse({"--headless", "--frames", "3", "--frame-ms=33.5", "--size", "640x960", "--seed",
-                                  "42", "--script", "s.txt", "--screenshot-dir", "out"});
+    auto cl = CommandLine::parse({"--headless", "--frames", "3", "--frame-ms=33.5", "--size", "640x960", "--seed", "42",
+                                  "--script", "s.txt", "--screenshot-dir", "out"});
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(*cl.frames, 3);
     EXPECT_DOUBLE_EQ(cl.frameMs, 33.5);

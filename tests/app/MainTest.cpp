@@ -43,15 +43,16 @@ namespace {
 class App {
 public:
     App(int width, int height, Main::LaunchParams params = {}, const std::string& folder = "") {
-        dir = folder.empty() ? fs::temp_directory_path() / ("dolvek-main-" + std::to_string(::getpid()) + "-" +
-                                                             std::to_string(++counter))
+        dir = folder.empty() ? fs::temp_directory_path() /
+                                   ("dolvek-main-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))
                              : fs::path(folder);
         platform::system::Paths::setUserDir(dir);
         platform::system::Paths::setDataDir(fs::path(DOLVEK_SOURCE_DIR) / "assets");
         platform::web::WebBackend::install(web);
         platform::audio::AudioMixer::install(platform::audio::AudioMixer::createSilent());
         GameScreen::resetForTests();
-        runtime = std::make_unique<platform::app::Runtime>(std::make_unique<platform::app::HeadlessBackend>(width, height));
+        runtime = std::make_unique<platform::app::Runtime>(
+            std::make_unique<platform::app::HeadlessBackend>(width, height));
         binding = std::make_unique<platform::app::NativeStageBinding>(*runtime);
         store = std::make_shared<platform::store::EncryptedStore>(dir / "store");
         main = std::make_unique<Main>(*runtime, binding->stage(), std::move(params), store);
@@ -235,7 +236,9 @@ TEST(MainRecords, SettingRecordRoundTripsAnyName) {
         auto bytes = app.store->getItem("setting");
         ASSERT_TRUE(bytes);
         const std::string text(bytes->begin(), bytes->end());
-        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>false</BGM><SE>true</SE><handle>", 0), 0u);
+        EXPECT_EQ(
+            text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>false</BGM><SE>true</SE><handle>", 0),
+            0u);
         auto game = app.store->getItem("game");
         ASSERT_TRUE(game);
         EXPECT_EQ(std::string(game->begin(), game->end()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data></data>");
@@ -381,7 +384,8 @@ TEST(MainRecords, UpperCaseTrueTurnsMusicOff) {
     fs::remove_all(folder);
     {
         platform::store::EncryptedStore s(folder / "store");
-        const std::string rec = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>TRUE</BGM><bestscore>12x</bestscore></data>";
+        const std::string rec =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><BGM>TRUE</BGM><bestscore>12x</bestscore></data>";
         s.setItem("setting", platform::codec::Bytes(rec.begin(), rec.end()));
     }
     App app(320, 480, {}, folder.string());
@@ -433,7 +437,7 @@ TEST(MainLifecycle, BannerAndRoomViewOutliveTheApplication) {
     ASSERT_TRUE(app.main->startFailed());
     // A tap inside the banner's link, which sits under the 320 x 480 device area.
     const std::vector<platform::system::InputEvent> tap = {platform::system::PointerDown{200, 550},
-                                                        platform::system::PointerUp{200, 550}};
+                                                           platform::system::PointerUp{200, 550}};
     queued = tap;
     app.frames(1);
     ASSERT_EQ(app.web->browserUrls().size(), 1u);

@@ -52,7 +52,8 @@ TEST(RunScript, ParsesEveryCommandAndSkipsComments) {
     s.eventsFor(3, ev);
     ASSERT_EQ(ev.size(), 3u);
     EXPECT_EQ(std::get<platform::system::KeyDown>(ev[0]).keyCode, platform::system::KEY_BACK);
-    EXPECT_EQ(std::get<platform::system::KeyDown>(ev[1]).keyCode, platform::system::KEY_BACK);  // Escape is the Back key
+    EXPECT_EQ(std::get<platform::system::KeyDown>(ev[1]).keyCode,
+              platform::system::KEY_BACK);  // Escape is the Back key
     EXPECT_EQ(std::get<platform::system::KeyDown>(ev[2]).keyCode, platform::system::KEY_SPACE);
     ev.clear();
     s.eventsFor(5, ev);

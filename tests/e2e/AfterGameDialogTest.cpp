@@ -42,7 +42,8 @@ struct AfterGameDialog : testing::Test {
         });
         server.route("/game_clr.php", [record](int fd, const std::string& target, LoopbackServer&) {
             record(target);
-            LoopbackServer::send(fd, LoopbackServer::reply(200, "<data><game>1</game><rank_total>3</rank_total></data>"));
+            LoopbackServer::send(fd,
+                                 LoopbackServer::reply(200, "<data><game>1</game><rank_total>3</rank_total></data>"));
         });
         std::ofstream(dir / "config" / "dolvek" / "settings.ini") << "server_url = " << server.url("/") << "\n";
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -104,7 +105,8 @@ TEST_F(AfterGameDialog, TapsGoingOnAsTheDialogOpensDoNotPressItsOk) {
     // The player taps on at the end of the game; the dialog opens under the pointer (about frame
     // 2785), its OK where the taps land. Escape later cancels it: no name goes with the score.
     std::string more;
-    for (int frame = 2770; frame <= 2812; frame += 3) more += "at " + std::to_string(frame) + " tap " + px(174, 148) + "\n";
+    for (int frame = 2770; frame <= 2812; frame += 3)
+        more += "at " + std::to_string(frame) + " tap " + px(174, 148) + "\n";
     more += "at 2900 key escape\n";
     const auto run = play(more, 2950, "taps");
     ASSERT_EQ(run.status, 0) << run.out;

@@ -75,8 +75,9 @@ struct DesktopShape : testing::Test {
     // score (no name is asked for), and a sent score gets clearReply.
     void rankingService(LoopbackServer& server, const std::string& clearReply) {
         server.route("/rank/game_getscore.php", [](int fd, const std::string&, LoopbackServer&) {
-            LoopbackServer::send(fd, LoopbackServer::reply(200, "<score><my_total>99999</my_total><my_weekly>99999"
-                                                                "</my_weekly><my_daily>99999</my_daily></score>"));
+            LoopbackServer::send(fd, LoopbackServer::reply(200,
+                                                           "<score><my_total>99999</my_total><my_weekly>99999"
+                                                           "</my_weekly><my_daily>99999</my_daily></score>"));
         });
         server.route("/rank/game_clr.php", [clearReply](int fd, const std::string&, LoopbackServer&) {
             LoopbackServer::send(fd, LoopbackServer::reply(200, clearReply));
@@ -138,8 +139,9 @@ TEST_F(DesktopShape, IconAdBandLeavesTheGameOverCaptionVisible) {
 // down to fit and centred, so their glow lies inside the window with room at both sides.
 TEST_F(DesktopShape, LongEnglishResultLinesLieInsideTheView) {
     LoopbackServer server;
-    rankingService(server, "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22"
-                           "</rank_total></result>");
+    rankingService(server,
+                   "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22"
+                   "</rank_total></result>");
     const auto r = run(digScript("at 2900 shot a\nat 3000 shot b\nat 3100 shot c\n"), 3110, "lang=en");
     ASSERT_EQ(r.status, 0) << r.out;
     int withText = 0;
@@ -184,10 +186,11 @@ TEST_F(DesktopShape, BrowserNoticeDimsWhatItCoversAndEscapeClosesIt) {
         int x0, y0, x1, y1;  // the covered button
     };
     const Case cases[] = {
-        {"title", "at 400 shot before\nat 420 tap 410 475\nat 440 shot notice\nat 460 key escape\nat 470 shot after\n", 480,
-         170, 210, 310, 245},
+        {"title", "at 400 shot before\nat 420 tap 410 475\nat 440 shot notice\nat 460 key escape\nat 470 shot after\n",
+         480, 170, 210, 310, 245},
         {"after the game",
-         digScript("at 3300 shot before\nat 3320 tap " + px(160, 150) + "\nat 3340 shot notice\nat 3360 key escape\n"
+         digScript("at 3300 shot before\nat 3320 tap " + px(160, 150) +
+                   "\nat 3340 shot notice\nat 3360 key escape\n"
                    "at 3370 shot after\n"),
          3380, 170, 180, 310, 210},
     };

@@ -143,8 +143,7 @@ TEST_F(DiggingGame, AGameLeftForTheBackgroundResumesPaused) {
         std::ifstream in(dir / "dig.txt");
         std::string line;
         while (std::getline(in, line))
-            if (std::stoi(line.substr(3)) < 900 && line.find(" shot ") == std::string::npos)
-                script += line + "\n";
+            if (std::stoi(line.substr(3)) < 900 && line.find(" shot ") == std::string::npos) script += line + "\n";
     }
     std::ofstream(dir / "leave.txt") << script << "at 900 deactivate\n";
     const auto user = quoted(dir / "u");
@@ -196,8 +195,8 @@ TEST_F(DiggingGame, EscapeInARunningGamePausesAndASecondEscapeResumes) {
     EXPECT_EQ(longer.state.at("gameScore"), paused.state.at("gameScore"));
     EXPECT_EQ(longer.state.at("mole"), paused.state.at("mole"));
 
-    const Outcome resumed =
-        playScript(scriptBefore(600, "at 600 key escape\nat 650 key escape\n", "esc2.txt"), 700, "u3");
+    const Outcome resumed = playScript(scriptBefore(600, "at 600 key escape\nat 650 key escape\n", "esc2.txt"), 700,
+                                       "u3");
     ASSERT_EQ(resumed.status, 0) << resumed.out;
     EXPECT_EQ(resumed.out.rfind("frames=700 ", 0), 0u) << resumed.out;
     EXPECT_EQ(resumed.state.at("paused"), "0") << resumed.out;
@@ -216,8 +215,7 @@ TEST_F(DiggingGame, LeavingTheWindowPausesTheGameAndNothingRunsOnUntilResumed) {
         EXPECT_EQ(left.state.at("paused"), "1") << left.out;
         ASSERT_GT(left.number("gameScore"), 0) << left.out;
         // 3000 frames away, and back: the game waits behind its pause screen.
-        const Outcome later = playScript(
-            scriptBefore(900, leave + "at 3890 " + c.back + "\n", "l2.txt"), 3901, "b");
+        const Outcome later = playScript(scriptBefore(900, leave + "at 3890 " + c.back + "\n", "l2.txt"), 3901, "b");
         ASSERT_EQ(later.status, 0) << later.out;
         EXPECT_EQ(later.out.rfind("frames=3901 ", 0), 0u) << later.out;
         EXPECT_EQ(later.state.at("paused"), "1") << later.out;

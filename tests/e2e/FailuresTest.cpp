@@ -119,17 +119,20 @@ TEST_F(Failures, AStartThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
         {"damaged atlas picture", [](const fs::path& d) { std::ofstream(d / "texture.png") << "\x89PNG broken"; },
          "texture.png", "not a PNG picture"},
         {"region partly off the sheet",
-         [](const fs::path& d) { edit(d / "texture.xml", "name='BG2_0' x='604' y='0'", "name='BG2_0' x='604' y='1000'"); },
+         [](const fs::path& d) {
+             edit(d / "texture.xml", "name='BG2_0' x='604' y='0'", "name='BG2_0' x='604' y='1000'");
+         },
          "texture.xml", "region BG2_0 (x 604, y 1000, width 164, height 148) lies outside the 1024 x 1024 sheet"},
         {"region before the sheet",
          [](const fs::path& d) { edit(d / "texture.xml", "name='TexHelp' x='0'", "name='TexHelp' x='-1'"); },
          "texture.xml", "region TexHelp (x -1, y 0, width 302, height 422) lies outside"},
         {"region of no picture",
-         [](const fs::path& d) { edit(d / "texture.xml", "y='0' width='132' height='132'", "y='0' width='2' height='132'"); },
+         [](const fs::path& d) {
+             edit(d / "texture.xml", "y='0' width='132' height='132'", "y='0' width='2' height='132'");
+         },
          "texture.xml", "region BG1_0 (x 768, y 0, width 2, height 132) holds no picture"},
         {"no settings", [](const fs::path& d) { fs::remove(d / "settings.ini"); }, "settings.ini", "no check_salt"},
-        {"cut settings",
-         [](const fs::path& d) { edit(d / "settings.ini", "tHktpPJzqtHJiUftJhAcATOSh", "tHktpPJzq"); },
+        {"cut settings", [](const fs::path& d) { edit(d / "settings.ini", "tHktpPJzqtHJiUftJhAcATOSh", "tHktpPJzq"); },
          "settings.ini", "check_salt is not 25 ASCII characters"},
         {"settings a pipe", [](const fs::path& d) { pipeFor(d / "settings.ini"); }, "settings.ini", "cannot be read"},
         {"game text a pipe", [](const fs::path& d) { pipeFor(d / "game.ini"); }, "game.ini", "cannot be read"},
@@ -209,8 +212,8 @@ TEST_F(Failures, TheUsersOwnFilesAreReadOnlyWhenTheyAreWhole) {
 // Under a file-size limit a write fails as on a full disk, and is said so; the limit's signal
 // does not end the program.
 TEST_F(Failures, AFileSizeLimitIsAWriteThatFails) {
-    const RunResult r = run("ulimit -f 0; " + quoted(DOLVEK_EXE) + " --headless --frames 300 --data-dir " + quoted(data) +
-                            " --user-dir " + quoted(dir / "user"));
+    const RunResult r = run("ulimit -f 0; " + quoted(DOLVEK_EXE) + " --headless --frames 300 --data-dir " +
+                            quoted(data) + " --user-dir " + quoted(dir / "user"));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("dolvek: " + (dir / "user").string() + ": the player's records cannot be kept there"),
               std::string::npos)
@@ -243,8 +246,8 @@ TEST_F(Failures, AnAfterGamePageThatCannotBeWrittenLeavesTheSequenceToRun) {
         fs::create_directories(dir / (std::string("shots-") + user));
         const RunResult r = run("XDG_CONFIG_HOME=" + quoted(dir / "config") + " timeout 300 " + quoted(DOLVEK_EXE) +
                                 " --headless --frames 4700 --seed 7 --data-dir " + quoted(data) + " --user-dir " +
-                                quoted(dir / user) + " --script " + quoted(dir / "dig.txt") +
-                                " --screenshot-dir " + quoted(dir / (std::string("shots-") + user)));
+                                quoted(dir / user) + " --script " + quoted(dir / "dig.txt") + " --screenshot-dir " +
+                                quoted(dir / (std::string("shots-") + user)));
         ASSERT_EQ(r.status, 0) << user << r.out;
         EXPECT_EQ(count(r.out, "dolvek: "), 0) << user << r.out;
         lines[user == std::string("blocked")] = r.out.substr(r.out.rfind("frames="));

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 TEST(Install, InstalledProgramStartsAndFindsItsData) {
     const fs::path root = fs::temp_directory_path() / ("dolvek-install-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    const std::string install = "DESTDIR='" + root.string() + "' cmake --install '" DOLVEK_BINARY_DIR
-                                "' --prefix /usr > /dev/null 2>&1";
+    const std::string install = "DESTDIR='" + root.string() +
+                                "' cmake --install '" DOLVEK_BINARY_DIR "' --prefix /usr > /dev/null 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0);
     const fs::path usr = root / "usr";
     EXPECT_TRUE(fs::is_regular_file(usr / "bin" / "dolvek"));

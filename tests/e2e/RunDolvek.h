@@ -43,7 +43,8 @@ inline RunResult runDolvek(const std::string& args) {
 // Starts the real program in the background, what it prints going to outFile; its process id, or
 // -1. The shell execs the program, so the id is the program's own.
 inline pid_t startDolvek(const std::string& args, const std::string& outFile) {
-    const std::string cmd = "exec " + quoted(DOLVEK_EXE) + " " + args + " > " + quoted(std::filesystem::path(outFile)) + " 2>&1";
+    const std::string cmd = "exec " + quoted(DOLVEK_EXE) + " " + args + " > " + quoted(std::filesystem::path(outFile)) +
+                            " 2>&1";
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), ::environ) != 0) return -1;

@@ -49,8 +49,8 @@ inline void check(bool holds, const std::string& what) {
 }  // namespace dolvek::fuzz
 
 #ifdef DOLVEK_FUZZ_REPLAY
-#define DOLVEK_FUZZ_TARGET(name)                                                                      \
-    static int name##_entry(const std::uint8_t* data, std::size_t size);                              \
+#define DOLVEK_FUZZ_TARGET(name)                                                                              \
+    static int name##_entry(const std::uint8_t* data, std::size_t size);                                      \
     [[maybe_unused]] static const bool name##_registered = dolvek::fuzz::registerTarget(#name, name##_entry); \
     static int name##_entry(const std::uint8_t* data, std::size_t size)
 #else

@@ -84,9 +84,9 @@ DOLVEK_FUZZ_TARGET(records) {
     const std::string text(dolvek::fuzz::text(data + 1, size - 1));
     try {
         switch (data[0] % 3) {
-        case 0: setting(text); break;
-        case 1: save(text); break;
-        default: score(text); break;
+            case 0: setting(text); break;
+            case 1: save(text); break;
+            default: score(text); break;
         }
     } catch (const std::exception&) {
         // a record that does not parse is skipped by its reader

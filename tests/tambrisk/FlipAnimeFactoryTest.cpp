@@ -59,8 +59,7 @@ struct FlipAnimeFactoryTest : testing::Test {
 TEST_F(FlipAnimeFactoryTest, RegistryFindsByPathAndRemovesOnlyWhatItHolds) {
     auto first = FlipAnimeFactory::addStatic("gameimg/a.png");
     auto second = FlipAnimeFactory::addStatic("gameimg/a.png");
-    auto listed = FlipAnimeFactory::addAnimationFromFile({"b1.png", "b2.png", "b3.png"},
-                                                         nullptr, nullptr);
+    auto listed = FlipAnimeFactory::addAnimationFromFile({"b1.png", "b2.png", "b3.png"}, nullptr, nullptr);
     const std::vector<platform::canvas::Point> offsets{{3.7, -2}};
     const std::vector<int> delays{40, 60};
     auto offset = FlipAnimeFactory::addAnimationFromFile({"c1.png", "c2.png"}, &offsets, &delays);
@@ -155,7 +154,7 @@ TEST_F(FlipAnimeFactoryTest, PictureLayersWaitForTheirPicturesThenTile) {
     EXPECT_EQ(corners, (std::vector<std::pair<double, double>>{
                            {0, 0}, {32, 0}, {64, 0}, {96, 0}, {0, 32}, {32, 32}, {64, 32}, {96, 32}}));
     EXPECT_NE(all[0]->texture(), all[1]->texture());  // a texture of its own each
-    EXPECT_DOUBLE_EQ(all[8]->width(), 10);               // the fill, priority 2
+    EXPECT_DOUBLE_EQ(all[8]->width(), 10);            // the fill, priority 2
     const auto& sign = all[9];
     EXPECT_DOUBLE_EQ(sign->x(), 50);
     EXPECT_DOUBLE_EQ(sign->y(), 60);

@@ -50,7 +50,9 @@ struct FlipAnimeTest : testing::Test {
         platform::core::TimerService::main().pump();
     }
     // Which frame the image shows: frame i's texture is 10 + i wide.
-    static int shownFrame(const FlipAnime& a) { return a.image() ? static_cast<int>(a.image()->texture()->width()) - 10 : -1; }
+    static int shownFrame(const FlipAnime& a) {
+        return a.image() ? static_cast<int>(a.image()->texture()->width()) - 10 : -1;
+    }
 };
 
 }  // namespace
@@ -175,7 +177,7 @@ TEST_F(FlipAnimeTest, MirroredFramesCoverTheMirrorPlace) {
     EXPECT_DOUBLE_EQ(a->image()->x(), -45);
     EXPECT_DOUBLE_EQ(a->image()->y(), 3);
     EXPECT_EQ(a->image()->texture()->pixelAt(39, 0), 0xFF0000FFu);  // the picture flipped
-    a->setHflip(false);  // while playing: shown again at once
+    a->setHflip(false);                                             // while playing: shown again at once
     EXPECT_DOUBLE_EQ(a->image()->x(), 5);
     a->stop();
     a->setHflip(true);
@@ -299,7 +301,8 @@ TEST_F(FlipAnimeTest, FramesFromAnItemScriptTakeOnlyItsImageEntries) {
     item.charaBasePos = tambrisk::general::IntPoint(2, 3);
     auto& script = *item.frames[0];
     using tambrisk::item::frame::ItemFrames;
-    auto first = std::dynamic_pointer_cast<tambrisk::item::frame::ItemFrameImage>(script.add(ItemFrames::FRAMETYPE_IMAGE));
+    auto first = std::dynamic_pointer_cast<tambrisk::item::frame::ItemFrameImage>(
+        script.add(ItemFrames::FRAMETYPE_IMAGE));
     ASSERT_NE(first, nullptr);
     first->fDelay = 120;
     script.add(ItemFrames::FRAMETYPE_IMAGE + 1);  // another type: passed over

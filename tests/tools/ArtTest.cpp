@@ -17,7 +17,6 @@
 
 namespace fs = std::filesystem;
 
-
 namespace {
 
 const fs::path kAssets = fs::path(DOLVEK_SOURCE_DIR) / "assets";
@@ -117,11 +116,31 @@ TEST(ShippedArt, EveryRegionTheGameAsksForExistsWithItsSize) {
     sized["__TambriskButton1"] = sized["__TambriskButtonDown1"] = {80, 20};
     sized["__TambriskButton6"] = sized["__TambriskButtonDown6"] = {19, 19};
     for (int style : {7, 8, 9, 10, 11, 12, 13, 14, 15})
-        sized["__TambriskButton" + std::to_string(style)] = sized["__TambriskButtonDown" + std::to_string(style)] = {120, 40};
-    for (const char* name : {"BG1_0", "BG2_0", "Bomb_0", "Score", "Depth", "Pickaxe", "DolvekPzlTitle", "DolvekPzlTitleEn",
-                             "CapHighScore", "CapLowestDepth", "TexHelp", "TexHelpEn", "TexBGM", "TexSE", "TexOn", "TexOff",
-                             "__ParticleSmoke", "__ParticleLightImage1", "__ParticleLightImage2", "__ParticleLightImage3",
-                             "__ParticleLightImage4", "__TambriskButton22", "__TambriskButtonDown22"})
+        sized["__TambriskButton" + std::to_string(style)] = sized["__TambriskButtonDown" + std::to_string(style)] = {
+            120, 40};
+    for (const char* name : {"BG1_0",
+                             "BG2_0",
+                             "Bomb_0",
+                             "Score",
+                             "Depth",
+                             "Pickaxe",
+                             "DolvekPzlTitle",
+                             "DolvekPzlTitleEn",
+                             "CapHighScore",
+                             "CapLowestDepth",
+                             "TexHelp",
+                             "TexHelpEn",
+                             "TexBGM",
+                             "TexSE",
+                             "TexOn",
+                             "TexOff",
+                             "__ParticleSmoke",
+                             "__ParticleLightImage1",
+                             "__ParticleLightImage2",
+                             "__ParticleLightImage3",
+                             "__ParticleLightImage4",
+                             "__TambriskButton22",
+                             "__TambriskButtonDown22"})
         sized[name] = {0, 0};
 
     const auto manifest = readManifest();
@@ -174,7 +193,7 @@ TEST(ShippedArt, PicturesFitTheScreensLayout) {
 
 // A break piece shows only its own part of the panel; the rest of its panel-sized picture is clear.
 TEST(ShippedArt, BreakPiecesStayInsideTheirRectangles) {
-    const int rects[9][4] = {{8, 18, 14, 14}, {0, 19, 13, 13}, {0, 11, 13, 14}, {0, 0, 13, 14}, {8, 0, 14, 12},
+    const int rects[9][4] = {{8, 18, 14, 14}, {0, 19, 13, 13},  {0, 11, 13, 14},  {0, 0, 13, 14}, {8, 0, 14, 12},
                              {17, 0, 15, 15}, {18, 11, 14, 16}, {17, 19, 15, 13}, {8, 11, 14, 10}};
     for (int c = 0; c < 5; ++c)
         for (int k = 0; k < 9; ++k) {
@@ -224,12 +243,21 @@ TEST(ShippedArt, PanelMarksDifferWithoutColour) {
 
 // The embedded pictures the platform loads by name.
 TEST(ShippedArt, EmbeddedPicturesExist) {
-    const std::map<std::string, std::pair<int, int>> sized = {
-        {"bottom_banner", {320, 88}},          {"itemboard_digits_large", {176, 22}},
-        {"itemboard_digits_large_red", {176, 22}}, {"itemboard_digits_small", {154, 20}},
-        {"itemboard_digits_small_red", {154, 20}}, {"gameover", {0, 0}}, {"option_on", {0, 0}}, {"option_off", {0, 0}},
-        {"help", {0, 0}}, {"help_en", {0, 0}}, {"itemboard_timelabel", {0, 0}}, {"smoke", {0, 0}}, {"smoke_own", {0, 0}},
-        {"button_round", {0, 0}}, {"message_cursor", {0, 0}}};
+    const std::map<std::string, std::pair<int, int>> sized = {{"bottom_banner", {320, 88}},
+                                                              {"itemboard_digits_large", {176, 22}},
+                                                              {"itemboard_digits_large_red", {176, 22}},
+                                                              {"itemboard_digits_small", {154, 20}},
+                                                              {"itemboard_digits_small_red", {154, 20}},
+                                                              {"gameover", {0, 0}},
+                                                              {"option_on", {0, 0}},
+                                                              {"option_off", {0, 0}},
+                                                              {"help", {0, 0}},
+                                                              {"help_en", {0, 0}},
+                                                              {"itemboard_timelabel", {0, 0}},
+                                                              {"smoke", {0, 0}},
+                                                              {"smoke_own", {0, 0}},
+                                                              {"button_round", {0, 0}},
+                                                              {"message_cursor", {0, 0}}};
     for (const auto& [name, size] : sized) {
         SCOPED_TRACE(name);
         const auto img = load("pictures", name);
@@ -238,8 +266,8 @@ TEST(ShippedArt, EmbeddedPicturesExist) {
             EXPECT_EQ(img.height, size.second);
         }
     }
-    for (const char* role : {"bgm", "mute", "close", "pause", "start", "options", "replay", "menu", "resume", "back", "help",
-                             "shop", "highscores", "more"}) {
+    for (const char* role : {"bgm", "mute", "close", "pause", "start", "options", "replay", "menu", "resume", "back",
+                             "help", "shop", "highscores", "more"}) {
         SCOPED_TRACE(role);
         const auto up = load("pictures", std::string("button_") + role);
         const auto down = load("pictures", std::string("button_") + role + "_down");
@@ -290,9 +318,9 @@ TEST(ShippedArt, IconAtTheDesktopsSizes) {
 
 // The picture faces in the atlas are the embedded pictures themselves (the look draws them unshifted).
 TEST(ShippedArt, AtlasButtonFacesMatchTheirPictures) {
-    const std::map<int, std::string> roles = {{6, "pause"}, {7, "start"}, {8, "options"}, {9, "replay"}, {10, "menu"},
-                                              {11, "resume"}, {12, "back"}, {13, "help"}, {14, "shop"},
-                                              {15, "highscores"}, {22, "more"}};
+    const std::map<int, std::string> roles = {{6, "pause"}, {7, "start"},       {8, "options"}, {9, "replay"},
+                                              {10, "menu"}, {11, "resume"},     {12, "back"},   {13, "help"},
+                                              {14, "shop"}, {15, "highscores"}, {22, "more"}};
     for (const auto& [style, role] : roles) {
         SCOPED_TRACE(role);
         EXPECT_TRUE(readAll(kAssets / "art" / ("__TambriskButton" + std::to_string(style) + ".png")) ==

@@ -54,31 +54,66 @@ std::shared_ptr<tambrisk::item::ItemBitmap> readItem(int id) {
 std::vector<Asset> askedFor() {
     std::vector<Asset> t = {
         // Start-up: the game text, the prebuilt atlas, the settings.
-        {Kind::File, "game.ini"}, {Kind::File, "texture.png"}, {Kind::File, "texture.xml"}, {Kind::File, "settings.ini"},
+        {Kind::File, "game.ini"},
+        {Kind::File, "texture.png"},
+        {Kind::File, "texture.xml"},
+        {Kind::File, "settings.ini"},
         // Sounds: the cache's set, the game's music (the settings' BGM 17) and the jingles.
-        {Kind::Sound, "sound/click.mp3"}, {Kind::Sound, "sound/pickaxe.mp3"}, {Kind::Sound, "sound/thanks.mp3"},
-        {Kind::Sound, "sound/jingle2.mp3"}, {Kind::Sound, "sound/jingle5.mp3"}, {Kind::Sound, "sound/dolvek_break.mp3"},
-        {Kind::Sound, "sound/dolvek_ground.mp3"}, {Kind::Sound, "sound/get.mp3"},
-        {Kind::Sound, "sound/dolvek_critical.mp3"}, {Kind::Sound, "sound/bgm17.mp3"},
+        {Kind::Sound, "sound/click.mp3"},
+        {Kind::Sound, "sound/pickaxe.mp3"},
+        {Kind::Sound, "sound/thanks.mp3"},
+        {Kind::Sound, "sound/jingle2.mp3"},
+        {Kind::Sound, "sound/jingle5.mp3"},
+        {Kind::Sound, "sound/dolvek_break.mp3"},
+        {Kind::Sound, "sound/dolvek_ground.mp3"},
+        {Kind::Sound, "sound/get.mp3"},
+        {Kind::Sound, "sound/dolvek_critical.mp3"},
+        {Kind::Sound, "sound/bgm17.mp3"},
         // Pictures embedded in the application.
-        {Kind::Picture, "gameover"}, {Kind::Picture, "button_round"}, {Kind::Picture, "smoke"},
-        {Kind::Picture, "smoke_own"}, {Kind::Picture, "button_tambrisknet"}, {Kind::Picture, "button_tambrisknet_hover"},
-        {Kind::Picture, "bottom_banner"}, {Kind::Picture, "option_on"}, {Kind::Picture, "option_off"},
-        {Kind::Picture, "help"}, {Kind::Picture, "help_en"}, {Kind::Picture, "message_cursor"},
-        {Kind::Picture, "itemboard_timelabel"}, {Kind::Picture, "itemboard_digits_large"},
-        {Kind::Picture, "itemboard_digits_large_red"}, {Kind::Picture, "itemboard_digits_small"},
+        {Kind::Picture, "gameover"},
+        {Kind::Picture, "button_round"},
+        {Kind::Picture, "smoke"},
+        {Kind::Picture, "smoke_own"},
+        {Kind::Picture, "button_tambrisknet"},
+        {Kind::Picture, "button_tambrisknet_hover"},
+        {Kind::Picture, "bottom_banner"},
+        {Kind::Picture, "option_on"},
+        {Kind::Picture, "option_off"},
+        {Kind::Picture, "help"},
+        {Kind::Picture, "help_en"},
+        {Kind::Picture, "message_cursor"},
+        {Kind::Picture, "itemboard_timelabel"},
+        {Kind::Picture, "itemboard_digits_large"},
+        {Kind::Picture, "itemboard_digits_large_red"},
+        {Kind::Picture, "itemboard_digits_small"},
         {Kind::Picture, "itemboard_digits_small_red"},
         // Atlas regions of the screens.
-        {Kind::Region, "BG1_0"}, {Kind::Region, "BG2_0"}, {Kind::Region, "Bomb_0"}, {Kind::Region, "Score"},
-        {Kind::Region, "Depth"}, {Kind::Region, "Pickaxe"}, {Kind::Region, "Great_0"}, {Kind::Region, "DolvekPzlTitle"},
-        {Kind::Region, "DolvekPzlTitleEn"}, {Kind::Region, "CapHighScore"}, {Kind::Region, "CapLowestDepth"},
-        {Kind::Region, "ShopCharaFrame"}, {Kind::Region, "ShopCharaCheck"}, {Kind::Region, "ShopCharaLock"},
-        {Kind::Region, "ShopBack"}, {Kind::Region, "IconPic"}, {Kind::Region, "TexHelp"}, {Kind::Region, "TexHelpEn"},
-        {Kind::Region, "TexBGM"}, {Kind::Region, "TexSE"}, {Kind::Region, "TexOn"}, {Kind::Region, "TexOff"},
+        {Kind::Region, "BG1_0"},
+        {Kind::Region, "BG2_0"},
+        {Kind::Region, "Bomb_0"},
+        {Kind::Region, "Score"},
+        {Kind::Region, "Depth"},
+        {Kind::Region, "Pickaxe"},
+        {Kind::Region, "Great_0"},
+        {Kind::Region, "DolvekPzlTitle"},
+        {Kind::Region, "DolvekPzlTitleEn"},
+        {Kind::Region, "CapHighScore"},
+        {Kind::Region, "CapLowestDepth"},
+        {Kind::Region, "ShopCharaFrame"},
+        {Kind::Region, "ShopCharaCheck"},
+        {Kind::Region, "ShopCharaLock"},
+        {Kind::Region, "ShopBack"},
+        {Kind::Region, "IconPic"},
+        {Kind::Region, "TexHelp"},
+        {Kind::Region, "TexHelpEn"},
+        {Kind::Region, "TexBGM"},
+        {Kind::Region, "TexSE"},
+        {Kind::Region, "TexOn"},
+        {Kind::Region, "TexOff"},
         {Kind::Region, "__ParticleSmoke"},
     };
-    for (const char* role : {"bgm", "mute", "close", "pause", "start", "options", "replay", "menu", "resume", "back", "help",
-                             "shop", "highscores", "more"}) {
+    for (const char* role : {"bgm", "mute", "close", "pause", "start", "options", "replay", "menu", "resume", "back",
+                             "help", "shop", "highscores", "more"}) {
         t.push_back({Kind::Picture, std::string("button_") + role});
         t.push_back({Kind::Picture, std::string("button_") + role + "_down"});
     }
@@ -105,7 +140,8 @@ std::vector<Asset> askedFor() {
             std::set<int> shown;
             for (const auto& script : item->frames)
                 for (const auto& f : script->items)
-                    if (f->frameType() == tambrisk::item::frame::ItemFrames::FRAMETYPE_IMAGE) shown.insert(f->materialIndex());
+                    if (f->frameType() == tambrisk::item::frame::ItemFrames::FRAMETYPE_IMAGE)
+                        shown.insert(f->materialIndex());
             for (int m : shown) t.push_back({Kind::Region, "Item" + n(id) + "_" + n(palette) + "_" + n(m) + "_0"});
         }
     }
@@ -147,7 +183,8 @@ TEST(AssetRegistry, EveryNameTheProgramAsksForIsShipped) {
     ASSERT_TRUE(cached);
 
     // The table keeps up with the names the code holds itself.
-    for (const auto& s : tambrisk::game::GameSound::SOUND_SET) EXPECT_TRUE(contains(table, Kind::Sound, std::string(s))) << s;
+    for (const auto& s : tambrisk::game::GameSound::SOUND_SET)
+        EXPECT_TRUE(contains(table, Kind::Sound, std::string(s))) << s;
     for (std::int64_t id : tambrisk::room::RoomViewer::builtInItems())
         EXPECT_TRUE(contains(table, Kind::Item, std::to_string(id))) << id;
     EXPECT_TRUE(contains(table, Kind::Picture, tambrisk::game::particle::ParticleSmoke::ATLAS_PICTURE));
@@ -155,5 +192,6 @@ TEST(AssetRegistry, EveryNameTheProgramAsksForIsShipped) {
     EXPECT_TRUE(contains(table, Kind::Region, tambrisk::game::particle::ParticleSmoke::TEXTURE_NAME));
     EXPECT_EQ(std::string(tambrisk::game::GameScreen::GAME_OVER_PICTURE), "pictures/gameover.png");
     // Every region of the atlas that the table does not name is a leftover nobody asks for.
-    for (const auto& r : atlas.regions()) EXPECT_TRUE(contains(table, Kind::Region, r->name)) << r->name << " is unused";
+    for (const auto& r : atlas.regions())
+        EXPECT_TRUE(contains(table, Kind::Region, r->name)) << r->name << " is unused";
 }

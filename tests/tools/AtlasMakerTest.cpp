@@ -30,7 +30,8 @@ void writeFile(const fs::path& file, const std::string& text) { std::ofstream(fi
 platform::core::Image testPicture(int w, int h, std::uint32_t seed) {
     platform::core::Image img(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.at(x, y) = 0xFF000000u | (seed << 16) | (static_cast<std::uint32_t>(y) << 8) | x;
+        for (int x = 0; x < w; ++x)
+            img.at(x, y) = 0xFF000000u | (seed << 16) | (static_cast<std::uint32_t>(y) << 8) | x;
     return img;
 }
 
@@ -41,7 +42,7 @@ struct Art {
 };
 
 const std::vector<Art> kArt = {
-    {"Panel0", 20, 20, false}, {"Panel1", 20, 20, false}, {"Back", 30, 12, true},
+    {"Panel0", 20, 20, false},  {"Panel1", 20, 20, false},  {"Back", 30, 12, true},
     {"Meter0_0", 8, 11, false}, {"Great_0", 60, 25, false}, {"__TambriskButton1", 80, 20, false},
 };
 
@@ -51,7 +52,8 @@ void makeArt(const fs::path& dir) {
     std::string manifest = "# name width height enlarged\n\n";
     std::uint32_t seed = 1;
     for (const Art& a : kArt) {
-        ASSERT_TRUE(platform::core::writePng((dir / (std::string(a.name) + ".png")).string(), testPicture(a.w, a.h, seed++)));
+        ASSERT_TRUE(
+            platform::core::writePng((dir / (std::string(a.name) + ".png")).string(), testPicture(a.w, a.h, seed++)));
         manifest += std::string(a.name) + " " + std::to_string(a.w) + " " + std::to_string(a.h) + " " +
                     (a.enlarged ? "1" : "0") + "\n";
     }
@@ -141,18 +143,21 @@ TEST(AtlasMaker, RefusesArtThatDisagreesWithTheManifest) {
         void (*spoil)(const fs::path&);
     };
     const Case cases[] = {
-        {"unlisted picture", [](const fs::path& d) {
+        {"unlisted picture",
+         [](const fs::path& d) {
              ASSERT_TRUE(platform::core::writePng((d / "Extra.png").string(), testPicture(2, 2, 9)));
          }},
         {"missing picture", [](const fs::path& d) { fs::remove(d / "Panel1.png"); }},
-        {"wrong size", [](const fs::path& d) {
+        {"wrong size",
+         [](const fs::path& d) {
              ASSERT_TRUE(platform::core::writePng((d / "Panel0.png").string(), testPicture(21, 20, 9)));
          }},
         {"corrupt picture", [](const fs::path& d) { writeFile(d / "Back.png", "not a png"); }},
         {"no manifest", [](const fs::path& d) { fs::remove(d / "manifest.txt"); }},
         {"name in two manifests", [](const fs::path& d) { writeFile(d / "manifest_more.txt", "Panel0 20 20 0\n"); }},
         {"bad second manifest", [](const fs::path& d) { writeFile(d / "manifest_more.txt", "Panel9 20\n"); }},
-        {"too large", [](const fs::path& d) {
+        {"too large",
+         [](const fs::path& d) {
              writeFile(d / "manifest.txt", "Huge 2100 2 0\n");
              for (const Art& a : kArt) fs::remove(d / (std::string(a.name) + ".png"));
              ASSERT_TRUE(platform::core::writePng((d / "Huge.png").string(), testPicture(2100, 2, 9)));

@@ -70,14 +70,18 @@ std::set<int> shownMaterials(const ItemBitmap& item) {
 bool samePixel(std::uint32_t want, std::uint32_t got) { return (want >> 24) == 0 ? (got >> 24) == 0 : got == want; }
 
 struct DataDir {
-    explicit DataDir(const fs::path& dir) : saved(platform::system::Paths::dataDir()) { platform::system::Paths::setDataDir(dir); }
+    explicit DataDir(const fs::path& dir) : saved(platform::system::Paths::dataDir()) {
+        platform::system::Paths::setDataDir(dir);
+    }
     ~DataDir() { platform::system::Paths::setDataDir(saved); }
     fs::path saved;
 };
 
 class TempDir {
 public:
-    TempDir() : path_(fs::temp_directory_path() / ("dolvek-chars-" + std::to_string(::getpid()))) { fs::remove_all(path_); }
+    TempDir() : path_(fs::temp_directory_path() / ("dolvek-chars-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+    }
     ~TempDir() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
 
@@ -132,14 +136,16 @@ TEST(ShippedCharacters, AtlasHoldsEveryPoseAsTheReaderDrawsIt) {
         for (int m : shownMaterials(*item)) {
             const std::string name = art::characterRegionName(id, palette, m);
             SCOPED_TRACE(name);
-            const auto drawn = item->dibMaterials[static_cast<std::size_t>(m)].buildBitmap(item->colors[static_cast<std::size_t>(palette)]);
+            const auto drawn = item->dibMaterials[static_cast<std::size_t>(m)].buildBitmap(
+                item->colors[static_cast<std::size_t>(palette)]);
             platform::core::Image committed;
             ASSERT_TRUE(platform::core::readPng((kAssets / "art" / (name + ".png")).string(), committed));
             EXPECT_EQ(committed.width, item->width);
             EXPECT_EQ(committed.height, item->height);
             int wrongInFile = 0;
             for (int y = 0; y < committed.height && committed.width == item->width; ++y)
-                for (int x = 0; x < committed.width; ++x) wrongInFile += !samePixel(drawn->at(x, y), committed.at(x, y));
+                for (int x = 0; x < committed.width; ++x)
+                    wrongInFile += !samePixel(drawn->at(x, y), committed.at(x, y));
             EXPECT_EQ(wrongInFile, 0);
             ASSERT_NE(atlas.findRegion(name), nullptr);
             const auto tex = atlas.textureAtlas->getTexture(name);
@@ -166,8 +172,9 @@ TEST(ShippedCharacters, RoomViewLoadsAllNineFromTheAssets) {
     std::set<int> seen;
     for (std::size_t row = 0; row < kTableRows.size(); ++row)
         if (seen.insert(kTableRows[row].first).second)
-            view->itemUrls.setValue("chara" + std::to_string(row), tambrisk::room::RoomViewer::serverURL +
-                                                                      "as_getitem.php?item=" + std::to_string(kTableRows[row].first));
+            view->itemUrls.setValue(
+                "chara" + std::to_string(row),
+                tambrisk::room::RoomViewer::serverURL + "as_getitem.php?item=" + std::to_string(kTableRows[row].first));
     tambrisk::general::KeyArray section;
     section.setValue("ver", "20120326");
     const bool ok = view->loadFrom(section);
@@ -200,7 +207,9 @@ TEST(ShippedCharacters, DesignsDifferAndTheWalkMoves) {
             // Something is drawn, and the feet stand on the anchor row.
             int feet = 0;
             for (int x = 0; x < art::kCharacterWidth; ++x)
-                feet += (regions[p * art::kPoseCount + art::kPoseStrideFront].picture->at(x, art::kCharacterAnchorY - 1) >> 24) > 128;
+                feet += (regions[p * art::kPoseCount + art::kPoseStrideFront].picture->at(x,
+                                                                                          art::kCharacterAnchorY - 1) >>
+                         24) > 128;
             EXPECT_GT(feet, 4);
         }
     }
@@ -212,7 +221,8 @@ TEST(ShippedCharacters, CommittedFilesAreWhatTheToolsMake) {
     art::writeCharacters(tmp.path());
     const auto manifest = tools::readAtlasManifest(tmp.path() / "art" / art::kCharacterManifest);
     EXPECT_EQ(manifest.size(), 16u + 8u * 4u);
-    EXPECT_EQ(readText(tmp.path() / "art" / art::kCharacterManifest), readText(kAssets / "art" / art::kCharacterManifest))
+    EXPECT_EQ(readText(tmp.path() / "art" / art::kCharacterManifest),
+              readText(kAssets / "art" / art::kCharacterManifest))
         << "run make assets";
     for (const auto& p : manifest)
         EXPECT_TRUE(platform::system::Files::readBytes(tmp.path() / "art" / (p.name + ".png")) ==
@@ -223,7 +233,8 @@ TEST(ShippedCharacters, CommittedFilesAreWhatTheToolsMake) {
     for (const auto& e : fs::directory_iterator(kAssets / "items")) committed.insert(e.path().filename().string());
     EXPECT_EQ(made, committed);
     for (const auto& name : made)
-        EXPECT_EQ(readText(tmp.path() / "items" / name), readText(kAssets / "items" / name)) << name << ": run make assets";
+        EXPECT_EQ(readText(tmp.path() / "items" / name), readText(kAssets / "items" / name))
+            << name << ": run make assets";
     EXPECT_EQ(tools::gameText(), readText(kAssets / tools::kGameTextFile)) << "run make assets";
 }
 
@@ -255,9 +266,10 @@ TEST(ShippedGameText, ParsesAsTheStartUpReadsIt) {
     const auto setting = root.child("Setting");
     ASSERT_TRUE(setting.valid());
     const std::map<std::string, std::string> expected = {
-        {"Version", "101"},    {"GameType", "puzzle"},     {"Categ", "2"},        {"BGM", "17"},
-        {"JingleMiss", "5"},   {"CaptionMiss", "GAME OVER"}, {"TitleBGColor", "0"}, {"TitleBGImage", "0"},
-        {"TitleBGZoom", "1"},  {"TitleBGTiled", "0"},      {"TitleFontColor", "16777215"}};
+        {"Version", "101"},    {"GameType", "puzzle"},        {"Categ", "2"},
+        {"BGM", "17"},         {"JingleMiss", "5"},           {"CaptionMiss", "GAME OVER"},
+        {"TitleBGColor", "0"}, {"TitleBGImage", "0"},         {"TitleBGZoom", "1"},
+        {"TitleBGTiled", "0"}, {"TitleFontColor", "16777215"}};
     for (const auto& [name, value] : expected) EXPECT_EQ(setting.childText(name), value) << name;
     EXPECT_EQ(setting.children().size(), expected.size());
 }

@@ -65,14 +65,16 @@ AnimeFileWriter::Bytes AnimeFileWriter::bmp(const platform::core::Image& picture
 
 AnimeFileWriter::Bytes AnimeFileWriter::alphaBmp(const platform::core::Image& picture) {
     platform::core::Image a(picture.width, picture.height, 0);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) a.pixels[i] = 0xFF000000u | ((picture.pixels[i] >> 24) << 16);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        a.pixels[i] = 0xFF000000u | ((picture.pixels[i] >> 24) << 16);
     return bmp(a, 24);
 }
 
 AnimeFileWriter::Bytes AnimeFileWriter::write(const File& file) {
     ByteArray b;
     b.setEndian(ByteArray::Endian::LITTLE);
-    const std::string head = file.signature + (file.versionText.empty() ? std::to_string(file.version) : file.versionText);
+    const std::string head = file.signature +
+                             (file.versionText.empty() ? std::to_string(file.version) : file.versionText);
     b.writeUTFBytes(head);
     const int v = file.version;
     if (v >= 101) b.writeBoolean(file.autoRepeat);

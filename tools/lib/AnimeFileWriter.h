@@ -26,7 +26,7 @@ public:
         // Below 0: show the picture of the frame that many places before; else `picture`.
         std::int32_t backReference = 0;
         std::shared_ptr<platform::core::Image> picture;
-        int bitsPerPixel = 24;      // 8 or 24 for the colour picture
+        int bitsPerPixel = 24;  // 8 or 24 for the colour picture
         bool withAlphaPicture = true;
     };
     struct File {

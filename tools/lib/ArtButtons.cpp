@@ -50,7 +50,8 @@ void paintIcon(ArtCanvas& c, Icon icon, double cx, double cy) {
         }
         case Icon::Coin: paintCoin(c, cx, cy, 8); break;
         case Icon::Crown:
-            c.polygon({cx - 8, cy + 6, cx - 9, cy - 5, cx - 4, cy - 1, cx, cy - 8, cx + 4, cy - 1, cx + 9, cy - 5, cx + 8, cy + 6});
+            c.polygon({cx - 8, cy + 6, cx - 9, cy - 5, cx - 4, cy - 1, cx, cy - 8, cx + 4, cy - 1, cx + 9, cy - 5,
+                       cx + 8, cy + 6});
             c.fillVertical(kGoldLight, kGold, cy - 8, cy + 6, 1, true);
             c.strokeWith(kInk, 1.2);
             break;
@@ -96,10 +97,10 @@ struct Face {
 
 // The picture buttons of the title, the game-over screen, the pause screen and the sub-screens.
 const Face kFaces[] = {
-    {7, "start", "START", Icon::Play, 0xD9682A},     {8, "options", "OPTIONS", Icon::Gear, 0x9C6332},
-    {9, "replay", "REPLAY", Icon::Replay, 0xD9682A}, {10, "menu", "MENU", Icon::Menu, 0x9C6332},
-    {11, "resume", "RESUME", Icon::Play, 0x4E9440},  {12, "back", "BACK", Icon::Back, 0x9C6332},
-    {13, "help", "HELP", Icon::Question, 0x9C6332},  {14, "shop", "SHOP", Icon::Coin, 0x9C6332},
+    {7, "start", "START", Icon::Play, 0xD9682A},          {8, "options", "OPTIONS", Icon::Gear, 0x9C6332},
+    {9, "replay", "REPLAY", Icon::Replay, 0xD9682A},      {10, "menu", "MENU", Icon::Menu, 0x9C6332},
+    {11, "resume", "RESUME", Icon::Play, 0x4E9440},       {12, "back", "BACK", Icon::Back, 0x9C6332},
+    {13, "help", "HELP", Icon::Question, 0x9C6332},       {14, "shop", "SHOP", Icon::Coin, 0x9C6332},
     {15, "highscores", "RANKING", Icon::Crown, 0x9C6332},
 };
 
@@ -233,22 +234,25 @@ void addButtonPictures(std::vector<ArtPicture>& out) {
                    [](ArtCanvas& c) { paintThreeSlice(c, false); }});
     out.push_back({"art", "__TambriskButtonDown1", 80, 20, false, "button face pressed, round text button",
                    [](ArtCanvas& c) { paintThreeSlice(c, true); }});
-    out.push_back({"art", "__TambriskButton6", 19, 19, false, "button face, pause", [](ArtCanvas& c) { paintPause(c, false); }});
+    out.push_back(
+        {"art", "__TambriskButton6", 19, 19, false, "button face, pause", [](ArtCanvas& c) { paintPause(c, false); }});
     out.push_back({"art", "__TambriskButtonDown6", 19, 19, false, "button face pressed, pause",
                    [](ArtCanvas& c) { paintPause(c, true); }});
     for (const Face& f : kFaces) {
         const std::string n = std::to_string(f.style);
         out.push_back({"art", "__TambriskButton" + n, 120, 40, false, std::string("button face, ") + f.label,
                        [f](ArtCanvas& c) { paintFace(c, f, false); }});
-        out.push_back({"art", "__TambriskButtonDown" + n, 120, 40, false, std::string("button face pressed, ") + f.label,
-                       [f](ArtCanvas& c) { paintFace(c, f, true); }});
+        out.push_back({"art", "__TambriskButtonDown" + n, 120, 40, false,
+                       std::string("button face pressed, ") + f.label, [f](ArtCanvas& c) { paintFace(c, f, true); }});
     }
-    out.push_back({"art", "__TambriskButton22", 72, 40, false, "button face, more games", [](ArtCanvas& c) { paintMore(c, false); }});
+    out.push_back({"art", "__TambriskButton22", 72, 40, false, "button face, more games",
+                   [](ArtCanvas& c) { paintMore(c, false); }});
     out.push_back({"art", "__TambriskButtonDown22", 72, 40, false, "button face pressed, more games",
                    [](ArtCanvas& c) { paintMore(c, true); }});
 
     // The pictures the button look draws from.
-    out.push_back({"pictures", "button_round", 48, 20, false, "three-slice picture of the round text button", paintRound});
+    out.push_back(
+        {"pictures", "button_round", 48, 20, false, "three-slice picture of the round text button", paintRound});
     out.push_back({"pictures", "button_bgm", 16, 16, false, "music button picture (over the grey look)",
                    [](ArtCanvas& c) { paintSmallIcon(c, true, false); }});
     out.push_back({"pictures", "button_bgm_down", 16, 16, false, "music button picture, pressed",
@@ -257,19 +261,23 @@ void addButtonPictures(std::vector<ArtPicture>& out) {
                    [](ArtCanvas& c) { paintSmallIcon(c, false, false); }});
     out.push_back({"pictures", "button_mute_down", 16, 16, false, "mute button picture, pressed",
                    [](ArtCanvas& c) { paintSmallIcon(c, false, true); }});
-    out.push_back({"pictures", "button_close", 20, 20, false, "close button picture", [](ArtCanvas& c) { paintClose(c, false); }});
+    out.push_back({"pictures", "button_close", 20, 20, false, "close button picture",
+                   [](ArtCanvas& c) { paintClose(c, false); }});
     out.push_back({"pictures", "button_close_down", 20, 20, false, "close button picture, pressed",
                    [](ArtCanvas& c) { paintClose(c, true); }});
-    out.push_back({"pictures", "button_pause", 19, 19, false, "pause button picture", [](ArtCanvas& c) { paintPause(c, false); }});
+    out.push_back({"pictures", "button_pause", 19, 19, false, "pause button picture",
+                   [](ArtCanvas& c) { paintPause(c, false); }});
     out.push_back({"pictures", "button_pause_down", 19, 19, false, "pause button picture, pressed",
                    [](ArtCanvas& c) { paintPause(c, true); }});
     for (const Face& f : kFaces) {
-        out.push_back({"pictures", std::string("button_") + f.role, 120, 40, false, std::string(f.label) + " button picture",
-                       [f](ArtCanvas& c) { paintFace(c, f, false); }});
+        out.push_back({"pictures", std::string("button_") + f.role, 120, 40, false,
+                       std::string(f.label) + " button picture", [f](ArtCanvas& c) { paintFace(c, f, false); }});
         out.push_back({"pictures", std::string("button_") + f.role + "_down", 120, 40, false,
-                       std::string(f.label) + " button picture, pressed", [f](ArtCanvas& c) { paintFace(c, f, true); }});
+                       std::string(f.label) + " button picture, pressed",
+                       [f](ArtCanvas& c) { paintFace(c, f, true); }});
     }
-    out.push_back({"pictures", "button_more", 72, 40, false, "more-games button picture", [](ArtCanvas& c) { paintMore(c, false); }});
+    out.push_back({"pictures", "button_more", 72, 40, false, "more-games button picture",
+                   [](ArtCanvas& c) { paintMore(c, false); }});
     out.push_back({"pictures", "button_more_down", 72, 40, false, "more-games button picture, pressed",
                    [](ArtCanvas& c) { paintMore(c, true); }});
     out.push_back({"pictures", "button_tambrisknet", 96, 24, false, "service-link button picture",

@@ -29,7 +29,8 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     pango_font_description_free(desc);
     if (style.letterSpacing != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
+        pango_attr_list_insert(attrs,
+                               pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
@@ -71,7 +72,8 @@ void paintLayout(const ArtCanvas& canvas, PangoLayout* layout, const TextStyle& 
 }  // namespace
 
 ArtCanvas::ArtCanvas(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
@@ -126,7 +128,10 @@ void ArtCanvas::fillVertical(const Rgb& top, const Rgb& bottom, double y0, doubl
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
     cairo_set_source(cr_, p);
-    if (preserve) cairo_fill_preserve(cr_); else cairo_fill(cr_);
+    if (preserve)
+        cairo_fill_preserve(cr_);
+    else
+        cairo_fill(cr_);
     cairo_pattern_destroy(p);
 }
 
@@ -135,7 +140,10 @@ void ArtCanvas::strokeWith(const Rgb& c, double width, double alpha, bool preser
     cairo_set_line_width(cr_, width);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    if (preserve) cairo_stroke_preserve(cr_); else cairo_stroke(cr_);
+    if (preserve)
+        cairo_stroke_preserve(cr_);
+    else
+        cairo_stroke(cr_);
 }
 
 void ArtCanvas::measure(const std::string& text, const TextStyle& style, double& w, double& h) const {
@@ -174,8 +182,8 @@ void ArtCanvas::outlinePixels(const Rgb& c, int radius) {
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width_) * height_);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            alpha[static_cast<std::size_t>(y) * width_ + x] =
-                reinterpret_cast<std::uint32_t*>(data + y * stride)[x] >> 24;
+            alpha[static_cast<std::size_t>(y) * width_ + x] = reinterpret_cast<std::uint32_t*>(data + y * stride)[x] >>
+                                                              24;
     const auto r = static_cast<std::uint32_t>(std::lround(c.r * 255));
     const auto g = static_cast<std::uint32_t>(std::lround(c.g * 255));
     const auto b = static_cast<std::uint32_t>(std::lround(c.b * 255));
@@ -228,7 +236,8 @@ void ArtCanvas::copyFrom(const ArtCanvas& other, double x, double y, double alph
 std::uint32_t ArtCanvas::pixel(int x, int y) const {
     cairo_surface_flush(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_) + y * stride)[x];
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                                                   y * stride)[x];
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;
     auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };

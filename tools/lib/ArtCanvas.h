@@ -30,7 +30,7 @@ struct TextStyle {
     Rgb top = Rgb::hex(0xFFFFFF);     // fill at the top of the line
     Rgb bottom = Rgb::hex(0xFFFFFF);  // fill at the bottom of the line
     Rgb outline = Rgb::hex(0x2A1A10);
-    double outlineWidth = 0;  // 0: no outline
+    double outlineWidth = 0;   // 0: no outline
     double letterSpacing = 0;  // pixels
     double lineSpacing = 0;    // extra pixels between lines
     double shadow = 0;         // offset of a dark drop shadow, 0 for none
@@ -69,7 +69,7 @@ public:
 
     // Pixel helpers on the finished drawing.
     void outlinePixels(const Rgb& c, int radius = 1);  // a hard outline around every opaque pixel
-    void addBrightness(int delta);                      // added to red, green and blue, alpha kept
+    void addBrightness(int delta);                     // added to red, green and blue, alpha kept
     void copyFrom(const ArtCanvas& other, double x, double y, double alpha = 1) const;
 
     [[nodiscard]] std::uint32_t pixel(int x, int y) const;  // straight 0xAARRGGBB
@@ -87,7 +87,7 @@ class ArtRandom {
 public:
     explicit ArtRandom(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
     std::uint32_t next();
-    double uniform();                          // [0, 1)
+    double uniform();  // [0, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
 private:

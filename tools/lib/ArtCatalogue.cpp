@@ -106,7 +106,8 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
             for (int cy = 0; cy * 8 < h; ++cy)
                 for (int cx = 0; cx * 8 < w; ++cx) {
                     sheet.setColor((cx + cy) % 2 ? Rgb::hex(0x55555F) : Rgb::hex(0x4A4A54));
-                    cairo_rectangle(cr, pl.x + cx * 8, pl.y + cy * 8, std::min(8.0, w - cx * 8), std::min(8.0, h - cy * 8));
+                    cairo_rectangle(cr, pl.x + cx * 8, pl.y + cy * 8, std::min(8.0, w - cx * 8),
+                                    std::min(8.0, h - cy * 8));
                     cairo_fill(cr);
                 }
             cairo_save(cr);
@@ -124,11 +125,32 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
     }
     // Close-ups of the small pictures that carry the look, at four times their size.
     {
-        const char* names[] = {"Panel0", "Panel1", "Panel2", "Panel3", "Panel4", "Bomb_0", "Pickaxe", "IconPic",
-                               "Score", "Meter0_1", "Meter0_2", "Meter0_3", "Meter0_10", "Meter0_12",
-                               "ShopChara_20287_0", "ShopChara_16737_0", "ShopChara_16716_0", "ShopChara_16723_0",
-                               "ShopChara_16758_0", "ShopChara_16730_0", "ShopChara_16744_0", "ShopChara_16751_0",
-                               "ShopChara_16779_0", "__TambriskButton6", "ShopCharaLock", "ShopCharaCheck"};
+        const char* names[] = {"Panel0",
+                               "Panel1",
+                               "Panel2",
+                               "Panel3",
+                               "Panel4",
+                               "Bomb_0",
+                               "Pickaxe",
+                               "IconPic",
+                               "Score",
+                               "Meter0_1",
+                               "Meter0_2",
+                               "Meter0_3",
+                               "Meter0_10",
+                               "Meter0_12",
+                               "ShopChara_20287_0",
+                               "ShopChara_16737_0",
+                               "ShopChara_16716_0",
+                               "ShopChara_16723_0",
+                               "ShopChara_16758_0",
+                               "ShopChara_16730_0",
+                               "ShopChara_16744_0",
+                               "ShopChara_16751_0",
+                               "ShopChara_16779_0",
+                               "__TambriskButton6",
+                               "ShopCharaLock",
+                               "ShopCharaCheck"};
         ArtCanvas zoom(1400, 760);
         zoom.setColor(Rgb::hex(0x3A3A44));
         cairo_paint(zoom.cr());
@@ -182,9 +204,12 @@ std::vector<std::string> writeContactSheets(const std::string& dir) {
     ArtCanvas screens(3 * 640 + 4 * 16, 2 * 860 + 3 * 16);
     screens.setColor(Rgb::hex(0x3A3A44));
     cairo_paint(screens.cr());
-    const std::function<void(ArtCanvas&)> mocks[] = {
-        paintMockGame, paintMockGameOver, paintMockShop, [](ArtCanvas& c) { paintMockTitle(c, false); },
-        [](ArtCanvas& c) { paintMockTitle(c, true); }, paintMockOptions};
+    const std::function<void(ArtCanvas&)> mocks[] = {paintMockGame,
+                                                     paintMockGameOver,
+                                                     paintMockShop,
+                                                     [](ArtCanvas& c) { paintMockTitle(c, false); },
+                                                     [](ArtCanvas& c) { paintMockTitle(c, true); },
+                                                     paintMockOptions};
     for (int i = 0; i < 6; ++i) {
         ArtCanvas screen(320, 430);
         mocks[i](screen);

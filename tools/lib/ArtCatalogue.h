@@ -13,7 +13,7 @@ struct ArtPicture {
     // "art" (atlas regions), "pictures" (pictures embedded in the application) or "icons" (the
     // program's icon, one picture a size, for the window and the desktop)
     std::string folder;
-    std::string name;    // file name without ".png": the atlas region name for "art"
+    std::string name;  // file name without ".png": the atlas region name for "art"
     int width = 0;
     int height = 0;
     bool enlarged = false;  // the atlas gives it a one-pixel wrap border (tiled backgrounds)
@@ -25,12 +25,12 @@ struct ArtPicture {
 std::vector<ArtPicture> artCatalogue();
 
 // The groups the catalogue is made of (one painter file each).
-void addFieldPictures(std::vector<ArtPicture>& out);    // panels, breaks, backgrounds, status bar
-void addEffectPictures(std::vector<ArtPicture>& out);   // hit marks, great caption, smoke, sparkles
-void addShopPictures(std::vector<ArtPicture>& out);     // shop tiles and character portraits
-void addScreenPictures(std::vector<ArtPicture>& out);   // title, captions, options, help, banner
-void addButtonPictures(std::vector<ArtPicture>& out);   // button faces and their embedded pictures
-void addIconPictures(std::vector<ArtPicture>& out);     // the program's icon at the desktop's sizes
+void addFieldPictures(std::vector<ArtPicture>& out);   // panels, breaks, backgrounds, status bar
+void addEffectPictures(std::vector<ArtPicture>& out);  // hit marks, great caption, smoke, sparkles
+void addShopPictures(std::vector<ArtPicture>& out);    // shop tiles and character portraits
+void addScreenPictures(std::vector<ArtPicture>& out);  // title, captions, options, help, banner
+void addButtonPictures(std::vector<ArtPicture>& out);  // button faces and their embedded pictures
+void addIconPictures(std::vector<ArtPicture>& out);    // the program's icon at the desktop's sizes
 
 // The sizes of the program's icon, in pixels; the window bears the largest.
 inline constexpr int kIconSizes[] = {48, 64, 128, 256};

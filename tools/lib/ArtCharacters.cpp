@@ -87,7 +87,8 @@ std::vector<std::vector<Sample>> medianCut(std::vector<Sample> samples, int boxe
             std::size_t d = 0;
             long long weight = 0;
             for (const auto& s : out[b]) weight += s.count;
-            const long long score = static_cast<long long>(spread(out[b], d)) * static_cast<long long>(std::sqrt(weight) + 1);
+            const long long score = static_cast<long long>(spread(out[b], d)) *
+                                    static_cast<long long>(std::sqrt(weight) + 1);
             if (score > bestScore) {
                 bestScore = score;
                 pick = b;
@@ -141,9 +142,7 @@ tambrisk::general::KeyArray itemSection(const std::string& text) {
     return s->keys;
 }
 
-void writeFile(const fs::path& file, const std::string& bytes) {
-    platform::system::Files::writeText(file, bytes);
-}
+void writeFile(const fs::path& file, const std::string& bytes) { platform::system::Files::writeText(file, bytes); }
 
 }  // namespace
 
@@ -182,7 +181,8 @@ CharacterPictures drawCharacter(const CharacterItem& item) {
     for (int pose = 0; pose < kPoseCount; ++pose)
         for (int y = 0; y < kCharacterHeight; ++y)
             for (int x = 0; x < kCharacterWidth; ++x)
-                if (channel(drawn[0][static_cast<std::size_t>(pose)].at(x, y), 24) >= kAlphaCut) ++counts[keyAt(pose, x, y)];
+                if (channel(drawn[0][static_cast<std::size_t>(pose)].at(x, y), 24) >= kAlphaCut)
+                    ++counts[keyAt(pose, x, y)];
     std::vector<Sample> samples;
     for (const auto& [key, count] : counts) samples.push_back({key, count});
 
@@ -203,7 +203,8 @@ CharacterPictures drawCharacter(const CharacterItem& item) {
         for (const auto& s : boxes[order[k]]) indexOf[s.key] = index;
         for (std::size_t v = 0; v < variants; ++v) {
             auto& q = out.palettes[v].data[index];
-            q = tambrisk::item::RGBQuad(static_cast<std::uint8_t>(mean[1 + 3 * v]), static_cast<std::uint8_t>(mean[2 + 3 * v]),
+            q = tambrisk::item::RGBQuad(static_cast<std::uint8_t>(mean[1 + 3 * v]),
+                                        static_cast<std::uint8_t>(mean[2 + 3 * v]),
                                         static_cast<std::uint8_t>(mean[3 + 3 * v]));
             q.rgbReserved = static_cast<std::uint8_t>(mean[0]);
         }
@@ -214,8 +215,8 @@ CharacterPictures drawCharacter(const CharacterItem& item) {
         for (int y = 0; y < kCharacterHeight; ++y)
             for (int x = 0; x < kCharacterWidth; ++x) {
                 const bool shown = channel(drawn[0][static_cast<std::size_t>(pose)].at(x, y), 24) >= kAlphaCut;
-                dib.pixels[static_cast<std::size_t>(y * kCharacterWidth + x)] =
-                    shown ? indexOf.at(keyAt(pose, x, y)) : kTransparent;
+                dib.pixels[static_cast<std::size_t>(y * kCharacterWidth + x)] = shown ? indexOf.at(keyAt(pose, x, y))
+                                                                                      : kTransparent;
             }
         out.poses.push_back(std::move(dib));
     }
@@ -265,8 +266,7 @@ std::string characterItemText(const CharacterItem& item) {
     out.colorCount = 256;
     out.palettes = pictures.palettes;
     out.bank = pictures.poses;
-    for (int m = 0; m < kPoseCount; ++m)
-        out.materials.push_back({{{"pose" + std::to_string(m), true, m, 0, 0}}});
+    for (int m = 0; m < kPoseCount; ++m) out.materials.push_back({{{"pose" + std::to_string(m), true, m, 0, 0}}});
     out.states[0] = &walk;
     out.states[1] = &dig;
     return tools::ItemWriter::itemText(out);
@@ -314,7 +314,8 @@ std::string writeCharacterSheet(const fs::path& dir) {
     const int zoom = 3, pad = 8, labelWidth = 130, rowHeight = kCharacterHeight * zoom + pad;
     int rows = 0;
     for (const auto& i : items) rows += static_cast<int>(i.colours.size());
-    const int width = labelWidth + kPoseCount * (kCharacterWidth + pad) + kPoseCount * (kCharacterWidth * zoom + pad) + pad;
+    const int width = labelWidth + kPoseCount * (kCharacterWidth + pad) + kPoseCount * (kCharacterWidth * zoom + pad) +
+                      pad;
     ArtCanvas sheet(width, pad + rows * rowHeight + 16);
     cairo_t* cr = sheet.cr();
     sheet.setColor(Rgb::hex(0x3A3A44));
@@ -324,7 +325,8 @@ std::string writeCharacterSheet(const fs::path& dir) {
     label.bold = false;
     const char* poseNames[kPoseCount] = {"stand", "stride front", "stride back", "dig"};
     for (int m = 0; m < kPoseCount; ++m)
-        sheet.text(poseNames[m], label, labelWidth + kPoseCount * (kCharacterWidth + pad) + m * (kCharacterWidth * zoom + pad), 2);
+        sheet.text(poseNames[m], label,
+                   labelWidth + kPoseCount * (kCharacterWidth + pad) + m * (kCharacterWidth * zoom + pad), 2);
     int y = pad + 12;
     for (const auto& item : items) {
         const auto regions = characterRegions(item.id, characterItemText(item));
@@ -341,19 +343,21 @@ std::string writeCharacterSheet(const fs::path& dir) {
                         const std::uint32_t s = pic.at(px, py);
                         const std::uint32_t a = s >> 24;
                         const auto pre = [&](int shift) { return (((s >> shift) & 0xff) * a + 127) / 255; };
-                        reinterpret_cast<std::uint32_t*>(data + py * stride)[px] =
-                            (a << 24) | (pre(16) << 16) | (pre(8) << 8) | pre(0);
+                        reinterpret_cast<std::uint32_t*>(data + py * stride)[px] = (a << 24) | (pre(16) << 16) |
+                                                                                   (pre(8) << 8) | pre(0);
                     }
                 cairo_surface_mark_dirty(one.surface());
                 for (int z : {1, zoom}) {
                     const double x = z == 1 ? labelWidth + m * (kCharacterWidth + pad)
-                                            : labelWidth + kPoseCount * (kCharacterWidth + pad) + m * (kCharacterWidth * zoom + pad);
+                                            : labelWidth + kPoseCount * (kCharacterWidth + pad) +
+                                                  m * (kCharacterWidth * zoom + pad);
                     // Field earth behind, a panel edge at the feet.
                     sheet.setColor(palette::kEarthDeep);
                     cairo_rectangle(cr, x, y, pic.width * z, pic.height * z);
                     cairo_fill(cr);
                     sheet.setColor(palette::kEarthLight);
-                    cairo_rectangle(cr, x, y + kCharacterAnchorY * z, pic.width * z, (pic.height - kCharacterAnchorY) * z);
+                    cairo_rectangle(cr, x, y + kCharacterAnchorY * z, pic.width * z,
+                                    (pic.height - kCharacterAnchorY) * z);
                     cairo_fill(cr);
                     cairo_save(cr);
                     cairo_translate(cr, x, y);

@@ -13,15 +13,15 @@ namespace art {
 enum class Headgear { HardHat, Beanie, Goggles, Bowler, Hood, Helmet, Tiara, Antenna, Crown };
 
 struct DiggerDesign {
-    int id;          // item id of the character table
-    int colour;      // colour variant (palette number) of that item
+    int id;      // item id of the character table
+    int colour;  // colour variant (palette number) of that item
     std::string name;
     Rgb fur;
     Rgb belly;
-    Rgb gear;        // main colour of what it wears
+    Rgb gear;  // main colour of what it wears
     Rgb gearAccent;
     Headgear headgear;
-    double size;     // body scale against the standard digger (1)
+    double size;  // body scale against the standard digger (1)
 };
 
 // The twelve rows of the character table, in table order.

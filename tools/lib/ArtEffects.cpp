@@ -37,8 +37,8 @@ void paintHitmark(ArtCanvas& c, int frame) {
             const double r1 = 5 + 16 * t, r2 = r1 + (14 * len) * (1 - t / 0.75);
             const double w = 3.2 * (1 - t / 0.75) + 0.6;
             const double ca = std::cos(a), sa = std::sin(a);
-            c.polygon({cx + ca * r1 - sa * w, cy + sa * r1 + ca * w, cx + ca * r2, cy + sa * r2,
-                       cx + ca * r1 + sa * w, cy + sa * r1 - ca * w});
+            c.polygon({cx + ca * r1 - sa * w, cy + sa * r1 + ca * w, cx + ca * r2, cy + sa * r2, cx + ca * r1 + sa * w,
+                       cy + sa * r1 - ca * w});
             c.setColor(kInk, 0.6 * fade);
             cairo_stroke_preserve(cr);
             c.setColor(kLamp.lighter(0.4), fade);
@@ -156,8 +156,8 @@ void addEffectPictures(std::vector<ArtPicture>& out) {
                        "hit mark of a break, frame " + std::to_string(i) + " of 12 (50 ms each)",
                        [i](ArtCanvas& c) { paintHitmark(c, i); }});
     out.push_back({"art", "Great_0", 140, 31, false, "caption of a break of ten or more", paintGreat});
-    out.push_back({"art", "__ParticleSmoke", 64, 64, false, "smoke puff under a landing panel (the embedded puff darkened by 180)",
-                   [](ArtCanvas& c) {
+    out.push_back({"art", "__ParticleSmoke", 64, 64, false,
+                   "smoke puff under a landing panel (the embedded puff darkened by 180)", [](ArtCanvas& c) {
                        paintSmoke(c, 1);
                        c.addBrightness(-180);
                    }});
@@ -165,15 +165,14 @@ void addEffectPictures(std::vector<ArtPicture>& out) {
         out.push_back({"art", "__ParticleLightImage" + std::to_string(k), kSparkles[k].size, kSparkles[k].size, false,
                        "sparkle of kind " + std::to_string(k) + " (its first picture)",
                        [k](ArtCanvas& c) { paintSparkle(c, k, 0); }});
-    out.push_back({"pictures", "smoke", 64, 64, false, "smoke puff offered to a texture atlas", [](ArtCanvas& c) {
-                       paintSmoke(c, 1);
-                   }});
+    out.push_back({"pictures", "smoke", 64, 64, false, "smoke puff offered to a texture atlas",
+                   [](ArtCanvas& c) { paintSmoke(c, 1); }});
     out.push_back({"pictures", "smoke_own", 64, 64, false, "smoke puff of an emitter without an atlas",
                    [](ArtCanvas& c) { paintSmoke(c, 2); }});
     for (int k = 0; k < 5; ++k)
         for (int i = 0; i < kSparkles[k].pictures; ++i)
-            out.push_back({"pictures", "sparkle_" + std::to_string(k + 1) + "_" + std::to_string(i + 1), kSparkles[k].size,
-                           kSparkles[k].size, false,
+            out.push_back({"pictures", "sparkle_" + std::to_string(k + 1) + "_" + std::to_string(i + 1),
+                           kSparkles[k].size, kSparkles[k].size, false,
                            "sparkle picture \"" + std::to_string(k + 1) + "_" + std::to_string(i + 1) + "\" (kind " +
                                std::to_string(k) + ")",
                            [k, i](ArtCanvas& c) { paintSparkle(c, k, i); }});

@@ -15,7 +15,7 @@ using namespace palette;
 namespace {
 
 // The nine piece rectangles of a broken panel (x, y, width, height inside the 32 x 32 panel).
-const int kPieceRects[9][4] = {{8, 18, 14, 14}, {0, 19, 13, 13}, {0, 11, 13, 14}, {0, 0, 13, 14}, {8, 0, 14, 12},
+const int kPieceRects[9][4] = {{8, 18, 14, 14}, {0, 19, 13, 13},  {0, 11, 13, 14},  {0, 0, 13, 14}, {8, 0, 14, 12},
                                {17, 0, 15, 15}, {18, 11, 14, 16}, {17, 19, 15, 13}, {8, 11, 14, 10}};
 
 void markPath(const ArtCanvas& c, PanelMark mark, double cx, double cy, double s) {
@@ -28,12 +28,8 @@ void markPath(const ArtCanvas& c, PanelMark mark, double cx, double cy, double s
         case PanelMark::Triangle:
             c.polygon({cx, cy - s, cx + s * 0.98, cy + s * 0.72, cx - s * 0.98, cy + s * 0.72});
             break;
-        case PanelMark::Diamond:
-            c.polygon({cx, cy - s, cx + s * 0.82, cy, cx, cy + s, cx - s * 0.82, cy});
-            break;
-        case PanelMark::Star:
-            c.star(cx, cy + s * 0.08, s * 1.02, s * 0.45, 5);
-            break;
+        case PanelMark::Diamond: c.polygon({cx, cy - s, cx + s * 0.82, cy, cx, cy + s, cx - s * 0.82, cy}); break;
+        case PanelMark::Star: c.star(cx, cy + s * 0.08, s * 1.02, s * 0.45, 5); break;
         case PanelMark::Cross: {
             const double a = s * 0.32, b = s * 0.9;
             c.polygon({cx - a, cy - b, cx + a, cy - b, cx + a, cy - a, cx + b, cy - a, cx + b, cy + a, cx + a, cy + a,
@@ -102,10 +98,22 @@ void paintBreak(ArtCanvas& c, int colour, int piece) {
     ArtRandom rnd(700 + piece);
     const double x0 = r[0], y0 = r[1], x1 = r[0] + r[2], y1 = r[1] + r[3];
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    std::vector<double> shard = {x0 + rnd.range(0, 3), y0 + rnd.range(0, 2), mx + rnd.range(-2, 2), y0,
-                                 x1 - rnd.range(0, 2), y0 + rnd.range(0, 3), x1, my + rnd.range(-2, 2),
-                                 x1 - rnd.range(0, 3), y1 - rnd.range(0, 2), mx + rnd.range(-2, 2), y1,
-                                 x0 + rnd.range(0, 2), y1 - rnd.range(0, 3), x0, my + rnd.range(-2, 2)};
+    std::vector<double> shard = {x0 + rnd.range(0, 3),
+                                 y0 + rnd.range(0, 2),
+                                 mx + rnd.range(-2, 2),
+                                 y0,
+                                 x1 - rnd.range(0, 2),
+                                 y0 + rnd.range(0, 3),
+                                 x1,
+                                 my + rnd.range(-2, 2),
+                                 x1 - rnd.range(0, 3),
+                                 y1 - rnd.range(0, 2),
+                                 mx + rnd.range(-2, 2),
+                                 y1,
+                                 x0 + rnd.range(0, 2),
+                                 y1 - rnd.range(0, 3),
+                                 x0,
+                                 my + rnd.range(-2, 2)};
     cairo_t* cr = c.cr();
     c.polygon(shard);
     cairo_save(cr);
@@ -123,7 +131,8 @@ double wrapNoise(double x, double y, int cells, int period, std::uint32_t seed) 
     auto lattice = [&](int i, int j) {
         i = ((i % cells) + cells) % cells;
         j = ((j % cells) + cells) % cells;
-        std::uint32_t h = seed ^ (static_cast<std::uint32_t>(i) * 73856093u) ^ (static_cast<std::uint32_t>(j) * 19349663u);
+        std::uint32_t h = seed ^ (static_cast<std::uint32_t>(i) * 73856093u) ^
+                          (static_cast<std::uint32_t>(j) * 19349663u);
         h ^= h >> 13;
         h *= 0x5bd1e995u;
         h ^= h >> 15;
@@ -154,8 +163,10 @@ void paintRockLayer(ArtCanvas& c) {
             const double grain = wrapNoise(x, y, 32, w, 23) * 0.5 + wrapNoise(x, y, 16, w, 37) * 0.5;
             Rgb col = bands[band].mix(kEarthDeep, 0.35 * (1 - grain));
             const double edge = std::fmod(v, h / 4.0);
-            if (edge < 1.0) col = col.darker(0.3);       // seam between layers
-            else if (edge < 2.0) col = col.lighter(0.06);
+            if (edge < 1.0)
+                col = col.darker(0.3);  // seam between layers
+            else if (edge < 2.0)
+                col = col.lighter(0.06);
             setPixel(c, x, y, col);
         }
     // Grit: single light and dark grains.
@@ -197,7 +208,10 @@ void paintDetailLayer(ArtCanvas& c) {
     // A thin light vein across the whole tile, periodic so that it joins its neighbours.
     for (int x = 0; x <= w; ++x) {
         const double y = h * 0.62 + 9 * std::sin(2 * M_PI * x / w) + 4 * std::sin(2 * M_PI * 2 * x / w + 0.7);
-        if (x == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        if (x == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     c.strokeWith(kSand, 1.2, 0.22);
     // Roots hanging from above.
@@ -212,8 +226,10 @@ void paintDetailLayer(ArtCanvas& c) {
     wrapped(w * 0.68, h * 0.28, [&] {
         for (int i = 0; i < 40; ++i) {
             const double a = i * 0.35, r = 1 + i * 0.22;
-            if (i == 0) cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
-            else cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+            if (i == 0)
+                cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+            else
+                cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
         }
         c.strokeWith(kCream, 1.2, 0.35);
     });
@@ -334,18 +350,17 @@ void addFieldPictures(std::vector<ArtPicture>& out) {
             out.push_back({"art", "Break" + std::to_string(colour) + "_" + std::to_string(piece), 32, 32, false,
                            "piece " + std::to_string(piece) + " of a broken panel of colour " + std::to_string(colour),
                            [colour, piece](ArtCanvas& c) { paintBreak(c, colour, piece); }});
-    out.push_back({"art", "BG1_0", 128, 128, true, "background layer 1: banded earth and rock (tiled)", paintRockLayer});
+    out.push_back(
+        {"art", "BG1_0", 128, 128, true, "background layer 1: banded earth and rock (tiled)", paintRockLayer});
     out.push_back({"art", "BG2_0", 160, 144, true, "background layer 2 over layer 1: roots, fossils, crystals (tiled)",
                    paintDetailLayer});
     out.push_back({"art", "Bomb_0", 32, 32, false, "bomb button picture", paintBomb});
-    out.push_back({"art", "Score", 46, 12, false, "status bar label SCORE", [](ArtCanvas& c) {
-                       paintPixelWord(c, "SCORE", 1, 1, kCream, kSand);
-                   }});
-    out.push_back({"art", "Depth", 46, 12, false, "status bar label DEPTH", [](ArtCanvas& c) {
-                       paintPixelWord(c, "DEPTH", 1, 1, kCream, kSand);
-                   }});
-    out.push_back({"art", "Pickaxe", 16, 16, false, "status bar pickaxe icon",
-                   [](ArtCanvas& c) { paintPickaxe(c, 0, 0, 1); }});
+    out.push_back({"art", "Score", 46, 12, false, "status bar label SCORE",
+                   [](ArtCanvas& c) { paintPixelWord(c, "SCORE", 1, 1, kCream, kSand); }});
+    out.push_back({"art", "Depth", 46, 12, false, "status bar label DEPTH",
+                   [](ArtCanvas& c) { paintPixelWord(c, "DEPTH", 1, 1, kCream, kSand); }});
+    out.push_back(
+        {"art", "Pickaxe", 16, 16, false, "status bar pickaxe icon", [](ArtCanvas& c) { paintPickaxe(c, 0, 0, 1); }});
     const std::string cells = "0123456789M/X.+";
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const char ch = cells[k];

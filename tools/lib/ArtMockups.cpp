@@ -55,8 +55,8 @@ void field(Pictures& pics, ArtCanvas& c, bool title) {
     ArtRandom rnd(title ? 3 : 9);
     for (int row = 4; row < 14; ++row)
         for (int col = 0; col < 10; ++col) {
-            const bool tunnel = !title && ((row == 5 && col < 6) || (row == 6 && col >= 3 && col < 5) ||
-                                           (row == 7 && col == 4));
+            const bool tunnel = !title &&
+                                ((row == 5 && col < 6) || (row == 6 && col >= 3 && col < 5) || (row == 7 && col == 4));
             if (tunnel) continue;
             pics.put(c, "Panel" + std::to_string(static_cast<int>(rnd.uniform() * 4)), col * 32, row * 32);
         }
@@ -142,7 +142,8 @@ void paintMockShop(ArtCanvas& c) {
     pics.put(c, "IconPic", 310 - 50 - 22, 10);
     const char* names[] = {"20287_0", "20287_1", "20287_2", "20287_3", "16737_0", "16716_0",
                            "16723_0", "16758_0", "16730_0", "16744_0", "16751_0", "16779_0"};
-    const char* prices[] = {"", "5000", "", "5000", "10000", "10000", "25000", "25000", "25000", "50000", "50000", "100000"};
+    const char* prices[] = {"",      "5000",  "",      "5000",  "10000", "10000",
+                            "25000", "25000", "25000", "50000", "50000", "100000"};
     for (int i = 0; i < 12; ++i) {
         const double x = 32 + (i % 3) * 96, y = 50 + (i / 3) * 96;
         pics.put(c, "ShopCharaFrame", x, y);

@@ -5,7 +5,7 @@
 // The shared colours of the game's look: warm earth, lamp-lit gold, dark ink outlines.
 namespace art::palette {
 
-inline const Rgb kInk = Rgb::hex(0x24160D);         // every outline
+inline const Rgb kInk = Rgb::hex(0x24160D);  // every outline
 inline const Rgb kEarthDeep = Rgb::hex(0x2B1C12);
 inline const Rgb kEarthDark = Rgb::hex(0x45301F);
 inline const Rgb kEarth = Rgb::hex(0x6B4A2E);
@@ -30,10 +30,8 @@ struct PanelLook {
     const char* name;
 };
 inline const PanelLook kPanels[5] = {
-    {Rgb::hex(0xD8433A), PanelMark::Circle, "ruby"},
-    {Rgb::hex(0x3B78D8), PanelMark::Triangle, "sapphire"},
-    {Rgb::hex(0x45B04C), PanelMark::Diamond, "emerald"},
-    {Rgb::hex(0xF2C531), PanelMark::Star, "topaz"},
+    {Rgb::hex(0xD8433A), PanelMark::Circle, "ruby"},     {Rgb::hex(0x3B78D8), PanelMark::Triangle, "sapphire"},
+    {Rgb::hex(0x45B04C), PanelMark::Diamond, "emerald"}, {Rgb::hex(0xF2C531), PanelMark::Star, "topaz"},
     {Rgb::hex(0x9A57C8), PanelMark::Cross, "amethyst"},
 };
 

@@ -153,11 +153,13 @@ const HelpSection kHelp[] = {
     {"2つ以下のときは、ツルハシを1本使って、タップしたブロックだけを壊します。",
      "A smaller group? With a pickaxe in hand, the tap breaks just that block and uses the pickaxe up."},
     {"10個以上まとめて壊すと GREAT! ツルハシが1本増えます（5本まで。満タンなら100点）。10個目からは1個10点！",
-     "Break 10 or more at once: GREAT! You get a pickaxe (up to 5; when full, 100 points). From the 10th block on, each scores 10."},
+     "Break 10 or more at once: GREAT! You get a pickaxe (up to 5; when full, 100 points). From the 10th block on, "
+     "each scores 10."},
     {"モグラは右へ歩き、穴があると落ちます。1段深くなるごとに100点。モグラをタップするとダッシュ！",
      "Your digger walks right and drops into the holes you make. Each row deeper: 100 points. Tap the digger to dash!"},
     {"画面は右へ進み続け、深いほど速くなります。モグラが左はしに取り残されたり、いつまでも地上にいるとゲームオーバー。",
-     "The view keeps moving right, faster the deeper you go. Game over when your digger is left behind at the left edge, or never digs down at all."},
+     "The view keeps moving right, faster the deeper you go. Game over when your digger is left behind at the left "
+     "edge, or never digs down at all."},
     {"100点ごとに1コイン。ショップで新しい仲間を買えます。",
      "Every 100 points earns 1 coin. Buy new diggers in the Shop."},
 };
@@ -351,47 +353,59 @@ void paintClockDigits(ArtCanvas& c, int cellW, bool red) {
 }  // namespace
 
 void addScreenPictures(std::vector<ArtPicture>& out) {
-    out.push_back({"art", "DolvekPzlTitle", 280, 66, false, "title logo (Japanese)", [](ArtCanvas& c) { paintLogo(c, true); }});
-    out.push_back({"art", "DolvekPzlTitleEn", 280, 66, false, "title logo (English)", [](ArtCanvas& c) { paintLogo(c, false); }});
+    out.push_back(
+        {"art", "DolvekPzlTitle", 280, 66, false, "title logo (Japanese)", [](ArtCanvas& c) { paintLogo(c, true); }});
+    out.push_back(
+        {"art", "DolvekPzlTitleEn", 280, 66, false, "title logo (English)", [](ArtCanvas& c) { paintLogo(c, false); }});
     out.push_back({"art", "CapHighScore", 100, 14, false, "caption of the best-score row",
                    [](ArtCanvas& c) { paintCaption(c, "HIGH SCORE"); }});
     out.push_back({"art", "CapLowestDepth", 100, 14, false, "caption of the lowest-depth row",
                    [](ArtCanvas& c) { paintCaption(c, "DEEPEST"); }});
-    out.push_back({"art", "TexBGM", 64, 26, false, "options: music label", [](ArtCanvas& c) { paintOptionLabel(c, true); }});
-    out.push_back({"art", "TexSE", 64, 26, false, "options: sound effects label", [](ArtCanvas& c) { paintOptionLabel(c, false); }});
+    out.push_back(
+        {"art", "TexBGM", 64, 26, false, "options: music label", [](ArtCanvas& c) { paintOptionLabel(c, true); }});
+    out.push_back({"art", "TexSE", 64, 26, false, "options: sound effects label",
+                   [](ArtCanvas& c) { paintOptionLabel(c, false); }});
     out.push_back({"art", "TexOn", 56, 20, false, "options: switch on", [](ArtCanvas& c) { paintSwitch(c, true); }});
     out.push_back({"art", "TexOff", 56, 20, false, "options: switch off", [](ArtCanvas& c) { paintSwitch(c, false); }});
-    out.push_back({"art", "TexHelp", 300, 420, false, "how to play (Japanese)", [](ArtCanvas& c) { paintHelp(c, true); }});
-    out.push_back({"art", "TexHelpEn", 300, 420, false, "how to play (English)", [](ArtCanvas& c) { paintHelp(c, false); }});
+    out.push_back(
+        {"art", "TexHelp", 300, 420, false, "how to play (Japanese)", [](ArtCanvas& c) { paintHelp(c, true); }});
+    out.push_back(
+        {"art", "TexHelpEn", 300, 420, false, "how to play (English)", [](ArtCanvas& c) { paintHelp(c, false); }});
 
-    out.push_back({"pictures", "gameover", 300, 140, false, "the \"GAME OVER\" caption (letters in the lower 64 rows)", paintGameOver});
-    out.push_back({"pictures", "option_on", 56, 20, false, "options: switch on after a tap", [](ArtCanvas& c) { paintSwitch(c, true); }});
-    out.push_back({"pictures", "option_off", 56, 20, false, "options: switch off after a tap", [](ArtCanvas& c) { paintSwitch(c, false); }});
+    out.push_back({"pictures", "gameover", 300, 140, false, "the \"GAME OVER\" caption (letters in the lower 64 rows)",
+                   paintGameOver});
+    out.push_back({"pictures", "option_on", 56, 20, false, "options: switch on after a tap",
+                   [](ArtCanvas& c) { paintSwitch(c, true); }});
+    out.push_back({"pictures", "option_off", 56, 20, false, "options: switch off after a tap",
+                   [](ArtCanvas& c) { paintSwitch(c, false); }});
     out.push_back({"pictures", "help", 300, 420, false, "how to play (Japanese) when no atlas list exists",
                    [](ArtCanvas& c) { paintHelp(c, true); }});
     out.push_back({"pictures", "help_en", 300, 420, false, "how to play (English) when no atlas list exists",
                    [](ArtCanvas& c) { paintHelp(c, false); }});
-    out.push_back({"pictures", "bottom_banner", 320, 88, false, "bottom banner; its link button is the tap area (165,59) 145x24",
-                   paintBanner});
+    out.push_back({"pictures", "bottom_banner", 320, 88, false,
+                   "bottom banner; its link button is the tap area (165,59) 145x24", paintBanner});
     out.push_back({"pictures", "itemboard_timelabel", 64, 16, false, "item board: time label", [](ArtCanvas& c) {
                        TextStyle s = titleStyle(13);
                        s.shadow = 0;
                        s.outlineWidth = 1.6;
                        c.text("TIME", s, 1, 0);
                    }});
-    out.push_back({"pictures", "itemboard_digits_large", 176, 22, false, "item board: clock digits \"0123456789:\" 16x22",
+    out.push_back({"pictures", "itemboard_digits_large", 176, 22, false,
+                   "item board: clock digits \"0123456789:\" 16x22",
                    [](ArtCanvas& c) { paintClockDigits(c, 16, false); }});
     out.push_back({"pictures", "itemboard_digits_large_red", 176, 22, false, "item board: red clock digits 16x22",
                    [](ArtCanvas& c) { paintClockDigits(c, 16, true); }});
-    out.push_back({"pictures", "itemboard_digits_small", 154, 20, false, "item board: clock digits \"0123456789:\" 14x20",
+    out.push_back({"pictures", "itemboard_digits_small", 154, 20, false,
+                   "item board: clock digits \"0123456789:\" 14x20",
                    [](ArtCanvas& c) { paintClockDigits(c, 14, false); }});
     out.push_back({"pictures", "itemboard_digits_small_red", 154, 20, false, "item board: red clock digits 14x20",
                    [](ArtCanvas& c) { paintClockDigits(c, 14, true); }});
-    out.push_back({"pictures", "message_cursor", 12, 10, false, "message box and balloon page cursor", [](ArtCanvas& c) {
-                       c.polygon({1.5, 1.5, 10.5, 1.5, 6, 8.5});
-                       c.fillVertical(kCream, kGold, 1, 9, 1, true);
-                       c.strokeWith(kInk, 1);
-                   }});
+    out.push_back(
+        {"pictures", "message_cursor", 12, 10, false, "message box and balloon page cursor", [](ArtCanvas& c) {
+             c.polygon({1.5, 1.5, 10.5, 1.5, 6, 8.5});
+             c.fillVertical(kCream, kGold, 1, 9, 1, true);
+             c.strokeWith(kInk, 1);
+         }});
 }
 
 }  // namespace art

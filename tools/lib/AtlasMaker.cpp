@@ -60,8 +60,8 @@ std::vector<AtlasPicture> parseAtlasManifest(const std::string& text) {
         std::istringstream fields(line);
         AtlasPicture p;
         std::string enlarged, rest;
-        if (!(fields >> p.name >> p.width >> p.height >> enlarged) || (fields >> rest) || p.width < 1 ||
-            p.height < 1 || (enlarged != "0" && enlarged != "1"))
+        if (!(fields >> p.name >> p.width >> p.height >> enlarged) || (fields >> rest) || p.width < 1 || p.height < 1 ||
+            (enlarged != "0" && enlarged != "1"))
             fail("manifest line " + std::to_string(number) + ": expected \"name width height 0|1\": " + line);
         p.enlarged = enlarged == "1";
         if (!names.insert(p.name).second)

@@ -68,8 +68,8 @@ void HeadlessBackend::present(scene::GpuLayer& layer, const OverlayProvider& ove
                                                               f.image->width * 4, SDL_PIXELFORMAT_ARGB8888);
                 if (_overlay) SDL_SetSurfaceBlendMode(_overlay, SDL_BLENDMODE_BLEND);
             }
-            SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height,
-                                                     f.image->width, f.image->height);
+            SDL_Rect area = SurfaceUtil::overlayArea(f.area.x, f.area.y, f.area.width, f.area.height, f.image->width,
+                                                     f.image->height);
             SDL_Rect to = area;
             if (_overlay && area.w > 0 && area.h > 0) SDL_BlitSurface(_overlay, &area, _window, &to);
         }

@@ -55,8 +55,8 @@ void Runtime::drawNow() {
 
 void Runtime::drawIfChanged() {
     core::ErrorBarrier::run("draw", [&] {
-        const OverlayFrame overlay =
-            _overlay ? _overlay(_backend->windowWidth(), _backend->windowHeight()) : OverlayFrame{};
+        const OverlayFrame overlay = _overlay ? _overlay(_backend->windowWidth(), _backend->windowHeight())
+                                              : OverlayFrame{};
         _changedLastFrame = _backend->needsRedraw() || scene::DisplayObject::changeCount() != _drawnChanges ||
                             overlay.image != _drawnOverlay || overlay.version != _drawnOverlayVersion ||
                             _presented == 0;
@@ -76,8 +76,7 @@ double Runtime::idleWaitMs() const {
     const bool appIdle = !_changedLastFrame && _idleCheck && _idleCheck();
     if (!appIdle && !_hidden) return 0;
     double wait = MAX_IDLE_MS;
-    if (auto mixer = audio::AudioMixer::current(); mixer && mixer->activeCount() > 0)
-        wait = MAX_IDLE_MS_WITH_SOUND;
+    if (auto mixer = audio::AudioMixer::current(); mixer && mixer->activeCount() > 0) wait = MAX_IDLE_MS_WITH_SOUND;
     // Replies are taken in as they come.
     if (net::HttpClient::main().pendingCount() > 0) return 0;
     // A hidden window's running tweens still step, only less often.
@@ -103,8 +102,10 @@ void Runtime::runFrame() {
     tween::TweenManager::main().advance(std::min(passed, 1000.0) / 1000.0);
     core::FrameHub::main().dispatch(passed);
     for (const system::InputEvent& e : _events) {
-        const bool lifecycle = std::holds_alternative<system::Deactivate>(e) || std::holds_alternative<system::Activate>(e) ||
-                               std::holds_alternative<system::WindowShown>(e) || std::holds_alternative<system::WindowFocus>(e);
+        const bool lifecycle = std::holds_alternative<system::Deactivate>(e) ||
+                               std::holds_alternative<system::Activate>(e) ||
+                               std::holds_alternative<system::WindowShown>(e) ||
+                               std::holds_alternative<system::WindowFocus>(e);
         // Lifecycle events are facts, not requests: a pre-handler sees them but cannot stop them.
         _router.route(e, stage());
         if (!lifecycle) continue;
@@ -118,8 +119,10 @@ void Runtime::runFrame() {
     if (_afterDraw) _afterDraw(_frames);
     ++_frames;
     if (auto mixer = audio::AudioMixer::current()) mixer->pump();
-    if (const double wait = idleWaitMs(); wait > 0) _backend->waitForInput(wait);
-    else _backend->pace();
+    if (const double wait = idleWaitMs(); wait > 0)
+        _backend->waitForInput(wait);
+    else
+        _backend->pace();
 }
 
 long Runtime::run(long maxFrames) {

@@ -77,8 +77,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(int width, int height, 
     }
     SDL_SetWindowMinimumSize(b->_window, MIN_WIDTH, MIN_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    const bool tryAccelerated =
-        choice == RendererChoice::ACCELERATED || (choice == RendererChoice::AUTO && hasGpuDevice());
+    const bool tryAccelerated = choice == RendererChoice::ACCELERATED ||
+                                (choice == RendererChoice::AUTO && hasGpuDevice());
     if (tryAccelerated)
         b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     // A software rasteriser behind OpenGL costs more memory and time than SDL's own renderer.
@@ -129,19 +129,19 @@ std::uint32_t SdlWindowBackend::keyCode(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>(key);
     switch (key) {
-    case SDLK_SPACE: return system::KEY_SPACE;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_DELETE: return 46;
-    case SDLK_END: return system::KEY_END;
-    case SDLK_HOME: return system::KEY_HOME;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    default: return 0;
+        case SDLK_SPACE: return system::KEY_SPACE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 13;
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_DELETE: return 46;
+        case SDLK_END: return system::KEY_END;
+        case SDLK_HOME: return system::KEY_HOME;
+        case SDLK_LEFT: return 37;
+        case SDLK_UP: return 38;
+        case SDLK_RIGHT: return 39;
+        case SDLK_DOWN: return 40;
+        default: return 0;
     }
 }
 
@@ -149,57 +149,57 @@ void SdlWindowBackend::pollEvents(std::vector<system::InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(system::Deactivate{}); break;
-        case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(system::Activate{}); break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                out.emplace_back(system::PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                out.emplace_back(system::PointerUp{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
-            break;
-        case SDL_MOUSEMOTION:
-            out.emplace_back(system::PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
-                                         (e.motion.state & SDL_BUTTON_LMASK) != 0});
-            break;
-        case SDL_KEYDOWN: {
-            const std::uint32_t code = keyCode(e.key.keysym.sym);
-            // A held editing key repeats; a held Escape or Space does not.
-            const bool editing = code == 8 || code == system::KEY_DELETE || code == system::KEY_LEFT || code == system::KEY_RIGHT ||
-                                 code == system::KEY_HOME || code == system::KEY_END;
-            if (code && (e.key.repeat == 0 || editing))
-                out.emplace_back(system::KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0,
-                                         (e.key.keysym.mod & KMOD_SHIFT) != 0});
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                updateSize();
-                _redraw = true;
-                out.emplace_back(system::WindowResized{_width, _height});
+            case SDL_QUIT:
+            case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(system::Deactivate{}); break;
+            case SDL_APP_DIDENTERFOREGROUND: out.emplace_back(system::Activate{}); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    out.emplace_back(system::PointerDown{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
                 break;
-            case SDL_WINDOWEVENT_EXPOSED: _redraw = true; break;
-            case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(system::WindowShown{false}); break;
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
-                _redraw = true;
-                out.emplace_back(system::WindowShown{true});
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    out.emplace_back(system::PointerUp{e.button.x * _pointScaleX, e.button.y * _pointScaleY});
                 break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(system::WindowFocus{false}); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(system::WindowFocus{true}); break;
-            default: break;
+            case SDL_MOUSEMOTION:
+                out.emplace_back(system::PointerMove{e.motion.x * _pointScaleX, e.motion.y * _pointScaleY,
+                                                     (e.motion.state & SDL_BUTTON_LMASK) != 0});
+                break;
+            case SDL_KEYDOWN: {
+                const std::uint32_t code = keyCode(e.key.keysym.sym);
+                // A held editing key repeats; a held Escape or Space does not.
+                const bool editing = code == 8 || code == system::KEY_DELETE || code == system::KEY_LEFT ||
+                                     code == system::KEY_RIGHT || code == system::KEY_HOME || code == system::KEY_END;
+                if (code && (e.key.repeat == 0 || editing))
+                    out.emplace_back(system::KeyDown{code, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0,
+                                                     (e.key.keysym.mod & KMOD_SHIFT) != 0});
+                break;
             }
-            break;
-        case SDL_TEXTINPUT:
-            if (textInput()) deliverText(e.text.text);
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-        case SDL_RENDER_TARGETS_RESET: _lost = true; break;
-        default: break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        updateSize();
+                        _redraw = true;
+                        out.emplace_back(system::WindowResized{_width, _height});
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED: _redraw = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED: out.emplace_back(system::WindowShown{false}); break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        _redraw = true;
+                        out.emplace_back(system::WindowShown{true});
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.emplace_back(system::WindowFocus{false}); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.emplace_back(system::WindowFocus{true}); break;
+                    default: break;
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if (textInput()) deliverText(e.text.text);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET: _lost = true; break;
+            default: break;
         }
     }
     if (SignalWatch::takeSignal()) out.emplace_back(system::Deactivate{});
@@ -213,8 +213,8 @@ void SdlWindowBackend::drawOverlay(const OverlayProvider& overlay) {
     if (_overlayTexture) SDL_QueryTexture(_overlayTexture, nullptr, nullptr, &tw, &th);
     if (!_overlayTexture || tw != _width || th != _height) {
         if (_overlayTexture) SDL_DestroyTexture(_overlayTexture);
-        _overlayTexture =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+        _overlayTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width,
+                                            _height);
         if (!_overlayTexture) return;
         SDL_SetTextureBlendMode(_overlayTexture, SDL_BLENDMODE_BLEND);
         // A new texture holds nothing yet, whatever the version of the next picture.
@@ -246,7 +246,7 @@ bool SdlWindowBackend::drawScaledStage(SDL_Surface* composed, const SDL_Rect& vp
         // In the window's own format where its bytes are ARGB8888's less the alpha, which the
         // copy drops anyway: the copy is then a plain one instead of a conversion per pixel.
         const Uint32 format = SDL_GetWindowPixelFormat(_window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                                         : SDL_PIXELFORMAT_ARGB8888;
+                                                                                          : SDL_PIXELFORMAT_ARGB8888;
         _viewTexture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, vp.w, vp.h);
         if (!_viewTexture) return false;
         SDL_SetTextureBlendMode(_viewTexture, SDL_BLENDMODE_NONE);
@@ -311,8 +311,10 @@ void SdlWindowBackend::present(scene::GpuLayer& layer, const OverlayProvider& ov
 
 void SdlWindowBackend::setTextInput(bool on) {
     Backend::setTextInput(on);
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlWindowBackend::setFullScreen(bool on) {

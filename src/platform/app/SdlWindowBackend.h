@@ -81,7 +81,7 @@ private:
     LinearStretch _scaler;
     std::uint64_t _overlayVersion = 0;
     bool _overlayEmpty = true;
-    int _width = 0, _height = 0;  // output pixels
+    int _width = 0, _height = 0;                // output pixels
     double _pointScaleX = 1, _pointScaleY = 1;  // window points to output pixels
     bool _lost = false;
     bool _captureNext = false;

@@ -31,7 +31,8 @@ std::string StateRegistry::pairs() const {
         // Named, not captured: clang 14 cannot capture a structured binding.
         const auto& get = provider;
         if (get) core::ErrorBarrier::run("state provider", [&] { value = get(); });
-        std::replace_if(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; }, '_');
+        std::replace_if(
+            value.begin(), value.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; }, '_');
         out += " " + key + "=" + value;
     }
     return out;

@@ -70,9 +70,8 @@ void SurfaceUtil::stretch(SDL_Surface* src, SDL_Surface* dst, const scene::Recta
 
 void SurfaceUtil::blendOver(const core::Image& image, SDL_Surface* dst) {
     if (image.empty()) return;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
-                                                          image.width, image.height, 32, image.width * 4,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
+                                                          image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!src) return;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(src, nullptr, dst, nullptr);
@@ -102,8 +101,10 @@ Walk walk(int src, int dst) {
     w.start = static_cast<int>((static_cast<std::int64_t>(w.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
     std::int64_t fp = w.start;
     for (int i = 0; i < dst; ++i, fp += w.step) {
-        if (fp < 0) ++w.before;
-        else if (static_cast<int>(static_cast<std::uint32_t>(fp) >> 16) > src - 2) ++w.after;
+        if (fp < 0)
+            ++w.before;
+        else if (static_cast<int>(static_cast<std::uint32_t>(fp) >> 16) > src - 2)
+            ++w.after;
     }
     return w;
 }
@@ -146,8 +147,8 @@ void LinearStretch::makeTables(int srcW, int srcH, int dstW, int dstH) {
         int index = 0, weight = 0;
         place(across, srcW, dstW, x, index, weight);
         _columns[static_cast<std::size_t>(x)] = index;
-        _columnWeights[static_cast<std::size_t>(x)] =
-            (static_cast<std::uint32_t>(weight) << 16) | static_cast<std::uint32_t>(128 - weight);
+        _columnWeights[static_cast<std::size_t>(x)] = (static_cast<std::uint32_t>(weight) << 16) |
+                                                      static_cast<std::uint32_t>(128 - weight);
     }
     _rows.resize(static_cast<std::size_t>(dstH));
     for (int y = 0; y < dstH; ++y) {
@@ -181,8 +182,7 @@ void LinearStretch::writeRow(const SDL_Surface* src, const Row& row, std::uint32
         const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * x));
         const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * x));
         const __m128i t2 = _mm_cvtsi32_si128(static_cast<int>(reinterpret_cast<const std::uint32_t*>(top)[x + 2]));
-        const __m128i b2 =
-            _mm_cvtsi32_si128(static_cast<int>(reinterpret_cast<const std::uint32_t*>(bottom)[x + 2]));
+        const __m128i b2 = _mm_cvtsi32_si128(static_cast<int>(reinterpret_cast<const std::uint32_t*>(bottom)[x + 2]));
         const __m128i v01 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb));
         const __m128i v2 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t2, zero), vt),
@@ -237,10 +237,12 @@ bool LinearStretch::stretch(const SDL_Surface* src, std::uint32_t* dst, int dstP
     }
     for (int y = 0; y < dstH; ++y) {
         const Row& r = _rows[static_cast<std::size_t>(y)];
-        if (!_changed[static_cast<std::size_t>(r.top)] && (r.weight == 0 || !_changed[static_cast<std::size_t>(r.bottom)]))
+        if (!_changed[static_cast<std::size_t>(r.top)] &&
+            (r.weight == 0 || !_changed[static_cast<std::size_t>(r.bottom)]))
             continue;
-        writeRow(src, r, reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dst) +
-                                                          static_cast<std::ptrdiff_t>(y) * dstPitch));
+        writeRow(src, r,
+                 reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dst) +
+                                                  static_cast<std::ptrdiff_t>(y) * dstPitch));
         ++_written;
     }
     return true;

@@ -54,7 +54,7 @@ private:
 
     int _srcW = 0, _srcH = 0, _dstW = 0, _dstH = 0;
     std::vector<Row> _rows;
-    std::vector<int> _columns;                // left source pixel of each output pixel
+    std::vector<int> _columns;                  // left source pixel of each output pixel
     std::vector<std::uint32_t> _columnWeights;  // (right weight << 16) | left weight
     // One source row blended vertically: each pixel's channels beside its right neighbour's.
     std::vector<std::uint16_t> _pairs;

@@ -41,7 +41,9 @@ WebViewNotices::WebViewNotices(std::shared_ptr<canvas::NativeStage> stage) : _st
 WebViewNotices::~WebViewNotices() { clear(); }
 
 double WebViewNotices::balancedWidth(const std::string& text, const canvas::TextFormat& format, double width) {
-    const auto lines = [&](double w) { return canvas::TextLayout(canvas::HtmlText::plain(text, format), format, w).numLines(); };
+    const auto lines = [&](double w) {
+        return canvas::TextLayout(canvas::HtmlText::plain(text, format), format, w).numLines();
+    };
     const int count = lines(width);
     double lo = width / 2, hi = width;
     while (count > 1 && hi - lo > 0.5) {
@@ -55,7 +57,8 @@ std::string WebViewNotices::message(bool japanese, bool opened) {
     if (japanese)
         return opened ? "このページはウェブブラウザで開きました。"
                       : "ウェブブラウザを起動できなかったため、このページを開けませんでした。";
-    return opened ? "This page opened in your web browser." : "This page could not be opened: no web browser could be started.";
+    return opened ? "This page opened in your web browser."
+                  : "This page could not be opened: no web browser could be started.";
 }
 
 void WebViewNotices::update() {

@@ -80,7 +80,7 @@ private:
     std::shared_ptr<RecordingSink> _recorder GUARDED_BY(mixLock);
     std::vector<float> _scratch;
     std::vector<float> _block;
-    std::vector<std::shared_ptr<SoundChannel>> _feeding;  // feedAll's list, kept between calls
+    std::vector<std::shared_ptr<SoundChannel>> _feeding;    // feedAll's list, kept between calls
     std::vector<std::shared_ptr<SoundChannel>> _finishing;  // finishEnded's list, kept between calls
     static constexpr std::size_t SPARE_QUEUES = 4;
     std::vector<std::vector<float>> _spareQueues GUARDED_BY(mixLock);  // the emptied queues of ended channels

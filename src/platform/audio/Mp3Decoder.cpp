@@ -25,9 +25,12 @@ struct Mp3DecoderIo {
     static off_t seek(void* handle, off_t offset, int whence) {
         auto* d = static_cast<Mp3Decoder*>(handle);
         off_t base = 0;
-        if (whence == SEEK_CUR) base = static_cast<off_t>(d->_readPos);
-        else if (whence == SEEK_END) base = static_cast<off_t>(d->_bytes.size());
-        else if (whence != SEEK_SET) return -1;
+        if (whence == SEEK_CUR)
+            base = static_cast<off_t>(d->_readPos);
+        else if (whence == SEEK_END)
+            base = static_cast<off_t>(d->_bytes.size());
+        else if (whence != SEEK_SET)
+            return -1;
         const off_t pos = base + offset;
         if (pos < 0 || pos > static_cast<off_t>(d->_bytes.size())) return -1;
         d->_readPos = static_cast<std::size_t>(pos);
@@ -64,8 +67,7 @@ Mp3Decoder::Mp3Decoder(std::vector<std::uint8_t> bytes) : _bytes(std::move(bytes
         mpg123_format_none(_mh);
         if (mpg123_format(_mh, SAMPLE_RATE, MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK)
             fail(_mh, "output format");
-        if (mpg123_replace_reader_handle(_mh, &Mp3DecoderIo::read, &Mp3DecoderIo::seek, nullptr) !=
-            MPG123_OK)
+        if (mpg123_replace_reader_handle(_mh, &Mp3DecoderIo::read, &Mp3DecoderIo::seek, nullptr) != MPG123_OK)
             fail(_mh, "reader");
         if (mpg123_open_handle(_mh, this) != MPG123_OK) fail(_mh, "open");
         if (mpg123_scan(_mh) != MPG123_OK) fail(_mh, "scan");

@@ -42,8 +42,7 @@ public:
     // Plays straight from the decoded stream from `startMs`, then `loops` more times from the
     // same point (a negative count plays once); the channel can be stopped and its volume
     // changed while it plays. Decoding is done on the main thread ahead of playback.
-    std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0,
-                                       const SoundTransform& transform = {});
+    std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0, const SoundTransform& transform = {});
 
     // Frees the decoded data; channels playing it end at their next request.
     void close();

@@ -7,10 +7,12 @@ namespace platform::audio {
 void RecordingSink::played(int channel, const float* samples, std::size_t frames, double volume) {
     if (frames == 0) return;
     Channel& c = _channels[channel];
-    const bool same = !c.runs.empty() && (c.runs.back().volume == volume ||
-                                          (std::isnan(c.runs.back().volume) && std::isnan(volume)));
-    if (same) c.runs.back().frames += static_cast<std::int64_t>(frames);
-    else c.runs.push_back({volume, static_cast<std::int64_t>(frames)});
+    const bool same = !c.runs.empty() &&
+                      (c.runs.back().volume == volume || (std::isnan(c.runs.back().volume) && std::isnan(volume)));
+    if (same)
+        c.runs.back().frames += static_cast<std::int64_t>(frames);
+    else
+        c.runs.push_back({volume, static_cast<std::int64_t>(frames)});
     c.frames += static_cast<std::int64_t>(frames);
     c.samples.insert(c.samples.end(), samples, samples + frames * 2);
 }

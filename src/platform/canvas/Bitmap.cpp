@@ -8,7 +8,9 @@ namespace {
 bool usable(const std::shared_ptr<BitmapData>& b) { return b && !b->disposed(); }
 }  // namespace
 
-bool Bitmap::hitTestContent(double x, double y) const { return usable(_bitmapData) && _bitmapData->rect().contains(x, y); }
+bool Bitmap::hitTestContent(double x, double y) const {
+    return usable(_bitmapData) && _bitmapData->rect().contains(x, y);
+}
 
 Rectangle Bitmap::contentBounds() const { return usable(_bitmapData) ? _bitmapData->rect() : Rectangle(); }
 

@@ -67,7 +67,9 @@ BitmapData::BitmapData(std::shared_ptr<core::Image> shared) : _image(std::move(s
 }
 
 BitmapData::BitmapData(const BitmapData& other)
-    : _image(std::make_shared<core::Image>(*other._image)), _transparent(other._transparent), _disposed(other._disposed) {}
+    : _image(std::make_shared<core::Image>(*other._image)),
+      _transparent(other._transparent),
+      _disposed(other._disposed) {}
 
 BitmapData& BitmapData::operator=(const BitmapData& other) {
     if (this != &other) {
@@ -204,7 +206,8 @@ void BitmapData::composite(const std::function<void(cairo_t*)>& paint, const Rec
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = surface.row(y);
         for (int x = 0; x < w; ++x)
-            if (row[x] != before[static_cast<std::size_t>(y) * w + x]) _image->at(x, y) = fix(CairoSurface::unpremultiply(row[x]));
+            if (row[x] != before[static_cast<std::size_t>(y) * w + x])
+                _image->at(x, y) = fix(CairoSurface::unpremultiply(row[x]));
     }
 }
 

@@ -64,12 +64,10 @@ public:
 
     // Draws a display object (in its own coordinates, without its own transform) or a bitmap over
     // this bitmap, through the matrix, colour transform and clip rectangle.
-    void draw(const DisplayObject& source, const Matrix& matrix = Matrix(),
-              const ColorTransform& ct = ColorTransform(), const Rectangle* clipRect = nullptr,
-              bool smoothing = false);
-    void draw(const BitmapData& source, const Matrix& matrix = Matrix(),
-              const ColorTransform& ct = ColorTransform(), const Rectangle* clipRect = nullptr,
-              bool smoothing = false);
+    void draw(const DisplayObject& source, const Matrix& matrix = Matrix(), const ColorTransform& ct = ColorTransform(),
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
+    void draw(const BitmapData& source, const Matrix& matrix = Matrix(), const ColorTransform& ct = ColorTransform(),
+              const Rectangle* clipRect = nullptr, bool smoothing = false);
 
     // A new bitmap of the same size holding this one mirrored left to right.
     [[nodiscard]] std::shared_ptr<BitmapData> flippedHorizontally() const;

@@ -7,8 +7,8 @@ namespace platform::canvas {
 namespace {
 
 // One pass along lines of n values spaced by step, line starts spaced by lineStep.
-void pass(std::vector<std::uint8_t>& data, std::vector<std::uint32_t>& line, int lines, int n, int step,
-          int lineStep, int r) {
+void pass(std::vector<std::uint8_t>& data, std::vector<std::uint32_t>& line, int lines, int n, int step, int lineStep,
+          int r) {
     if (r <= 0 || n <= 0) return;
     const std::uint32_t window = static_cast<std::uint32_t>(2 * r + 1);
     line.resize(static_cast<std::size_t>(n));

@@ -36,7 +36,8 @@ CairoSurface::~CairoSurface() {
 
 std::uint32_t* CairoSurface::row(int y) const {
     unsigned char* data = cairo_image_surface_get_data(_surface);
-    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(_surface));
+    return reinterpret_cast<std::uint32_t*>(data +
+                                            static_cast<std::size_t>(y) * cairo_image_surface_get_stride(_surface));
 }
 
 core::Image CairoSurface::toImage() const {

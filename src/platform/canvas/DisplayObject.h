@@ -35,19 +35,40 @@ public:
 
     [[nodiscard]] double x() const { return _x; }
     [[nodiscard]] double y() const { return _y; }
-    virtual void setX(double v) { _x = v; markChanged(); }
-    virtual void setY(double v) { _y = v; markChanged(); }
+    virtual void setX(double v) {
+        _x = v;
+        markChanged();
+    }
+    virtual void setY(double v) {
+        _y = v;
+        markChanged();
+    }
     [[nodiscard]] double scaleX() const { return _scaleX; }
     [[nodiscard]] double scaleY() const { return _scaleY; }
-    void setScaleX(double v) { _scaleX = v; markChanged(); }
-    void setScaleY(double v) { _scaleY = v; markChanged(); }
+    void setScaleX(double v) {
+        _scaleX = v;
+        markChanged();
+    }
+    void setScaleY(double v) {
+        _scaleY = v;
+        markChanged();
+    }
     // Degrees, clockwise (y grows downwards).
     [[nodiscard]] double rotation() const { return _rotation; }
-    void setRotation(double v) { _rotation = v; markChanged(); }
+    void setRotation(double v) {
+        _rotation = v;
+        markChanged();
+    }
     [[nodiscard]] double alpha() const { return _alpha; }
-    void setAlpha(double v) { _alpha = v; markChanged(); }
+    void setAlpha(double v) {
+        _alpha = v;
+        markChanged();
+    }
     [[nodiscard]] bool visible() const { return _visible; }
-    void setVisible(bool v) { _visible = v; markChanged(); }
+    void setVisible(bool v) {
+        _visible = v;
+        markChanged();
+    }
     // Only normal blending is drawn; the value is kept for callers that read it back.
     std::string blendMode = "normal";
 
@@ -60,7 +81,10 @@ public:
     void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters);
 
     [[nodiscard]] const ColorTransform& colorTransform() const { return _colorTransform; }
-    void setColorTransform(const ColorTransform& ct) { _colorTransform = ct; markChanged(); }
+    void setColorTransform(const ColorTransform& ct) {
+        _colorTransform = ct;
+        markChanged();
+    }
 
     // Width and height in the parent's coordinates (the bounds with this object's own transform).
     [[nodiscard]] virtual double width() const;

@@ -29,11 +29,11 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<
 std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     DisplayObject::markChanged();
     if (!child) throw std::invalid_argument("Parameter child must be non-null.");
-    if (child.get() == this)
-        throw std::invalid_argument("An object cannot be added as a child of itself.");
+    if (child.get() == this) throw std::invalid_argument("An object cannot be added as a child of itself.");
     if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
         asContainer && asContainer->contains(this))
-        throw std::invalid_argument("An object cannot be added as a child to one of it's children (or children's children, etc.).");
+        throw std::invalid_argument(
+            "An object cannot be added as a child to one of it's children (or children's children, etc.).");
     auto me = self();
     if (auto old = child->parent()) {
         auto& list = old->_children;

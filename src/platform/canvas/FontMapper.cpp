@@ -37,8 +37,9 @@ std::string FontMapper::families(const std::string& face) {
         {"ｍｓ ｐゴシック", kJapanese},
     }};
     for (const auto& [name, family] : table)
-        if (key == name) return family == std::string(kJapanese) ? std::string(kJapanese) + ",Liberation Sans"
-                                                                   : std::string(family) + "," + kJapanese;
+        if (key == name)
+            return family == std::string(kJapanese) ? std::string(kJapanese) + ",Liberation Sans"
+                                                    : std::string(family) + "," + kJapanese;
     // Any other name is asked of fontconfig as it stands, with our faces behind it.
     std::string clean;
     for (char c : face)

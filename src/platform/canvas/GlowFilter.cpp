@@ -42,8 +42,10 @@ void GlowFilter::apply(CairoSurface& s, double scale) const {
                 const double o = (p >> shift) & 0xff;  // premultiplied
                 const double gl = glowC * g;
                 double v;
-                if (inner) v = knockout ? gl : gl + o * (1 - g);
-                else v = knockout ? gl * (1 - oa) : o + gl * (1 - oa);
+                if (inner)
+                    v = knockout ? gl : gl + o * (1 - g);
+                else
+                    v = knockout ? gl * (1 - oa) : o + gl * (1 - oa);
                 return codec::toUint32(std::round(std::clamp(v, 0.0, 255.0)));
             };
             const std::uint32_t a = comp(24, 255.0);

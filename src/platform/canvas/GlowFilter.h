@@ -13,8 +13,14 @@ class GlowFilter : public BitmapFilter {
 public:
     explicit GlowFilter(std::uint32_t color_ = 0xFF0000, double alpha_ = 1, double blurX_ = 6, double blurY_ = 6,
                         double strength_ = 2, int quality_ = 1, bool inner_ = false, bool knockout_ = false)
-        : color(color_), alpha(alpha_), blurX(blurX_), blurY(blurY_), strength(strength_), quality(quality_),
-          inner(inner_), knockout(knockout_) {}
+        : color(color_),
+          alpha(alpha_),
+          blurX(blurX_),
+          blurY(blurY_),
+          strength(strength_),
+          quality(quality_),
+          inner(inner_),
+          knockout(knockout_) {}
 
     std::uint32_t color;
     double alpha;

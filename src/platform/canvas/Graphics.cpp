@@ -61,8 +61,8 @@ bool setGradientSource(cairo_t* cr, const Gradient& g, const ColorTransform& ct)
     if (!inv.invert()) return false;
     cairo_pattern_t* pat = g.type == GradientType::LINEAR
                                ? cairo_pattern_create_linear(-819.2, 0, 819.2, 0)
-                               : cairo_pattern_create_radial(std::clamp(g.focalPointRatio, -1.0, 1.0) * 819.2, 0, 0,
-                                                             0, 0, 819.2);
+                               : cairo_pattern_create_radial(std::clamp(g.focalPointRatio, -1.0, 1.0) * 819.2, 0, 0, 0,
+                                                             0, 819.2);
     for (std::size_t i = 0; i < n; ++i) {
         const Rgba c = transformed(g.colors[i], g.alphas[i], ct);
         cairo_pattern_add_color_stop_rgba(pat, std::clamp(g.ratios[i], 0.0, 255.0) / 255.0, c.r, c.g, c.b, c.a);
@@ -303,7 +303,9 @@ void Graphics::strokeRuns(cairo_t* cr, const Path& p, const ColorTransform& ct, 
         cairo_matrix_t ctm;
         cairo_get_matrix(cr, &ctm);
         const bool snap = line.pixelHinting && !extents;
-        const double devWidth = line.thickness > 0 ? line.thickness * std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)) : 1.0;
+        const double devWidth = line.thickness > 0
+                                    ? line.thickness * std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx))
+                                    : 1.0;
         // Hinted lines sit on pixel centres (odd widths) or pixel edges (even widths).
         const bool odd = (codec::toInt32(std::round(devWidth)) % 2) == 1;
         auto put = [&](double ux, double uy, double& dx, double& dy) {

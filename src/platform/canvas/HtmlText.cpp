@@ -27,8 +27,8 @@ std::size_t entity(const std::string& html, std::size_t i, std::string& out) {
     const std::size_t semi = html.find(';', i);
     if (semi == std::string::npos || semi - i > 10) return 0;
     const std::string name = html.substr(i + 1, semi - i - 1);
-    static const std::map<std::string, std::string> named = {
-        {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
+    static const std::map<std::string, std::string> named = {{"lt", "<"},    {"gt", ">"},   {"amp", "&"},
+                                                             {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
     if (auto it = named.find(lower(name)); it != named.end()) {
         out += it->second;
         return semi - i + 1;
@@ -98,8 +98,10 @@ std::size_t readTag(const std::string& s, std::size_t i, Tag& tag) {
 
 std::optional<std::uint32_t> parseColor(const std::string& v) {
     std::string digits = v;
-    if (!digits.empty() && digits[0] == '#') digits = digits.substr(1);
-    else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
+    if (!digits.empty() && digits[0] == '#')
+        digits = digits.substr(1);
+    else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits = digits.substr(2);
     if (digits.empty() || digits.size() > 8 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
         return std::nullopt;
@@ -161,8 +163,10 @@ private:
     [[nodiscard]] bool empty() const { return _runs.empty(); }
     [[nodiscard]] bool endsWithBreak() const { return !_runs.empty() && _runs.back().text.back() == '\n'; }
     void add(const std::string& t) {
-        if (!_runs.empty() && _runs.back().format == top()) _runs.back().text += t;
-        else _runs.push_back({t, top()});
+        if (!_runs.empty() && _runs.back().format == top())
+            _runs.back().text += t;
+        else
+            _runs.push_back({t, top()});
     }
 
     std::vector<std::pair<std::string, TextFormat>> _stack;
@@ -194,8 +198,10 @@ std::vector<TextRun> HtmlText::parse(const std::string& html, const TextFormat& 
             if (tag.name == "br") {
                 b.lineBreak();
             } else if (tag.name == "p") {
-                if (tag.closing) b.closeParagraph();
-                else b.openParagraph(tag.attrs.count("align") ? tag.attrs["align"] : "");
+                if (tag.closing)
+                    b.closeParagraph();
+                else
+                    b.openParagraph(tag.attrs.count("align") ? tag.attrs["align"] : "");
             } else if (tag.name == "font" || tag.name == "b" || tag.name == "strong" || tag.name == "i" ||
                        tag.name == "em" || tag.name == "u" || tag.name == "textformat") {
                 const std::string key = tag.name == "strong" ? "b" : tag.name == "em" ? "i" : tag.name;
@@ -216,7 +222,8 @@ std::vector<TextRun> HtmlText::parse(const std::string& html, const TextFormat& 
                             f.size = std::max(1.0, relative ? *b.top().size + *n : *n);
                         }
                     }
-                    if (auto it = tag.attrs.find("letterspacing"); it != tag.attrs.end()) f.letterSpacing = parseNumber(it->second);
+                    if (auto it = tag.attrs.find("letterspacing"); it != tag.attrs.end())
+                        f.letterSpacing = parseNumber(it->second);
                 }
                 if (key == "textformat")
                     if (auto it = tag.attrs.find("leading"); it != tag.attrs.end()) f.leading = parseNumber(it->second);
@@ -271,10 +278,14 @@ std::string HtmlText::textOf(const std::vector<TextRun>& runs) {
 std::string HtmlText::escape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }

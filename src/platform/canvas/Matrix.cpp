@@ -18,8 +18,7 @@ void Matrix::createGradientBox(double width, double height, double rotation, dou
 
 Matrix operator*(const Matrix& m1, const Matrix& m2) {
     return Matrix(m1.a * m2.a + m1.b * m2.c, m1.a * m2.b + m1.b * m2.d, m1.c * m2.a + m1.d * m2.c,
-                  m1.c * m2.b + m1.d * m2.d, m1.tx * m2.a + m1.ty * m2.c + m2.tx,
-                  m1.tx * m2.b + m1.ty * m2.d + m2.ty);
+                  m1.c * m2.b + m1.d * m2.d, m1.tx * m2.a + m1.ty * m2.c + m2.tx, m1.tx * m2.b + m1.ty * m2.d + m2.ty);
 }
 
 void Matrix::concat(const Matrix& m) { *this = *this * m; }

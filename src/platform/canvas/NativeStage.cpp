@@ -175,7 +175,8 @@ bool NativeStage::pointer(const char* type, double x, double y) {
 }
 
 bool NativeStage::key(const platform::system::KeyDown& down) {
-    const std::uint32_t keyCode = down.keyCode == platform::system::KEY_ESCAPE ? platform::system::KEY_BACK : down.keyCode;
+    const std::uint32_t keyCode = down.keyCode == platform::system::KEY_ESCAPE ? platform::system::KEY_BACK
+                                                                               : down.keyCode;
     std::shared_ptr<core::EventDispatcher> self = shared_from_this();
     std::shared_ptr<DisplayObject> target = focus();
     if (target && target->stage() != this) target.reset();
@@ -194,19 +195,25 @@ bool NativeStage::editField(TextField& field, const platform::system::KeyDown& d
     const bool shift = down.shift;
     bool changed = false;
     auto copy = [&] {
-        if (clipboardWrite) clipboardWrite(field.selectedText());
-        else _clipboard = field.selectedText();
+        if (clipboardWrite)
+            clipboardWrite(field.selectedText());
+        else
+            _clipboard = field.selectedText();
     };
     switch (down.keyCode) {
         // Shift moves the caret and keeps the anchor; without it a selection collapses to the
         // side the arrow points to. Control moves by words.
         case platform::system::KEY_LEFT:
-            if (down.ctrl) field.moveCaret(field.wordEdge(false), shift);
-            else field.moveCaret(selection && !shift ? begin : field.caretIndex() - 1, shift);
+            if (down.ctrl)
+                field.moveCaret(field.wordEdge(false), shift);
+            else
+                field.moveCaret(selection && !shift ? begin : field.caretIndex() - 1, shift);
             break;
         case platform::system::KEY_RIGHT:
-            if (down.ctrl) field.moveCaret(field.wordEdge(true), shift);
-            else field.moveCaret(selection && !shift ? end : field.caretIndex() + 1, shift);
+            if (down.ctrl)
+                field.moveCaret(field.wordEdge(true), shift);
+            else
+                field.moveCaret(selection && !shift ? end : field.caretIndex() + 1, shift);
             break;
         case platform::system::KEY_HOME: field.moveCaret(0, shift); break;
         case platform::system::KEY_END: field.moveCaret(field.length(), shift); break;
@@ -247,12 +254,15 @@ bool NativeStage::handleInput(const platform::system::InputEvent& input) {
     return std::visit(
         [this](const auto& ev) -> bool {
             using T = std::decay_t<decltype(ev)>;
-            if constexpr (std::is_same_v<T, platform::system::PointerDown>) return pointer(MouseEvent::MOUSE_DOWN, ev.x, ev.y);
+            if constexpr (std::is_same_v<T, platform::system::PointerDown>)
+                return pointer(MouseEvent::MOUSE_DOWN, ev.x, ev.y);
             else if constexpr (std::is_same_v<T, platform::system::PointerMove>) {
                 _buttonDown = ev.pressed;
                 return pointer(MouseEvent::MOUSE_MOVE, ev.x, ev.y);
-            } else if constexpr (std::is_same_v<T, platform::system::PointerUp>) return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
-            else if constexpr (std::is_same_v<T, platform::system::KeyDown>) return key(ev);
+            } else if constexpr (std::is_same_v<T, platform::system::PointerUp>)
+                return pointer(MouseEvent::MOUSE_UP, ev.x, ev.y);
+            else if constexpr (std::is_same_v<T, platform::system::KeyDown>)
+                return key(ev);
             else if constexpr (std::is_same_v<T, platform::system::WindowResized>) {
                 setSize(ev.width, ev.height);
                 return false;
@@ -284,8 +294,9 @@ void NativeStage::enterFrame(double passedMs) {
 }
 
 bool NativeStage::hasVisibleContent() const {
-    return std::any_of(children().begin(), children().end(),
-                       [](const auto& c) { return c->visible() && c->alpha() > 0 && !c->getBounds(c.get()).isEmpty(); });
+    return std::any_of(children().begin(), children().end(), [](const auto& c) {
+        return c->visible() && c->alpha() > 0 && !c->getBounds(c.get()).isEmpty();
+    });
 }
 
 void NativeStage::render(core::Image& out, double scale) const {

@@ -58,8 +58,10 @@ void TextField::appendText(const std::string& text) {
     DisplayObject::markChanged();
     auto more = HtmlText::plain(text, _runs.empty() ? _defaultFormat : _runs.back().format);
     for (auto& r : more) {
-        if (!_runs.empty() && _runs.back().format == r.format) _runs.back().text += r.text;
-        else _runs.push_back(std::move(r));
+        if (!_runs.empty() && _runs.back().format == r.format)
+            _runs.back().text += r.text;
+        else
+            _runs.push_back(std::move(r));
     }
     _html += HtmlText::escape(text);
     relayout();
@@ -80,9 +82,7 @@ void TextField::setTextFormat(const TextFormat& f) {
     relayout();
 }
 
-TextFormat TextField::getTextFormat() const {
-    return _runs.empty() ? _defaultFormat.resolved() : _runs.front().format;
-}
+TextFormat TextField::getTextFormat() const { return _runs.empty() ? _defaultFormat.resolved() : _runs.front().format; }
 
 void TextField::setTextColor(std::uint32_t rgb) {
     DisplayObject::markChanged();
@@ -94,7 +94,8 @@ void TextField::setTextColor(std::uint32_t rgb) {
 
 void TextField::setAutoSize(const std::string& mode) {
     DisplayObject::markChanged();
-    _autoSize = (mode == TextFieldAutoSize::LEFT || mode == TextFieldAutoSize::CENTER || mode == TextFieldAutoSize::RIGHT)
+    _autoSize = (mode == TextFieldAutoSize::LEFT || mode == TextFieldAutoSize::CENTER ||
+                 mode == TextFieldAutoSize::RIGHT)
                     ? mode
                     : TextFieldAutoSize::NONE;
     relayout();
@@ -141,8 +142,10 @@ void TextField::relayout() {
         if (!_wordWrap) {
             const double w = l.textWidth() + 2 * GUTTER;
             const double grow = (w - _boxWidth) * scaleX();
-            if (_autoSize == TextFieldAutoSize::CENTER) setX(x() - grow / 2);
-            else if (_autoSize == TextFieldAutoSize::RIGHT) setX(x() - grow);
+            if (_autoSize == TextFieldAutoSize::CENTER)
+                setX(x() - grow / 2);
+            else if (_autoSize == TextFieldAutoSize::RIGHT)
+                setX(x() - grow);
             _boxWidth = w;
         }
     }
@@ -180,8 +183,10 @@ void TextField::replaceSelection(const std::string& utf8) {
     const std::string next = t.substr(0, b) + utf8 + t.substr(e);
     // An edited field is plain text in the format it had.
     const TextFormat format = _runs.empty() ? _defaultFormat : _runs.front().format;
-    if (next.empty()) _runs.clear();
-    else _runs = HtmlText::plain(next, format);
+    if (next.empty())
+        _runs.clear();
+    else
+        _runs = HtmlText::plain(next, format);
     _html = HtmlText::escape(next);
     _caret = _anchor = begin + static_cast<int>(codePoints(utf8));
     relayout();
@@ -251,7 +256,9 @@ bool TextField::hasFocus() const {
     return s && s->focus().get() == this;
 }
 
-bool TextField::hitTestContent(double px, double py) const { return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(px, py); }
+bool TextField::hitTestContent(double px, double py) const {
+    return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(px, py);
+}
 
 void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
     auto paint = [&](std::uint32_t rgb) {
@@ -291,7 +298,8 @@ void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
         // The caret after the text: input fields are typed into at their end.
         const TextFormat f = _runs.empty() ? _defaultFormat.resolved() : _runs.back().format;
         paint(f.color.value_or(0));
-        const double lineHeight = layout().numLines() > 0 ? layout().textHeight() / layout().numLines() : f.size.value_or(12);
+        const double lineHeight = layout().numLines() > 0 ? layout().textHeight() / layout().numLines()
+                                                          : f.size.value_or(12);
         const double cx = GUTTER + layout().lastLineWidth() + 1;
         const double top = GUTTER + layout().textHeight() - lineHeight;
         cairo_rectangle(cr, cx, top, 1, lineHeight);

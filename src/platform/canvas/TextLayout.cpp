@@ -182,7 +182,8 @@ void TextLayout::build(Paragraph& p, const TextFormat& format, const ColorTransf
         const double alpha = std::clamp(255.0 * t.alphaMultiplier + t.alphaOffset, 0.0, 255.0);
         if (alpha < 255) put(pango_attr_foreground_alpha_new(std::max<guint16>(1, colour16(alpha))));
         if (r.format.underline.value_or(false)) put(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (const double ls = r.format.letterSpacing.value_or(0); ls != 0) put(pango_attr_letter_spacing_new(pangoUnits(ls)));
+        if (const double ls = r.format.letterSpacing.value_or(0); ls != 0)
+            put(pango_attr_letter_spacing_new(pangoUnits(ls)));
         // The faces pango falls back on and its line breaking follow the text's language, not the locale's.
         if (japanese(r.text)) put(pango_attr_language_new(pango_language_from_string("ja")));
         // A word too long for its line (an address) is broken between two characters, with no hyphen.
@@ -193,11 +194,12 @@ void TextLayout::build(Paragraph& p, const TextFormat& format, const ColorTransf
     pango_attr_list_unref(attrs);
     pango_layout_set_spacing(p.layout, pangoUnits(format.leading.value_or(0)));
     if (_wrap > 0) {
-        const double margins = std::max(0.0, format.leftMargin.value_or(0)) + std::max(0.0, format.rightMargin.value_or(0));
+        const double margins = std::max(0.0, format.leftMargin.value_or(0)) +
+                               std::max(0.0, format.rightMargin.value_or(0));
         pango_layout_set_width(p.layout, pangoUnits(std::max(1.0, _wrap - margins)));
         pango_layout_set_wrap(p.layout, PANGO_WRAP_WORD_CHAR);
         const std::string& a = format.align.value_or("left");
-        pango_layout_set_alignment(p.layout, a == "center" ? PANGO_ALIGN_CENTER
+        pango_layout_set_alignment(p.layout, a == "center"  ? PANGO_ALIGN_CENTER
                                              : a == "right" ? PANGO_ALIGN_RIGHT
                                                             : PANGO_ALIGN_LEFT);
         pango_layout_set_justify(p.layout, a == "justify");
@@ -213,8 +215,10 @@ void TextLayout::render(cairo_t* cr, double x, double y, double boxWidth, const 
         build(p, para.runs.front().format, &ct);
         double px = x + para.leftMargin;
         if (_wrap <= 0) {
-            if (para.align == "center") px += (boxWidth - para.width) / 2;
-            else if (para.align == "right") px += boxWidth - para.width;
+            if (para.align == "center")
+                px += (boxWidth - para.width) / 2;
+            else if (para.align == "right")
+                px += boxWidth - para.width;
         }
         cairo_save(cr);
         cairo_move_to(cr, px, y + para.top);

@@ -25,8 +25,8 @@ std::optional<Bytes> base64Decode(std::string_view text) {
     Bytes out(text.size() / 4 * 3 + 3);
     std::size_t written = 0;
     // With no end pointer libsodium fails on any character outside the alphabet and the ignore set.
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), " \t\r\n", &written,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), " \t\r\n", &written, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0) {
         return std::nullopt;
     }
     out.resize(written);
@@ -405,8 +405,7 @@ std::string formatText(std::string_view pattern, const std::vector<std::string>&
                 index = index * 10 + static_cast<std::size_t>(pattern[j] - '0');
                 ++j;
             }
-            if (j > i + 1 && j < pattern.size() && pattern[j] == '}' && !overflow &&
-                index < args.size()) {
+            if (j > i + 1 && j < pattern.size() && pattern[j] == '}' && !overflow && index < args.size()) {
                 out += args[index];
                 i = j + 1;
                 continue;

@@ -18,10 +18,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::size_t whiteSpaceAt(std::string_view t, std::size_t i) {
     const auto c = static_cast<unsigned char>(t[i]);
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
-    auto at = [&](std::size_t k) {
-        return i + k < t.size() ? static_cast<unsigned char>(t[i + k]) : 0u;
-    };
-    if (c == 0xC2 && at(1) == 0xA0) return 2;                  // U+00A0
+    auto at = [&](std::size_t k) { return i + k < t.size() ? static_cast<unsigned char>(t[i + k]) : 0u; };
+    if (c == 0xC2 && at(1) == 0xA0) return 2;                   // U+00A0
     if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;  // U+1680
     if (c == 0xE2 && at(1) == 0x80) {
         const unsigned d = at(2);
@@ -116,8 +114,7 @@ double parseLeadingNumber(std::string_view text) {
         ++i;
     }
     if (t.substr(i).substr(0, 8) == "Infinity") {
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     const std::size_t start = i;
     std::size_t digits = 0;
@@ -160,8 +157,7 @@ double parseWholeNumber(std::string_view text) {
         body.remove_prefix(1);
     }
     if (body == "Infinity") {
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     // digits [. digits] [e [sign] digits], with at least one digit before or after the point.
     std::size_t i = 0;
@@ -213,8 +209,7 @@ std::string numberToString(double v) {
         if (c != '.') digits += c;
     }
     int exp10 = 0;
-    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
-                    exp10);
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
     const int k = static_cast<int>(digits.size());
     const int n = exp10 + 1;
     std::string out = sign;

@@ -12,9 +12,7 @@ std::atomic<bool> gKeepWhiteSpace{false};
 
 pugi::xml_node nodeOf(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
-bool isText(const pugi::xml_node& n) {
-    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-}
+bool isText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
 }  // namespace
 
@@ -96,11 +94,9 @@ XmlDocument Xml::parse(std::string_view text, WhiteSpace mode) {
     auto doc = std::make_shared<pugi::xml_document>();
     const unsigned options = pugi::parse_default |
                              (mode == WhiteSpace::Keep ? pugi::parse_ws_pcdata : pugi::parse_trim_pcdata);
-    const pugi::xml_parse_result result =
-        doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!result) {
-        throw XmlError(std::string("XML: ") + result.description() + " at offset " +
-                       std::to_string(result.offset));
+        throw XmlError(std::string("XML: ") + result.description() + " at offset " + std::to_string(result.offset));
     }
     int roots = 0;
     for (pugi::xml_node c : doc->children()) {

@@ -13,17 +13,14 @@ std::shared_ptr<Clock>& slot() {
     return clock;
 }
 std::int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 }  // namespace
 
 Clock& Clock::current() { return *slot(); }
 
-void Clock::install(std::shared_ptr<Clock> clock) {
-    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
-}
+void Clock::install(std::shared_ptr<Clock> clock) { slot() = clock ? std::move(clock) : std::make_shared<RealClock>(); }
 
 std::int32_t Clock::getTimer() {
     const double ms = std::floor(current().nowMs());

@@ -61,8 +61,7 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
     auto live = [&](const Entry& e) { return !e.removed && *e.type == type; };
-    return std::any_of(_entries.begin(), _entries.end(), live) ||
-           std::any_of(_pending.begin(), _pending.end(), live);
+    return std::any_of(_entries.begin(), _entries.end(), live) || std::any_of(_pending.begin(), _pending.end(), live);
 }
 
 std::size_t EventDispatcher::listenerCount() const {

@@ -13,8 +13,8 @@ FrameHub& FrameHub::main() {
 ListenerToken FrameHub::subscribe(Callback cb, int priority) {
     if (!cb) return NO_LISTENER;
     return _dispatcher->addEventListener(
-        FrameEvent::ENTER_FRAME,
-        [cb = std::move(cb)](Event& e) { cb(static_cast<FrameEvent&>(e).passedMs); }, priority);
+        FrameEvent::ENTER_FRAME, [cb = std::move(cb)](Event& e) { cb(static_cast<FrameEvent&>(e).passedMs); },
+        priority);
 }
 
 bool FrameHub::unsubscribe(ListenerToken token) { return _dispatcher->removeEventListener(token); }

@@ -82,11 +82,12 @@ bool sizeAllowed(const std::vector<std::uint8_t>& head, std::int64_t maxPixels, 
 }  // namespace
 
 bool readPngSize(const std::vector<std::uint8_t>& head, int& width, int& height) {
-    static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (head.size() < kPngHead || !std::equal(std::begin(kStart), std::end(kStart), head.begin())) return false;
     auto be = [&](std::size_t at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
-               std::uint32_t{head[at + 3]};
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
     };
     const std::uint32_t w = be(16), h = be(20);
     // The format allows up to 2^31 - 1; zero is not a picture.

@@ -209,14 +209,12 @@ std::optional<double> WallClock::parse(std::string_view text) const {
     if (!c.end() && !parseZone(c, f)) return std::nullopt;
     c.skipSpace();
     if (!c.end()) return std::nullopt;
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 ||
-        f.second > 59) {
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 || f.second > 59) {
         return std::nullopt;
     }
     double ms;
     if (f.hasZone) {
-        ms = utcMs(f.year, f.month, f.day, f.hour, f.minute, f.second, f.ms) -
-             f.offsetMinutes * 60000.0;
+        ms = utcMs(f.year, f.month, f.day, f.hour, f.minute, f.second, f.ms) - f.offsetMinutes * 60000.0;
     } else {
         ms = fromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second, f.ms);
     }
@@ -231,9 +229,8 @@ std::string WallClock::dateText(double epochMs) const {
     const LocalTime t = toLocal(epochMs);
     const int off = std::abs(t.utcOffsetMinutes);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d", days[t.weekday],
-                  months[t.month - 1], t.day, t.hour, t.minute, t.second,
-                  t.utcOffsetMinutes < 0 ? '-' : '+', off / 60, off % 60, t.year);
+    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d", days[t.weekday], months[t.month - 1],
+                  t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+', off / 60, off % 60, t.year);
     return buf;
 }
 
@@ -247,9 +244,9 @@ std::string WallClock::localDateText(double epochMs) const {
 // ---------------------------------------------------------------- RealWallClock
 
 double RealWallClock::nowMs() const {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 LocalTime RealWallClock::toLocal(double epochMs) const {
@@ -271,8 +268,7 @@ LocalTime RealWallClock::toLocal(double epochMs) const {
     return t;
 }
 
-double RealWallClock::fromLocal(int year, int month, int day, int hour, int minute, int second,
-                                int millisecond) const {
+double RealWallClock::fromLocal(int year, int month, int day, int hour, int minute, int second, int millisecond) const {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

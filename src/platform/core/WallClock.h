@@ -34,8 +34,8 @@ public:
     [[nodiscard]] virtual LocalTime toLocal(double epochMs) const = 0;
     // The moment of a local date and time (month 1 to 12); a day past the month's end rolls over
     // into the next month. NaN when the moment cannot be represented.
-    [[nodiscard]] virtual double fromLocal(int year, int month, int day, int hour, int minute,
-                                           int second, int millisecond) const = 0;
+    [[nodiscard]] virtual double fromLocal(int year, int month, int day, int hour, int minute, int second,
+                                           int millisecond) const = 0;
 
     [[nodiscard]] LocalTime now() const { return toLocal(nowMs()); }
 
@@ -70,8 +70,7 @@ public:
 // A settable clock in a fixed time zone (no daylight saving).
 class ManualWallClock final : public WallClock {
 public:
-    explicit ManualWallClock(double epochMs = 0, int utcOffsetMinutes = 0)
-        : _now(epochMs), _offset(utcOffsetMinutes) {}
+    explicit ManualWallClock(double epochMs = 0, int utcOffsetMinutes = 0) : _now(epochMs), _offset(utcOffsetMinutes) {}
     [[nodiscard]] double nowMs() const override { return _now; }
     [[nodiscard]] LocalTime toLocal(double epochMs) const override;
     [[nodiscard]] double fromLocal(int year, int month, int day, int hour, int minute, int second,
@@ -81,8 +80,7 @@ public:
     void advance(double ms) { _now += ms; }
     void setUtcOffset(int minutes) { _offset = minutes; }
     // Sets the clock to a local date and time in its zone.
-    void setLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                  int millisecond = 0) {
+    void setLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0) {
         _now = fromLocal(year, month, day, hour, minute, second, millisecond);
     }
 

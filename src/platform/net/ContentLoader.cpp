@@ -77,7 +77,8 @@ void ContentLoader::load(const std::string& url) {
     if (HttpClient::isFetchableUrl(url)) {
         _request = HttpClient::main().request(url, HTTP_TIMEOUT_MS, HttpClient::ReplyFormat::Binary, MAX_BYTES);
         _request->on<HttpEvent>(HttpEvent::RESULT, [weak, load](HttpEvent& e) {
-            if (auto self = weak.lock()) self->finish(load, std::vector<std::uint8_t>(e.text.begin(), e.text.end()), "");
+            if (auto self = weak.lock())
+                self->finish(load, std::vector<std::uint8_t>(e.text.begin(), e.text.end()), "");
         });
         _request->on<HttpEvent>(HttpEvent::FAULT, [weak, load](HttpEvent& e) {
             if (auto self = weak.lock()) self->finish(load, std::nullopt, e.faultString);

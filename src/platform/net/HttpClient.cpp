@@ -203,9 +203,7 @@ std::shared_ptr<HttpRequest> HttpClient::request(const std::string& url, int tim
     return request;
 }
 
-std::size_t HttpClient::pendingCount() const {
-    return _core->running.size() + _core->early.size();
-}
+std::size_t HttpClient::pendingCount() const { return _core->running.size() + _core->early.size(); }
 
 void HttpClient::pump() {
     // Answers are gathered first and sent afterwards: a listener may start, cancel or drop

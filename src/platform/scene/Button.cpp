@@ -7,7 +7,9 @@
 namespace platform::scene {
 
 Button::Button(std::shared_ptr<Texture> upState, std::string text, std::shared_ptr<Texture> downState)
-    : _upState(std::move(upState)), _downState(std::move(downState)), _text(std::move(text)),
+    : _upState(std::move(upState)),
+      _downState(std::move(downState)),
+      _text(std::move(text)),
       _scaleWhenDown(_downState ? 1.0 : 0.9) {
     if (!_upState) throw std::invalid_argument("Texture cannot be null");
     _contents = std::make_shared<Sprite>();

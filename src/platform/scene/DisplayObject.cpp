@@ -115,8 +115,10 @@ std::shared_ptr<DisplayObject> DisplayObject::hitTest(Point local, bool forTouch
 }
 
 void DisplayObject::removeFromParent(bool dispose) {
-    if (_parentPtr) _parentPtr->removeChildAt(_parentPtr->getChildIndex(this), dispose);
-    else if (dispose) this->dispose();
+    if (_parentPtr)
+        _parentPtr->removeChildAt(_parentPtr->getChildIndex(this), dispose);
+    else if (dispose)
+        this->dispose();
 }
 
 void DisplayObject::dispose() {

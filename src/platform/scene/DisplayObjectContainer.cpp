@@ -10,8 +10,10 @@ namespace platform::scene {
 
 namespace {
 void broadcastTo(DisplayObject& obj, core::Event& event) {
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) c->broadcastEvent(event);
-    else obj.dispatchEvent(event);
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj))
+        c->broadcastEvent(event);
+    else
+        obj.dispatchEvent(event);
 }
 
 // The copies of the children of every broadcast under way, each above the one it was sent from.
@@ -141,7 +143,8 @@ Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) co
     Rectangle r;
     for (const auto& c : _children) {
         const Rectangle b = c->getBounds(targetSpace);
-        if (first) r = b;
+        if (first)
+            r = b;
         else {
             const double l = std::min(r.x, b.x), t = std::min(r.y, b.y);
             r = {l, t, std::max(r.right(), b.right()) - l, std::max(r.bottom(), b.bottom()) - t};

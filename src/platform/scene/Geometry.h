@@ -44,8 +44,8 @@ struct Matrix {
 
     // this, then m: (m * this) applied to a point.
     [[nodiscard]] Matrix then(const Matrix& m) const {
-        return {m.a * a + m.c * b,       m.b * a + m.d * b,       m.a * c + m.c * d,
-                m.b * c + m.d * d,       m.a * tx + m.c * ty + m.tx, m.b * tx + m.d * ty + m.ty};
+        return {m.a * a + m.c * b, m.b * a + m.d * b,          m.a * c + m.c * d,
+                m.b * c + m.d * d, m.a * tx + m.c * ty + m.tx, m.b * tx + m.d * ty + m.ty};
     }
 
     // A singular matrix inverts to one that maps everything onto its translation's inverse.

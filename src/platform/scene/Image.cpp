@@ -13,8 +13,10 @@ void Image::setTexture(std::shared_ptr<Texture> texture) {
 }
 
 void Image::readjustSize() {
-    if (_texture) setLocalSize(_texture->width(), _texture->height());
-    else setLocalSize(0, 0);
+    if (_texture)
+        setLocalSize(_texture->width(), _texture->height());
+    else
+        setLocalSize(0, 0);
 }
 
 void Image::render(Renderer& renderer, const Matrix& m, double alpha) {

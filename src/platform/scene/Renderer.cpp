@@ -155,18 +155,18 @@ void Renderer::submit() {
     }
     for (const Batch& b : _batches) {
         switch (b.kind) {
-        case Batch::Kind::MIRRORED: copyMirrored(b); continue;
-        case Batch::Kind::COPY: blend(b); continue;
-        case Batch::Kind::GRADIENT: blendGradient(*b.gradient); continue;
-        case Batch::Kind::FILL: {
-            const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-            if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
-            SDL_SetRenderDrawColor(_renderer, b.color.r, b.color.g, b.color.b, b.color.a);
-            SDL_RenderFillRectF(_renderer, &b.dst);
-            ++_stats.batches;
-            continue;
-        }
-        case Batch::Kind::GEOMETRY: break;
+            case Batch::Kind::MIRRORED: copyMirrored(b); continue;
+            case Batch::Kind::COPY: blend(b); continue;
+            case Batch::Kind::GRADIENT: blendGradient(*b.gradient); continue;
+            case Batch::Kind::FILL: {
+                const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
+                SDL_SetRenderDrawColor(_renderer, b.color.r, b.color.g, b.color.b, b.color.a);
+                SDL_RenderFillRectF(_renderer, &b.dst);
+                ++_stats.batches;
+                continue;
+            }
+            case Batch::Kind::GEOMETRY: break;
         }
         // Untextured quads blend in the draw mode; a fully opaque one only replaces what is under
         // it, and the plain fill is many times cheaper than SDL's blended one.
@@ -259,8 +259,10 @@ void blendRow(const std::uint32_t* s, std::uint32_t* d, int n, Half&& half, Pixe
     for (; x < n; ++x) {
         const std::uint32_t p = s[x], a = p >> 24;
         if (a == 0) continue;
-        if (a == 255) d[x] = p;
-        else d[x] = pixel(p, d[x]);
+        if (a == 255)
+            d[x] = p;
+        else
+            d[x] = pixel(p, d[x]);
     }
 }
 
@@ -302,7 +304,8 @@ void blendPremultipliedRow(const std::uint32_t* s, std::uint32_t* d, int n) {
         [&](auto sv, auto dv, auto av) {
 #if defined(__SSE2__)
             const __m128i prod = _mm_mullo_epi16(dv, _mm_xor_si128(av, ff));
-            return _mm_add_epi16(sv, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8));
+            return _mm_add_epi16(sv,
+                                 _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8));
 #else
             return sv;
 #endif
@@ -321,14 +324,17 @@ void Renderer::blendRows(const std::uint32_t* src, std::size_t stride, int dx, i
     SDL_RenderFlush(_renderer);
     const SDL_Rect clip = clipRect();
     const int x0 = std::max({dx, 0, clip.x}), y0 = std::max({dy, 0, clip.y});
-    const int x1 = std::min({dx + w, _target->w, clip.x + clip.w}), y1 = std::min({dy + h, _target->h, clip.y + clip.h});
+    const int x1 = std::min({dx + w, _target->w, clip.x + clip.w}),
+              y1 = std::min({dy + h, _target->h, clip.y + clip.h});
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* s = src + static_cast<std::size_t>(y - dy) * stride + (x0 - dx);
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_target->pixels) +
                                                    static_cast<std::size_t>(y) * _target->pitch) +
                   x0;
-        if (premultiplied) blendPremultipliedRow(s, d, x1 - x0);
-        else blendStraightRow(s, d, x1 - x0);
+        if (premultiplied)
+            blendPremultipliedRow(s, d, x1 - x0);
+        else
+            blendStraightRow(s, d, x1 - x0);
     }
 }
 
@@ -365,7 +371,8 @@ const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], flo
         });
     if (!slot || slot->made) return slot;
     if (!_scratchRenderer) {
-        if (!_scratch) _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!_scratch)
+            _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (_scratch) _scratchRenderer = SDL_CreateSoftwareRenderer(_scratch);
         if (!_scratchRenderer) return nullptr;  // SDL draws it, as before
     }
@@ -386,9 +393,9 @@ const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], flo
         SDL_RenderGeometry(_scratchRenderer, nullptr, slot->corners, 4, _indices.data(), 6);
         SDL_RenderFlush(_scratchRenderer);
         for (int y = 0; y < slot->area.h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(_scratch->pixels) +
-                                                                     static_cast<std::size_t>(slot->area.y + y) *
-                                                                         _scratch->pitch) +
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                                  static_cast<const std::uint8_t*>(_scratch->pixels) +
+                                  static_cast<std::size_t>(slot->area.y + y) * _scratch->pitch) +
                               slot->area.x;
             std::copy(row, row + slot->area.w, slot->pixels.data() + static_cast<std::size_t>(y) * slot->area.w);
         }
@@ -418,11 +425,12 @@ bool Renderer::placeQuad(PlacedQuad& q, const Matrix& m, const Rectangle& local,
     const Matrix& t = q.t;
     const float left = static_cast<float>(local.x), right = static_cast<float>(local.right());
     const float top = static_cast<float>(local.y), bottom = static_cast<float>(local.bottom());
-    SDL_FPoint (&p)[4] = q.p;
+    SDL_FPoint(&p)[4] = q.p;
     p[0] = {static_cast<float>(t.a * left + t.c * top + t.tx), static_cast<float>(t.b * left + t.d * top + t.ty)};
     p[1] = {static_cast<float>(t.a * right + t.c * top + t.tx), static_cast<float>(t.b * right + t.d * top + t.ty)};
     p[2] = {static_cast<float>(t.a * left + t.c * bottom + t.tx), static_cast<float>(t.b * left + t.d * bottom + t.ty)};
-    p[3] = {static_cast<float>(t.a * right + t.c * bottom + t.tx), static_cast<float>(t.b * right + t.d * bottom + t.ty)};
+    p[3] = {static_cast<float>(t.a * right + t.c * bottom + t.tx),
+            static_cast<float>(t.b * right + t.d * bottom + t.ty)};
     q.minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
     q.maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
     q.minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
@@ -496,8 +504,8 @@ bool Renderer::drawCopy(const PlacedQuad& q) {
     b.texture = q.tex;
     b.root = &q.texture->root();
     b.src = {codec::toInt32(x0), codec::toInt32(y0), codec::toInt32(x1 - x0), codec::toInt32(y1 - y0)};
-    b.dst = {q.minX + static_cast<float>(x0 - r.x), q.minY + static_cast<float>(y0 - r.y),
-             static_cast<float>(b.src.w), static_cast<float>(b.src.h)};
+    b.dst = {q.minX + static_cast<float>(x0 - r.x), q.minY + static_cast<float>(y0 - r.y), static_cast<float>(b.src.w),
+             static_cast<float>(b.src.h)};
     b.color = q.c[0];
     const bool modulated = (q.c[0].r & q.c[0].g & q.c[0].b & q.c[0].a) != 255;
     if (modulated) b.premultiplied = premultiplied(b);

@@ -47,13 +47,13 @@ public:
     void deviceReset() { ++_generation; }
 
     struct Stats {
-        int quads = 0;    // drawn
-        int culled = 0;   // skipped: outside the stage
-        int batches = 0;  // geometry submissions
-        int hidden = 0;   // dropped: under an opaque quad over the whole stage
-        int kept = 0;     // tinted copies blended from a kept premultiplied copy
+        int quads = 0;      // drawn
+        int culled = 0;     // skipped: outside the stage
+        int batches = 0;    // geometry submissions
+        int hidden = 0;     // dropped: under an opaque quad over the whole stage
+        int kept = 0;       // tinted copies blended from a kept premultiplied copy
         int gradients = 0;  // quads of corner colours blended from kept pixels
-        int uploads = 0;  // textures sent to the renderer
+        int uploads = 0;    // textures sent to the renderer
     };
     // Of the last frame.
     [[nodiscard]] const Stats& stats() const { return _stats; }
@@ -105,8 +105,8 @@ private:
         SDL_Texture* texture = nullptr;
         int firstVertex = 0;
         int quads = 0;
-        bool opaque = false;  // untextured and every corner fully opaque
-        const Texture* root = nullptr;  // of a copy
+        bool opaque = false;                           // untextured and every corner fully opaque
+        const Texture* root = nullptr;                 // of a copy
         const Premultiplied* premultiplied = nullptr;  // of a tinted or translucent copy
         const Gradient* gradient = nullptr;
         SDL_Rect src{};
@@ -175,10 +175,10 @@ private:
     SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
     std::vector<Premultiplied> _premultiplied;
     std::vector<Gradient> _gradients;
-    SDL_Surface* _scratch = nullptr;          // where SDL colours a gradient once, the target's size
+    SDL_Surface* _scratch = nullptr;  // where SDL colours a gradient once, the target's size
     SDL_Renderer* _scratchRenderer = nullptr;
     std::uint64_t _frames = 0;
-    bool _clearStage = true;            // false once an opaque quad covers the stage
+    bool _clearStage = true;  // false once an opaque quad covers the stage
 };
 
 // Composes the stage at a fixed size (normally its logical size) into a surface of its own with

@@ -17,7 +17,9 @@ double bounded(double v) { return std::isfinite(v) ? std::clamp(v, -kMaxSide, kM
 }  // namespace
 
 Stage::Stage(double width, double height, std::uint32_t color)
-    : _width(positive(width, 320)), _height(positive(height, 430)), _color(color & 0xFFFFFF),
+    : _width(positive(width, 320)),
+      _height(positive(height, 430)),
+      _color(color & 0xFFFFFF),
       _viewPort{0, 0, _width, _height} {
     // Room for the listeners of a busy scene, so that a peak of effects does not grow the list mid-game.
     _frameListeners.reserve(FRAME_LISTENERS_RESERVED);

@@ -50,12 +50,24 @@ void TextField::setFormat(const TextFormat& format) {
     }
 }
 
-void TextField::setFontName(const std::string& v) { edit([&](TextFormat& f) { f.font = v; }); }
-void TextField::setFontSize(double v) { edit([&](TextFormat& f) { f.size = v; }); }
-void TextField::setColor(std::uint32_t v) { edit([&](TextFormat& f) { f.color = v; }); }
-void TextField::setBold(bool v) { edit([&](TextFormat& f) { f.bold = v; }); }
-void TextField::setHAlign(HAlign v) { edit([&](TextFormat& f) { f.hAlign = v; }); }
-void TextField::setVAlign(VAlign v) { edit([&](TextFormat& f) { f.vAlign = v; }); }
+void TextField::setFontName(const std::string& v) {
+    edit([&](TextFormat& f) { f.font = v; });
+}
+void TextField::setFontSize(double v) {
+    edit([&](TextFormat& f) { f.size = v; });
+}
+void TextField::setColor(std::uint32_t v) {
+    edit([&](TextFormat& f) { f.color = v; });
+}
+void TextField::setBold(bool v) {
+    edit([&](TextFormat& f) { f.bold = v; });
+}
+void TextField::setHAlign(HAlign v) {
+    edit([&](TextFormat& f) { f.hAlign = v; });
+}
+void TextField::setVAlign(VAlign v) {
+    edit([&](TextFormat& f) { f.vAlign = v; });
+}
 
 double TextField::width() const { return _boxW * std::abs(scaleX()); }
 double TextField::height() const { return _boxH * std::abs(scaleY()); }

@@ -28,9 +28,7 @@ std::shared_ptr<EncryptedStore>& currentStore() {
     return store;
 }
 
-std::string errnoText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
+std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // The associated data binds a sealed record to its format and its name.
 std::vector<std::uint8_t> associatedData(const std::string& name) {
@@ -342,12 +340,8 @@ bool EncryptedStore::write(const std::vector<Change>& changes) noexcept {
     return false;
 }
 
-std::shared_ptr<EncryptedStore> EncryptedStore::current() {
-    return currentStore();
-}
+std::shared_ptr<EncryptedStore> EncryptedStore::current() { return currentStore(); }
 
-void EncryptedStore::install(std::shared_ptr<EncryptedStore> store) {
-    currentStore() = std::move(store);
-}
+void EncryptedStore::install(std::shared_ptr<EncryptedStore> store) { currentStore() = std::move(store); }
 
 }  // namespace platform::store

@@ -26,12 +26,10 @@ public:
     static constexpr std::size_t kMaxReadSize = 256u << 20;
 
     // The whole file; nothing when it is missing, unreadable, not a regular file or too large.
-    static std::optional<Bytes> readBytes(const std::filesystem::path& file,
-                                          std::size_t maxSize = kMaxReadSize);
+    static std::optional<Bytes> readBytes(const std::filesystem::path& file, std::size_t maxSize = kMaxReadSize);
     // The whole file as UTF-8 text: a leading byte-order mark is dropped, invalid sequences
     // become U+FFFD.
-    static std::optional<std::string> readText(const std::filesystem::path& file,
-                                               std::size_t maxSize = kMaxReadSize);
+    static std::optional<std::string> readText(const std::filesystem::path& file, std::size_t maxSize = kMaxReadSize);
 
     // Writes through a temporary file in the same folder (made with makeDirs when missing),
     // flushed to disk and renamed over the target. New files are private to the user (0600).

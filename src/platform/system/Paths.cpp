@@ -41,8 +41,7 @@ std::string homeDir() {
 
 fs::path xdgDir(const char* variable, std::string_view fallback) {
     const std::string home = homeDir();
-    fs::path p = Paths::resolveXdg(std::getenv(variable), home.empty() ? nullptr : home.c_str(),
-                                   fallback);
+    fs::path p = Paths::resolveXdg(std::getenv(variable), home.empty() ? nullptr : home.c_str(), fallback);
     if (p.empty()) throw std::runtime_error("no home directory for the user files");
     return p;
 }

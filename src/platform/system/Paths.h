@@ -18,8 +18,7 @@ namespace platform::system {
 class Paths {
 public:
     // value/dolvek for an absolute value, else home/fallback/dolvek; empty when neither applies.
-    static std::filesystem::path resolveXdg(const char* value, const char* home,
-                                            std::string_view fallback);
+    static std::filesystem::path resolveXdg(const char* value, const char* home, std::string_view fallback);
 
     static std::filesystem::path userDir();
     // Overrides the user directory (--user-dir); an empty path goes back to the XDG rule.

@@ -88,17 +88,12 @@ double outIn(Family f, double t) {
 }
 
 constexpr const char* NAMES[EASE_COUNT] = {
-    "Linear",
-    "QuadIn", "QuadOut", "QuadInOut", "QuadOutIn",
-    "CubicIn", "CubicOut", "CubicInOut", "CubicOutIn",
-    "QuartIn", "QuartOut", "QuartInOut", "QuartOutIn",
-    "QuintIn", "QuintOut", "QuintInOut", "QuintOutIn",
-    "SineIn", "SineOut", "SineInOut", "SineOutIn",
-    "ExpoIn", "ExpoOut", "ExpoInOut", "ExpoOutIn",
-    "CircIn", "CircOut", "CircInOut", "CircOutIn",
-    "BackIn", "BackOut", "BackInOut", "BackOutIn",
-    "ElasticIn", "ElasticOut", "ElasticInOut", "ElasticOutIn",
-    "BounceIn", "BounceOut", "BounceInOut", "BounceOutIn",
+    "Linear",       "QuadIn",       "QuadOut",    "QuadInOut", "QuadOutIn",   "CubicIn",     "CubicOut",
+    "CubicInOut",   "CubicOutIn",   "QuartIn",    "QuartOut",  "QuartInOut",  "QuartOutIn",  "QuintIn",
+    "QuintOut",     "QuintInOut",   "QuintOutIn", "SineIn",    "SineOut",     "SineInOut",   "SineOutIn",
+    "ExpoIn",       "ExpoOut",      "ExpoInOut",  "ExpoOutIn", "CircIn",      "CircOut",     "CircInOut",
+    "CircOutIn",    "BackIn",       "BackOut",    "BackInOut", "BackOutIn",   "ElasticIn",   "ElasticOut",
+    "ElasticInOut", "ElasticOutIn", "BounceIn",   "BounceOut", "BounceInOut", "BounceOutIn",
 };
 
 }  // namespace

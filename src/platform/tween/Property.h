@@ -25,8 +25,7 @@ public:
 
     // A plain field of type double.
     explicit Property(double T::*field)
-        : _getNumber([field](const T& o) { return o.*field; }),
-          _setNumber([field](T& o, double v) { o.*field = v; }) {}
+        : _getNumber([field](const T& o) { return o.*field; }), _setNumber([field](T& o, double v) { o.*field = v; }) {}
 
     template <class Get, class Set>
     static Property color(Get get, Set set) {

@@ -42,8 +42,13 @@ class PropertyNode final : public TweenNode {
 public:
     PropertyNode(std::weak_ptr<void> target, std::unique_ptr<PropertyAccess> access, Mode mode, double a, double b,
                  double seconds, Ease ease)
-        : _target(std::move(target)), _access(std::move(access)), _mode(mode), _a(a), _b(b),
-          _duration(nonNegative(seconds)), _ease(ease) {}
+        : _target(std::move(target)),
+          _access(std::move(access)),
+          _mode(mode),
+          _a(a),
+          _b(b),
+          _duration(nonNegative(seconds)),
+          _ease(ease) {}
 
     [[nodiscard]] bool canYoyo() const override { return true; }
     void collectTargets(std::vector<std::weak_ptr<void>>& out) const override { out.push_back(_target); }
@@ -230,9 +235,7 @@ std::unique_ptr<TweenNode> TweenNode::property(std::weak_ptr<void> target, std::
         new PropertyNode(std::move(target), std::move(access), mode, a, b, seconds, ease));
 }
 
-std::unique_ptr<TweenNode> TweenNode::wait(double seconds) {
-    return std::unique_ptr<TweenNode>(new WaitNode(seconds));
-}
+std::unique_ptr<TweenNode> TweenNode::wait(double seconds) { return std::unique_ptr<TweenNode>(new WaitNode(seconds)); }
 
 std::unique_ptr<TweenNode> TweenNode::call(std::function<void()> fn) {
     return std::unique_ptr<TweenNode>(new CallNode(std::move(fn)));

@@ -128,16 +128,14 @@ inline TweenStep call(std::function<void()> fn) { return TweenStep(TweenNode::ca
 // Steps one after the other.
 TweenStep sequence(std::vector<TweenStep> steps);
 template <class... Steps>
-    requires(std::is_same_v<std::decay_t<Steps>, TweenStep> && ...)
-TweenStep sequence(Steps&&... steps) {
+requires(std::is_same_v<std::decay_t<Steps>, TweenStep>&&...) TweenStep sequence(Steps&&... steps) {
     return sequence(detail::listOf(std::forward<Steps>(steps)...));
 }
 
 // Steps together; the group ends when its longest step does.
 TweenStep parallel(std::vector<TweenStep> steps);
 template <class... Steps>
-    requires(std::is_same_v<std::decay_t<Steps>, TweenStep> && ...)
-TweenStep parallel(Steps&&... steps) {
+requires(std::is_same_v<std::decay_t<Steps>, TweenStep>&&...) TweenStep parallel(Steps&&... steps) {
     return parallel(detail::listOf(std::forward<Steps>(steps)...));
 }
 

@@ -29,13 +29,9 @@ void RecordingWebBackend::load(WebView& view, const std::string& url) {
     record(Kind::Load, &view, url);
 }
 
-void RecordingWebBackend::reload(WebView& view) {
-    record(Kind::Reload, &view, view.location());
-}
+void RecordingWebBackend::reload(WebView& view) { record(Kind::Reload, &view, view.location()); }
 
-void RecordingWebBackend::placed(WebView& view) {
-    record(Kind::Place, &view, view.location());
-}
+void RecordingWebBackend::placed(WebView& view) { record(Kind::Place, &view, view.location()); }
 
 void RecordingWebBackend::disposed(WebView& view) {
     // Also called from a view's destructor: only the address of the view is used here.

@@ -28,8 +28,6 @@ std::shared_ptr<WebBackend> WebBackend::current() {
     return backend;
 }
 
-void WebBackend::install(std::shared_ptr<WebBackend> backend) {
-    installed() = std::move(backend);
-}
+void WebBackend::install(std::shared_ptr<WebBackend> backend) { installed() = std::move(backend); }
 
 }  // namespace platform::web

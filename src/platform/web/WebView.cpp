@@ -32,7 +32,8 @@ std::vector<WebView::Notice> WebView::shownNotices() {
     for (const auto& w : liveViews()) {
         auto v = w.lock();
         if (!v || v->_disposed || !v->_onStage || v->_standIn == StandIn::None) continue;
-        notices.push_back({v->_viewPort, v->_standInUrl, v->_standIn == StandIn::OpenedInBrowser, v->_noticeInJapanese});
+        notices.push_back(
+            {v->_viewPort, v->_standInUrl, v->_standIn == StandIn::OpenedInBrowser, v->_noticeInJapanese});
     }
     return notices;
 }
@@ -59,9 +60,7 @@ void WebView::loadURL(const std::string& url) {
     _backend->load(*this, url);
 }
 
-void WebView::loadFile(const std::filesystem::path& file) {
-    loadURL(fileUrl(file));
-}
+void WebView::loadFile(const std::filesystem::path& file) { loadURL(fileUrl(file)); }
 
 void WebView::reload() {
     if (_disposed || _location.empty()) return;

@@ -86,7 +86,8 @@ bool AnimeBitmap::hasOwnBitmap(int material) const {
         const auto& list = cache[static_cast<std::size_t>(palette)];
         // A palette not built yet is built on demand from the materials.
         if (!list) return material >= 0 && material < items->length();
-        return material >= 0 && material < static_cast<int>(list->size()) && (*list)[static_cast<std::size_t>(material)];
+        return material >= 0 && material < static_cast<int>(list->size()) &&
+               (*list)[static_cast<std::size_t>(material)];
     };
     return has(fColor) || has(0);
 }
@@ -100,7 +101,8 @@ void AnimeBitmap::resetBitmap(int material) {
     }
     const bool mirrored = curHFlip();
     const bool atlas = atlasMode();
-    const auto texture = atlas ? items->getTexture(fColor, material, mirrored) : ownTexture(fColor, material, mirrored, true);
+    const auto texture = atlas ? items->getTexture(fColor, material, mirrored)
+                               : ownTexture(fColor, material, mirrored, true);
     // Own cache without a bitmap: the former picture stays. Atlas without the region: none.
     if (!texture && !atlas) return;
     if (texture && _curBitmap && numChildren() > 0 && getChildAt(0) == _curBitmap) {
@@ -202,7 +204,8 @@ void AnimeBitmap::loadFromFile(const std::string& url) {
         if (!self || !loaded || self->items != loaded) return;
         self->_genBasePos = loaded->getGenBasePos(self->fHFlip);
         self->setCurWhen(self->fCurWhen);
-        if (self->scanFitRect && self->fCurWhen >= -1 && self->fCurWhen <= 3) self->fitRect = loaded->getFitRect(self->fCurWhen);
+        if (self->scanFitRect && self->fCurWhen >= -1 && self->fCurWhen <= 3)
+            self->fitRect = loaded->getFitRect(self->fCurWhen);
         self->play();
     };
     item->loadFromFile(url);
@@ -445,7 +448,8 @@ void AnimeBitmap::holdStep(std::int32_t t) {
             const auto hold = script->at(h);
             const auto menus = hold ? hold->optionMenus() : nullptr;
             if (menus && menus->length() > 0)
-                if (auto label = script->findLabel(menus->getItem(0)->jumpTo)) _index = script->indexOf(label.get()) - 1;
+                if (auto label = script->findLabel(menus->getItem(0)->jumpTo))
+                    _index = script->indexOf(label.get()) - 1;
             return;
         }
     }
@@ -490,8 +494,9 @@ void AnimeBitmap::drawObjects() {
         if (!control) continue;
         const auto f = obj->lastImageFrame();
         const int material = f ? f->materialIndex() : -1;
-        const auto current =
-            control->numChildren() > 0 ? std::dynamic_pointer_cast<platform::scene::Image>(control->getChildAt(0)) : nullptr;
+        const auto current = control->numChildren() > 0
+                                 ? std::dynamic_pointer_cast<platform::scene::Image>(control->getChildAt(0))
+                                 : nullptr;
         const auto texture = material >= 0 && material < items->length() ? objectTexture(material) : nullptr;
         if (!texture) {
             if (control->numChildren() > 0) control->removeChildAt(0, true);
@@ -529,7 +534,8 @@ void AnimeBitmap::play() {
     const std::weak_ptr<platform::core::EventDispatcher> weak = weak_from_this();
     // Every player steps by the main loop's frame time, which is 0 while the game is paused.
     _frameToken = addEventListener(platform::scene::SceneEvent::ENTER_FRAME, [weak](platform::core::Event&) {
-        if (auto self = std::static_pointer_cast<AnimeBitmap>(weak.lock())) self->updateImage(game::GameScreen::curTime);
+        if (auto self = std::static_pointer_cast<AnimeBitmap>(weak.lock()))
+            self->updateImage(game::GameScreen::curTime);
     });
     update(1);
     if (_lastImageFrame) resetBitmap(_lastImageFrame->materialIndex());

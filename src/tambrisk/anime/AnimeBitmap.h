@@ -149,7 +149,8 @@ private:
     std::int32_t _curBitmapIndex = -1;
     std::shared_ptr<platform::scene::Image> _curBitmap;
     bool _curBitmapFromAtlas = false;
-    std::map<std::tuple<int, int, bool>, std::pair<std::shared_ptr<platform::core::Image>, std::shared_ptr<platform::scene::Texture>>>
+    std::map<std::tuple<int, int, bool>,
+             std::pair<std::shared_ptr<platform::core::Image>, std::shared_ptr<platform::scene::Texture>>>
         _textures;
 };
 

@@ -60,11 +60,13 @@ std::int32_t extent(const std::vector<std::shared_ptr<AnimeFrame>>& items, Offse
 }  // namespace
 
 std::int32_t AnimeFrameList::width() const {
-    return extent(_items, [](const AnimeFrame& f) { return f.offsetX; }, [](const AnimeFrame& f) { return f.width(); });
+    return extent(
+        _items, [](const AnimeFrame& f) { return f.offsetX; }, [](const AnimeFrame& f) { return f.width(); });
 }
 
 std::int32_t AnimeFrameList::height() const {
-    return extent(_items, [](const AnimeFrame& f) { return f.offsetY; }, [](const AnimeFrame& f) { return f.height(); });
+    return extent(
+        _items, [](const AnimeFrame& f) { return f.offsetY; }, [](const AnimeFrame& f) { return f.height(); });
 }
 
 general::Rect AnimeFrameList::getUnionRect() const {

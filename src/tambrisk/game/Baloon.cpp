@@ -84,8 +84,8 @@ void Baloon::resize(double width, double height) {
     if (w % 2 != 0) ++w;
     const int h = static_cast<int>(std::trunc(std::isfinite(height) ? std::clamp(height, -1e6, 1e6) : 0.0));
     const double half = w / 2.0;
-    const double t =
-        std::trunc(std::clamp(_fromPosition.x - shownPosition().x, -width / 2 + 10, std::max(-width / 2 + 10, width / 2 - 10)));
+    const double t = std::trunc(
+        std::clamp(_fromPosition.x - shownPosition().x, -width / 2 + 10, std::max(-width / 2 + 10, width / 2 - 10)));
     _tipOffset = platform::codec::toInt32(t);
     _bodyWidth = w;
     _bodyHeight = h;

@@ -153,8 +153,7 @@ const tween::Property<scene::DisplayObject>& yProp() {
     return p;
 }
 const tween::Property<scene::DisplayObject>& alphaProp() {
-    static const tween::Property<scene::DisplayObject> p(&scene::DisplayObject::alpha,
-                                                         &scene::DisplayObject::setAlpha);
+    static const tween::Property<scene::DisplayObject> p(&scene::DisplayObject::alpha, &scene::DisplayObject::setAlpha);
     return p;
 }
 
@@ -293,7 +292,8 @@ void ComGameClear::setJingle(int value) {
         _sound.reset();
     }
     _jingle = value;
-    if (value != GameSetting::JINGLE_NONE) _sound = GameSoundFactory::add("sound/jingle" + std::to_string(value) + ".mp3");
+    if (value != GameSetting::JINGLE_NONE)
+        _sound = GameSoundFactory::add("sound/jingle" + std::to_string(value) + ".mp3");
 }
 
 void ComGameClear::assign(const Command& source) {
@@ -530,9 +530,9 @@ void ComGameClear::scrSizeChanged() {
     if (!_textRank) return;
     const double x = fitToView(*_textRank);
     const double y = GameScreen::scrHeight - 20 - _textRank->height();
-    startTween(tween::TweenManager::main().create(tween::parallel(
-        tween::to(std::weak_ptr<scene::Image>(_textRank), xProp(), x, 0.3, tween::Ease::BackInOut),
-        tween::to(std::weak_ptr<scene::Image>(_textRank), yProp(), y, 0.3, tween::Ease::BackInOut))));
+    startTween(tween::TweenManager::main().create(
+        tween::parallel(tween::to(std::weak_ptr<scene::Image>(_textRank), xProp(), x, 0.3, tween::Ease::BackInOut),
+                        tween::to(std::weak_ptr<scene::Image>(_textRank), yProp(), y, 0.3, tween::Ease::BackInOut))));
 }
 
 // ---------------------------------------------------------------- ranking client
@@ -540,8 +540,8 @@ void ComGameClear::scrSizeChanged() {
 std::string ComGameClear::rankCheckUrl() const {
     const auto list = owner();
     using codec::encodeURIComponent;
-    return codec::encodeURI(GameSetting::serverURL) + "game_getscore.php?game=" +
-           encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
+    return codec::encodeURI(GameSetting::serverURL) +
+           "game_getscore.php?game=" + encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
            "&level=" + encodeURIComponent(std::to_string(list->level)) +
            "&mobid=" + encodeURIComponent(GameScreen::mobileid) +
            "&tm=" + encodeURIComponent(std::to_string(platform::core::Clock::getTimer()));
@@ -557,8 +557,8 @@ std::string ComGameClear::scoreDigest() const {
 std::string ComGameClear::submissionUrl() const {
     const auto list = owner();
     using codec::encodeURIComponent;
-    std::string url = codec::encodeURI(GameSetting::serverURL) + "game_clr.php?game=" +
-                      encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
+    std::string url = codec::encodeURI(GameSetting::serverURL) +
+                      "game_clr.php?game=" + encodeURIComponent(codec::numberToString(GameSetting::HISCOREID)) +
                       "&level=" + encodeURIComponent(std::to_string(list->level)) +
                       "&score=" + encodeURIComponent(std::to_string(list->score)) +
                       "&pcode=" + encodeURIComponent(scoreDigest()) +
@@ -639,8 +639,8 @@ void ComGameClear::onHTTPReplyTooLarge() {
 
 void ComGameClear::startRequest(const std::string& url, bool submission) {
     dropRequest();
-    auto request = platform::net::HttpClient::main().request(url, REQUEST_TIMEOUT_MS,
-                                                             platform::net::HttpClient::ReplyFormat::Text, MAX_REPLY_BYTES);
+    auto request = platform::net::HttpClient::main().request(
+        url, REQUEST_TIMEOUT_MS, platform::net::HttpClient::ReplyFormat::Text, MAX_REPLY_BYTES);
     _httpService = request;
     std::weak_ptr<ComGameClear> weak = std::static_pointer_cast<ComGameClear>(shared_from_this());
     const platform::net::HttpRequest* sent = request.get();

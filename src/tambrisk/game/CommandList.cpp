@@ -250,13 +250,13 @@ void CommandList::resetWindowPosition() {
 void CommandList::showRecommend() {
     if (_recommends) _recommends->close();
     std::weak_ptr<CommandList> weak = shared_from_this();
-    _recommends = std::make_shared<RecommendLoader>(RecommendLoader::Links{
-        [weak] {
-            if (auto me = weak.lock()) me->createReplayButton(UNTIL_REPLAY_TIME);
-        },
-        [weak](double bottom) {
-            if (auto me = weak.lock(); me && me->_btnReplay) me->_btnReplay->setY(bottom + 16);
-        }});
+    _recommends = std::make_shared<RecommendLoader>(
+        RecommendLoader::Links{[weak] {
+                                   if (auto me = weak.lock()) me->createReplayButton(UNTIL_REPLAY_TIME);
+                               },
+                               [weak](double bottom) {
+                                   if (auto me = weak.lock(); me && me->_btnReplay) me->_btnReplay->setY(bottom + 16);
+                               }});
     _recommends->start(GameSetting::serverURL, gameId, GameScreen::lang);
 }
 
@@ -293,9 +293,8 @@ void CommandList::scrSizeChanged() {
         bgBase->setScaleY(fit);
         placeTitleImageBase();
     }
-    for (const auto& element :
-         {std::static_pointer_cast<platform::scene::DisplayObject>(titleAnime),
-          std::static_pointer_cast<platform::scene::DisplayObject>(titleBase)}) {
+    for (const auto& element : {std::static_pointer_cast<platform::scene::DisplayObject>(titleAnime),
+                                std::static_pointer_cast<platform::scene::DisplayObject>(titleBase)}) {
         if (!element) continue;
         element->setScaleX(fit);
         element->setScaleY(fit);
@@ -393,7 +392,8 @@ void CommandList::registerState() {
         auto list = self.lock();
         return list ? std::to_string(list->score) : std::string("none");
     });
-    registry.add("paused", [] { return std::string(GameScreen::scrBase && GameScreen::scrBase->paused() ? "1" : "0"); });
+    registry.add("paused",
+                 [] { return std::string(GameScreen::scrBase && GameScreen::scrBase->paused() ? "1" : "0"); });
 }
 
 }  // namespace tambrisk::game

@@ -246,9 +246,8 @@ void CommandList::stepMain() {
         commandUpdated = comIndex == index;
         if (comIndex != index && comIndex >= 0 && comIndex < length()) {
             const auto& next = items[static_cast<std::size_t>(comIndex)];
-            if (next->callAfterFinishing() &&
-                std::find(_callAfterFinishings.begin(), _callAfterFinishings.end(), next) ==
-                    _callAfterFinishings.end()) {
+            if (next->callAfterFinishing() && std::find(_callAfterFinishings.begin(), _callAfterFinishings.end(),
+                                                        next) == _callAfterFinishings.end()) {
                 _callAfterFinishings.push_back(next);
             }
         }
@@ -296,7 +295,8 @@ void CommandList::createReplayButton(double /*ignored*/) {
     _btnReplay = createImageButton(Style::TAMBTN_STYLE_REPLAY, 80, bound(&CommandList::onReplayClick));
     // Without the online ranking there is no ranking page: Menu takes the ranking button's place.
     const bool ranking = !GameSetting::serverURL.empty();
-    if (ranking) btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
+    if (ranking)
+        btnHiscore = createImageButton(Style::TAMBTN_STYLE_HIGHSCORES, 130, bound(&CommandList::onHiscoreClick));
     btnMenu = createImageButton(Style::TAMBTN_STYLE_MENU, ranking ? 180 : 130, bound(&CommandList::onMenuClick));
     listenGameOverKey(true);
 }

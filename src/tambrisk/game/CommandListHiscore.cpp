@@ -78,23 +78,26 @@ void CommandList::createHiscore(std::function<void()> backAction, bool withBackB
     std::string extra;
     for (const auto& item : extras) extra += "&" + item;
     // The stored id came from a service reply: encoded, it cannot add parameters of its own.
-    _hiscoreView->loadURL(codec::formatText(HISCORE_URL, {GameSetting::serverURL,
-                                                          codec::numberToString(GameSetting::HISCOREID),
-                                                          codec::encodeURIComponent(GameScreen::mobileid), extra}));
+    _hiscoreView->loadURL(
+        codec::formatText(HISCORE_URL, {GameSetting::serverURL, codec::numberToString(GameSetting::HISCOREID),
+                                        codec::encodeURIComponent(GameScreen::mobileid), extra}));
     if (withBackButton) {
         _hiscoreBand = std::make_shared<scene::Quad>(GameScreen::scrWidth, std::max(1.0, barHeight), 0xFFFFFF);
         _hiscoreBase->addChildAt(_hiscoreBand, 0);
     }
     if (auto stage = GameScreen::nativeStage()) {
-        _hiscoreKeyToken = stage->EventDispatcher::addEventListener(
-            platform::canvas::KeyboardEvent::KEY_DOWN, [self](Event& e) {
-                if (auto list = self.lock()) list->onHiscoreKey(e);
-            });
+        _hiscoreKeyToken = stage->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN,
+                                                                    [self](Event& e) {
+                                                                        if (auto list = self.lock())
+                                                                            list->onHiscoreKey(e);
+                                                                    });
     }
     if (GameScreen::renderer) {
-        _hiscoreResizeToken = GameScreen::renderer->stage()->addEventListener(scene::SceneEvent::RESIZE, [self](Event&) {
-            if (auto list = self.lock()) list->layoutHiscore();
-        });
+        _hiscoreResizeToken = GameScreen::renderer->stage()->addEventListener(scene::SceneEvent::RESIZE,
+                                                                              [self](Event&) {
+                                                                                  if (auto list = self.lock())
+                                                                                      list->layoutHiscore();
+                                                                              });
     }
     if (commandInHiscore) commandInHiscore->beginHiscore();
 }

@@ -55,7 +55,8 @@ void CommandList::linkPauseScreen() {
         auto list = self.lock();
         if (!list) return std::shared_ptr<TambriskButton>();
         return list->createImageButton(
-            style, y, [onClick = std::move(onClick)](Event&) {
+            style, y,
+            [onClick = std::move(onClick)](Event&) {
                 if (onClick) onClick();
             },
             parent);

@@ -62,16 +62,17 @@ void CommandList::createIconBannerY(const platform::web::ViewRect& rect, bool ha
     _iconView->loadFile(file);
     _iconPageUrl = _iconView->location();
     std::weak_ptr<CommandList> self = weak_from_this();
-    _iconNavToken = _iconView->addEventListener(platform::web::LocationChangeEvent::LOCATION_CHANGING, [self](Event& e) {
-        auto* change = dynamic_cast<platform::web::LocationChangeEvent*>(&e);
-        auto list = self.lock();
-        if (!change || !list) return;
-        // Links of the page leave the band for the system browser; the page's own loads stay.
-        if (change->location.rfind("http", 0) == 0 && change->location != list->_iconPageUrl) {
-            e.preventDefault();
-            platform::web::openInBrowser(change->location);
-        }
-    });
+    _iconNavToken = _iconView->addEventListener(
+        platform::web::LocationChangeEvent::LOCATION_CHANGING, [self](Event& e) {
+            auto* change = dynamic_cast<platform::web::LocationChangeEvent*>(&e);
+            auto list = self.lock();
+            if (!change || !list) return;
+            // Links of the page leave the band for the system browser; the page's own loads stay.
+            if (change->location.rfind("http", 0) == 0 && change->location != list->_iconPageUrl) {
+                e.preventDefault();
+                platform::web::openInBrowser(change->location);
+            }
+        });
 }
 
 void CommandList::deleteIconBanner() {
@@ -86,29 +87,32 @@ std::string CommandList::iconBannerHtml(bool halfBanner, int density, int pageWi
     const bool android = std::string(general::AdManager::BUILD_TARGET) == "android";
     // Settings go into attributes escaped and into the script path encoded.
     const std::string host = codec::Xml::escape(platform::system::Settings::current().get("iconad_host"));
-    const std::string scriptDir =
-        android ? codec::encodeURIComponent(platform::system::Device::applicationId())
-                : "id" + codec::encodeURIComponent(platform::system::Settings::current().get("app_store_id"));
+    const std::string scriptDir = android ? codec::encodeURIComponent(platform::system::Device::applicationId())
+                                          : "id" + codec::encodeURIComponent(
+                                                       platform::system::Settings::current().get("app_store_id"));
     std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\" />\n";
-    html += android ? "<meta name=\"viewport\" content=\"target-densitydpi=" + std::to_string(density) + "\" />\n"
-                    : "<meta name=\"viewport\" content=\"width=" + std::to_string(pageWidth) + ",maximum-scale=10\" />\n";
+    html += android
+                ? "<meta name=\"viewport\" content=\"target-densitydpi=" + std::to_string(density) + "\" />\n"
+                : "<meta name=\"viewport\" content=\"width=" + std::to_string(pageWidth) + ",maximum-scale=10\" />\n";
     if (halfBanner) {
         html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + host + "mbget-sb.css\" />\n";
     } else {
-        html += "<style type=\"text/css\">\n"
-                "div.Astrskfncstx.base { text-align: center; margin: 0; }\n"
-                "div.Astrskfncstx.base * { margin: 0; }\n"
-                "div.Astrskfncstx_loading { min-height: 75px; background: url(" + host +
-                "loading.gif) no-repeat center center; }\n"
-                "div.Astrskfncstx .iconView { font: 600 11px sans-serif; white-space: nowrap; text-overflow: ellipsis; "
-                "margin-left: 4px; width: 73px; height: 75px; overflow: hidden; display: inline-block; "
-                "text-align: center; vertical-align: bottom; text-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); "
-                "-moz-text-shadow: 2px 1px 3px rgba(0, 0, 0, 0.8); }\n"
-                "div.Astrskfncstx .iconView:first-child { margin: 0; }\n"
-                "div.Astrskfncstx img { padding: 0; margin-top: 1px; width: 57px; height: 57px; border-radius: 10px; "
-                "-webkit-border-radius: 10px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); }\n"
-                "div.Astrskfncstx .end { clear: both; }\n"
-                "</style>\n";
+        html +=
+            "<style type=\"text/css\">\n"
+            "div.Astrskfncstx.base { text-align: center; margin: 0; }\n"
+            "div.Astrskfncstx.base * { margin: 0; }\n"
+            "div.Astrskfncstx_loading { min-height: 75px; background: url(" +
+            host +
+            "loading.gif) no-repeat center center; }\n"
+            "div.Astrskfncstx .iconView { font: 600 11px sans-serif; white-space: nowrap; text-overflow: ellipsis; "
+            "margin-left: 4px; width: 73px; height: 75px; overflow: hidden; display: inline-block; "
+            "text-align: center; vertical-align: bottom; text-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); "
+            "-moz-text-shadow: 2px 1px 3px rgba(0, 0, 0, 0.8); }\n"
+            "div.Astrskfncstx .iconView:first-child { margin: 0; }\n"
+            "div.Astrskfncstx img { padding: 0; margin-top: 1px; width: 57px; height: 57px; border-radius: 10px; "
+            "-webkit-border-radius: 10px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.8); }\n"
+            "div.Astrskfncstx .end { clear: both; }\n"
+            "</style>\n";
         html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + host + "mbget.css\" />\n";
     }
     html += "<script type=\"text/javascript\">var Astrskfncstx_targetName = \"_self\";</script>\n</head>\n";
@@ -144,8 +148,7 @@ CommandList::WebViewRecord CommandList::createWebViewRect(const platform::web::V
     record.webView->setViewPort(rect);
     record.webView->setOnStage(true);
     record.webView->setNoticeInJapanese(GameScreen::lang != "en");
-    const double shortSide =
-        std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
+    const double shortSide = std::min(GameScreen::screenRect.getWidth(), GameScreen::screenRect.getHeight());
     record.dpi = platform::system::Device::screenDPI() / std::max(1.0, shortSide / 310);
     return record;
 }

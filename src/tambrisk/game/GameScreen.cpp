@@ -343,7 +343,8 @@ std::shared_ptr<scene::Texture> GameScreen::gameOverTexture() {
     const auto file = platform::system::Paths::dataDir() / GAME_OVER_PICTURE;
     const auto bytes = platform::system::Files::readBytes(file);
     if (!bytes) throw std::runtime_error(file.string() + ": cannot be read");
-    if (!platform::core::readPngBytes(*bytes, picture)) throw std::runtime_error(file.string() + ": is not a PNG picture");
+    if (!platform::core::readPngBytes(*bytes, picture))
+        throw std::runtime_error(file.string() + ": is not a PNG picture");
     auto texture = scene::Texture::fromImage(std::move(picture));
     _captionCache.emplace(GAME_OVER_CAPTION, texture);
     return texture;
@@ -373,9 +374,9 @@ void GameScreen::setCaption(const std::string& text) {
             running->stop();
         }
         auto t = tween::TweenManager::main().create(tween::sequence(
-            tween::parallel(tween::to(_textFieldImage, alphaProp<scene::DisplayObject>(), 0, captionFadeTime,
-                                      tween::Ease::QuadOut),
-                            tween::wait(captionFadeTime)),
+            tween::parallel(
+                tween::to(_textFieldImage, alphaProp<scene::DisplayObject>(), 0, captionFadeTime, tween::Ease::QuadOut),
+                tween::wait(captionFadeTime)),
             tween::call([] {
                 removeCaptionImage();
                 textField.reset();
@@ -398,8 +399,7 @@ void GameScreen::setCaption(const std::string& text) {
         f.color = captionColor;
         textField->setDefaultTextFormat(f);
     }
-    dressField(*textField, text, captionSize, captionColor, captionHAlign, captionAlpha, captionGlow,
-               captionGlowColor);
+    dressField(*textField, text, captionSize, captionColor, captionHAlign, captionAlpha, captionGlow, captionGlowColor);
 
     std::shared_ptr<scene::Texture> texture = cached ? cached : general::CGUtil::createTextureFrom(*textField);
 
@@ -415,8 +415,9 @@ void GameScreen::setCaption(const std::string& text) {
     resetCaptionPos(*image, captionHAlign, captionVAlign, captionMargin);
 
     if (!textFieldTween && captionFadeTime > 0) {
-        auto t = tween::TweenManager::main().create(tween::sequence(
-            entryPart(image, captionTweenType, captionFadeTime, captionAlpha), tween::call([] { textFieldTween.reset(); })));
+        auto t = tween::TweenManager::main().create(
+            tween::sequence(entryPart(image, captionTweenType, captionFadeTime, captionAlpha),
+                            tween::call([] { textFieldTween.reset(); })));
         textFieldTween = t;
         t->play();
     } else {
@@ -430,9 +431,9 @@ bool GameScreen::captionTweening() { return static_cast<bool>(textFieldTween); }
 
 std::shared_ptr<scene::Image> GameScreen::textFieldImage() { return _textFieldImage; }
 
-std::shared_ptr<canvas::TextField> GameScreen::createCaption(const std::string& text, double size,
-                                                             std::uint32_t color, int hAlign, int vAlign, int margin,
-                                                             double alpha, double glow, std::uint32_t glowColor,
+std::shared_ptr<canvas::TextField> GameScreen::createCaption(const std::string& text, double size, std::uint32_t color,
+                                                             int hAlign, int vAlign, int margin, double alpha,
+                                                             double glow, std::uint32_t glowColor,
                                                              const std::string& tweenType, double fadeTime,
                                                              std::function<void()> onComplete) {
     auto field = newField(captionEmbedFonts, size, color);
@@ -449,9 +450,9 @@ std::shared_ptr<canvas::TextField> GameScreen::createCaption(const std::string& 
     return field;
 }
 
-std::shared_ptr<scene::Image> GameScreen::createCaptionImage(const std::string& text, double size,
-                                                             std::uint32_t color, int hAlign, int vAlign, int margin,
-                                                             double alpha, double glow, std::uint32_t glowColor,
+std::shared_ptr<scene::Image> GameScreen::createCaptionImage(const std::string& text, double size, std::uint32_t color,
+                                                             int hAlign, int vAlign, int margin, double alpha,
+                                                             double glow, std::uint32_t glowColor,
                                                              const std::string& tweenType, double fadeTime,
                                                              std::function<void()> onComplete) {
     auto field = createCaption(text, size, color, hAlign, vAlign, margin, alpha, glow, glowColor, tweenType, fadeTime,

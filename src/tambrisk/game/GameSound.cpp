@@ -17,9 +17,9 @@ using platform::audio::Mp3Sound;
 using platform::audio::SampleDataEvent;
 
 const std::array<std::string_view, 9> GameSound::SOUND_SET = {
-    "sound/click.mp3",         "sound/pickaxe.mp3",     "sound/thanks.mp3",
-    "sound/jingle2.mp3",       "sound/jingle5.mp3",     "sound/dolvek_break.mp3",
-    "sound/dolvek_ground.mp3", "sound/get.mp3",         "sound/dolvek_critical.mp3",
+    "sound/click.mp3",         "sound/pickaxe.mp3", "sound/thanks.mp3",
+    "sound/jingle2.mp3",       "sound/jingle5.mp3", "sound/dolvek_break.mp3",
+    "sound/dolvek_ground.mp3", "sound/get.mp3",     "sound/dolvek_critical.mp3",
 };
 
 namespace {

@@ -28,11 +28,11 @@ namespace tambrisk::game {
 // callers' decision; the sound plays whatever it is asked to.
 class GameSound : public platform::audio::SampleDataSound {
 public:
-    static constexpr std::int64_t READLEN = 4096;           // frames fed per request
-    static constexpr std::int64_t BLOCK_BYTES = 32768;      // a block of the in-memory copy
-    static constexpr std::int64_t MEASURE_CHUNK = 40960;    // frames decoded per step when measuring
-    static constexpr std::int64_t CUT_START = 1368;         // encoder delay and lead-in
-    static constexpr std::int64_t CUT_END = 1208;           // encoder padding
+    static constexpr std::int64_t READLEN = 4096;         // frames fed per request
+    static constexpr std::int64_t BLOCK_BYTES = 32768;    // a block of the in-memory copy
+    static constexpr std::int64_t MEASURE_CHUNK = 40960;  // frames decoded per step when measuring
+    static constexpr std::int64_t CUT_START = 1368;       // encoder delay and lead-in
+    static constexpr std::int64_t CUT_END = 1208;         // encoder padding
     static constexpr const char* LOADED = "loaded";
     static constexpr const char* ERROR = "error";
 
@@ -94,8 +94,8 @@ private:
     double _volume = 1;
     std::shared_ptr<platform::audio::SoundChannel> _channel;
     std::optional<platform::audio::SoundTransform> _transform;
-    std::vector<float> _bytes;            // the in-memory copy of the kept part
-    std::int64_t _bytesPoint = 0;         // its read point, in frames
+    std::vector<float> _bytes;     // the in-memory copy of the kept part
+    std::int64_t _bytesPoint = 0;  // its read point, in frames
     platform::core::ListenerToken _sampleToken = platform::core::NO_LISTENER;
 };
 

@@ -29,7 +29,8 @@ std::shared_ptr<GameSound> GameSoundFactory::add(const std::string& fileName, bo
     sound->refCount = 1;
     GameSound* raw = sound.get();
     Entry entry{sound};
-    entry.loaded = sound->addEventListener(GameSound::LOADED, [raw](platform::core::Event&) { onLoadEnded(raw, true); });
+    entry.loaded = sound->addEventListener(GameSound::LOADED,
+                                           [raw](platform::core::Event&) { onLoadEnded(raw, true); });
     entry.error = sound->addEventListener(GameSound::ERROR, [raw](platform::core::Event&) { onLoadEnded(raw, false); });
     cache().push_back(std::move(entry));
     sound->loadEx(fileName);

@@ -25,8 +25,8 @@ public:
 
     struct Result {
         bool ok = false;
-        std::string error;     // why the start-up ends, when not ok
-        general::IniArray ini; // the parsed game text (its [Item] section comes next)
+        std::string error;      // why the start-up ends, when not ok
+        general::IniArray ini;  // the parsed game text (its [Item] section comes next)
     };
 
     // Parses the game text, sets the room size, title and publisher, and reads the game data.

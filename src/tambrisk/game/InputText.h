@@ -43,8 +43,8 @@ public:
 
     // Builds, places and shows the dialog; once per dialog. With notNull, OK and Enter are refused
     // while the field is empty; maxChars limits typing (0: no limit).
-    void show(const std::string& caption, const std::string& prompt, const std::string& text = "",
-              bool notNull = true, int maxChars = 0);
+    void show(const std::string& caption, const std::string& prompt, const std::string& text = "", bool notNull = true,
+              int maxChars = 0);
     // The field's content as typed, also after the decision and after finalize.
     [[nodiscard]] std::string text() const;
 

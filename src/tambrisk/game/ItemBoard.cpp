@@ -139,9 +139,9 @@ void ItemBoard::onTweenComplete() {
     if (!_clock[0]) {
         const auto grid = AppPictures::get(digitPicture(_layout, false));
         for (int i = 0; i < CLOCK_GLYPHS; ++i) {
-            auto glyph = MapCharSprite::createDirect(TIMEFACE_X[layout] + TIMENUM_WIDTH[layout] * i,
-                                                     TIMEFACE_Y[layout], i == 2 ? ":" : "", *grid, DIGIT_MAP,
-                                                     TIMENUM_WIDTH[layout], TIMENUM_HEIGHT[layout]);
+            auto glyph = MapCharSprite::createDirect(TIMEFACE_X[layout] + TIMENUM_WIDTH[layout] * i, TIMEFACE_Y[layout],
+                                                     i == 2 ? ":" : "", *grid, DIGIT_MAP, TIMENUM_WIDTH[layout],
+                                                     TIMENUM_HEIGHT[layout]);
             glyph->setTouchable(false);
             addChild(glyph);
             _clock[static_cast<std::size_t>(i)] = std::move(glyph);
@@ -156,10 +156,9 @@ void ItemBoard::setLeftTime(int value) {
     const double t = _leftTime;
     const double minutes = t / 1000 / 60;
     const double seconds = std::fmod(t / 1000, 60);
-    const std::array<long long, 4> digits{static_cast<long long>(minutes / 10),
-                                          static_cast<long long>(std::fmod(minutes, 10)),
-                                          static_cast<long long>(seconds / 10),
-                                          static_cast<long long>(std::fmod(seconds, 10))};
+    const std::array<long long, 4> digits{
+        static_cast<long long>(minutes / 10), static_cast<long long>(std::fmod(minutes, 10)),
+        static_cast<long long>(seconds / 10), static_cast<long long>(std::fmod(seconds, 10))};
     const std::array<std::size_t, 4> glyphs{0, 1, 3, 4};
     bool changed = false;
     for (std::size_t i = 0; i < digits.size(); ++i) {

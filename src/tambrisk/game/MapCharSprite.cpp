@@ -32,10 +32,10 @@ std::string regionName(const std::string& prefix, std::size_t row, std::size_t c
 std::shared_ptr<BitmapData> cutCell(const BitmapData& source, std::size_t row, std::size_t column, int w, int h,
                                     std::uint32_t fill) {
     auto cell = std::make_shared<BitmapData>(w, h, true, fill);
-    cell->copyPixels(source,
-                     {static_cast<double>(column) * w, static_cast<double>(row) * h, static_cast<double>(w),
-                      static_cast<double>(h)},
-                     {0, 0});
+    cell->copyPixels(
+        source,
+        {static_cast<double>(column) * w, static_cast<double>(row) * h, static_cast<double>(w), static_cast<double>(h)},
+        {0, 0});
     return cell;
 }
 

@@ -28,11 +28,12 @@ public:
     static void prepareTexture(const platform::canvas::BitmapData& picture, TextureRegionList& regions,
                                const std::string& prefix, const std::string& map, int cellWidth, int cellHeight);
     static std::shared_ptr<MapCharSprite> createDirect(double x, double y, const std::string& ch,
-                                                       const platform::canvas::BitmapData& grid,
-                                                       const std::string& map, int cellWidth, int cellHeight);
-    static std::shared_ptr<MapCharSprite> createDirectTextureAtlas(
-        double x, double y, const std::string& ch, std::shared_ptr<platform::scene::TextureAtlas> atlas,
-        const std::string& prefix, const std::string& map, int cellWidth, int cellHeight);
+                                                       const platform::canvas::BitmapData& grid, const std::string& map,
+                                                       int cellWidth, int cellHeight);
+    static std::shared_ptr<MapCharSprite> createDirectTextureAtlas(double x, double y, const std::string& ch,
+                                                                   std::shared_ptr<platform::scene::TextureAtlas> atlas,
+                                                                   const std::string& prefix, const std::string& map,
+                                                                   int cellWidth, int cellHeight);
 
     // Grid form: the glyph cuts and owns one texture per cell.
     void initialize(const platform::canvas::BitmapData& grid, const std::string& map, int cellWidth, int cellHeight);

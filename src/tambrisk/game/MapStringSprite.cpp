@@ -46,14 +46,18 @@ void MapStringSprite::setText(const std::string& text) {
             _slots[i]->setX(x);
         } else if (_map.find(c) != std::string::npos) {
             std::shared_ptr<MapCharSprite> glyph;
-            if (_atlas) glyph = MapCharSprite::createDirectTextureAtlas(x, 0, c, _atlas, _prefix, _map, cw, ch);
-            else if (_bitmap) glyph = MapCharSprite::createDirect(x, 0, c, *_bitmap, _map, cw, ch);
+            if (_atlas)
+                glyph = MapCharSprite::createDirectTextureAtlas(x, 0, c, _atlas, _prefix, _map, cw, ch);
+            else if (_bitmap)
+                glyph = MapCharSprite::createDirect(x, 0, c, *_bitmap, _map, cw, ch);
             if (glyph) {
                 glyph->setTouchable(false);
                 addChild(glyph);
             }
-            if (exists) _slots[i] = std::move(glyph);
-            else _slots.push_back(std::move(glyph));
+            if (exists)
+                _slots[i] = std::move(glyph);
+            else
+                _slots.push_back(std::move(glyph));
         } else if (!exists) {
             _slots.push_back(nullptr);
         }
@@ -71,7 +75,8 @@ platform::scene::Rectangle MapStringSprite::getBounds(const platform::scene::Dis
     for (const auto& glyph : _slots) {
         if (!glyph || !glyph->image()) continue;
         const auto b = glyph->getBounds(targetSpace);
-        if (!any) r = b;
+        if (!any)
+            r = b;
         else {
             const double l = std::min(r.x, b.x), t = std::min(r.y, b.y);
             r = {l, t, std::max(r.right(), b.right()) - l, std::max(r.bottom(), b.bottom()) - t};

@@ -32,7 +32,8 @@ public:
     [[nodiscard]] const std::vector<std::shared_ptr<MapCharSprite>>& slots() const { return _slots; }
 
     // The extent of the glyphs' images: a position that shows nothing adds no width.
-    [[nodiscard]] platform::scene::Rectangle getBounds(const platform::scene::DisplayObject* targetSpace) const override;
+    [[nodiscard]] platform::scene::Rectangle getBounds(
+        const platform::scene::DisplayObject* targetSpace) const override;
 
     void finalize();
 

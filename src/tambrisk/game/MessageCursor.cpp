@@ -112,16 +112,16 @@ void MessageCursor::attachTap(std::function<void()> onTap) {
     detachTap();
     layer->setMouseEnabled(true);
     std::weak_ptr<ScrBase> weakLayer = layer;
-    _tapToken = layer->addEventListener(scene::SceneEvent::TOUCH, [weakLayer, onTap = std::move(onTap)](
-                                                                      platform::core::Event& e) {
-        auto* touches = dynamic_cast<scene::TouchEvent*>(&e);
-        auto base = weakLayer.lock();
-        if (!touches || !base) return;
-        const scene::Touch* touch = touches->getTouch(base.get(), scene::TouchPhase::ENDED);
-        if (!touch) return;
-        if (!base->hitTest(touch->getLocation(base.get()), true)) return;
-        onTap();
-    });
+    _tapToken = layer->addEventListener(
+        scene::SceneEvent::TOUCH, [weakLayer, onTap = std::move(onTap)](platform::core::Event& e) {
+            auto* touches = dynamic_cast<scene::TouchEvent*>(&e);
+            auto base = weakLayer.lock();
+            if (!touches || !base) return;
+            const scene::Touch* touch = touches->getTouch(base.get(), scene::TouchPhase::ENDED);
+            if (!touch) return;
+            if (!base->hitTest(touch->getLocation(base.get()), true)) return;
+            onTap();
+        });
     // The layer hands listeners to its catcher; taking them back must reach the same one.
     if (layer->touchCatcher())
         _tapSource = layer->touchCatcher();

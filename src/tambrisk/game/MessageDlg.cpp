@@ -23,11 +23,9 @@ namespace scene = platform::scene;
 
 const std::array<const char*, MessageDlg::BUTTON_KINDS> MessageDlg::BTN_CAPTIONS_EN = {"OK", "Cancel", "Yes", "No"};
 const std::array<const char*, MessageDlg::BUTTON_KINDS> MessageDlg::BTN_CAPTIONS_JP = {"OK", "キャンセル", "はい",
-                                                                                      "いいえ"};
+                                                                                       "いいえ"};
 
-MessageDlg::MessageDlg() : _closedDispatcher(std::make_shared<platform::core::EventDispatcher>()) {
-    setVisible(false);
-}
+MessageDlg::MessageDlg() : _closedDispatcher(std::make_shared<platform::core::EventDispatcher>()) { setVisible(false); }
 
 MessageDlg::~MessageDlg() = default;
 
@@ -49,7 +47,8 @@ void MessageDlg::checkButtons(const std::vector<int>& buttons) {
     if (buttons.empty()) throw std::invalid_argument("MessageDlg: no button");
     std::array<bool, BUTTON_KINDS> seen{};
     for (int id : buttons) {
-        if (id < 0 || id >= BUTTON_KINDS) throw std::invalid_argument("MessageDlg: bad button id " + std::to_string(id));
+        if (id < 0 || id >= BUTTON_KINDS)
+            throw std::invalid_argument("MessageDlg: bad button id " + std::to_string(id));
         if (seen[static_cast<std::size_t>(id)])
             throw std::invalid_argument("MessageDlg: button id " + std::to_string(id) + " given twice");
         seen[static_cast<std::size_t>(id)] = true;
@@ -143,8 +142,10 @@ void MessageDlg::onKeyDown(platform::core::Event& e) {
         return std::shared_ptr<TambriskButton>();
     };
     std::shared_ptr<TambriskButton> pressed;
-    if (key->keyCode == platform::system::KEY_BACK) pressed = first({BTN_CANCEL, BTN_NO, BTN_OK});
-    else if (key->charCode == 13 || key->charCode == 10) pressed = first({BTN_OK, BTN_YES});
+    if (key->keyCode == platform::system::KEY_BACK)
+        pressed = first({BTN_CANCEL, BTN_NO, BTN_OK});
+    else if (key->charCode == 13 || key->charCode == 10)
+        pressed = first({BTN_OK, BTN_YES});
     if (!pressed) return;
     e.preventDefault();
     e.stopImmediatePropagation();

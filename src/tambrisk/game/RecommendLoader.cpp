@@ -43,8 +43,9 @@ RecommendLoader::~RecommendLoader() {
 }
 
 std::string RecommendLoader::requestUrl(const std::string& serverUrl, double gameId, const std::string& lang) {
-    return codec::formatText(URL_TEMPLATE, {codec::encodeURI(serverUrl), codec::encodeURIComponent(codec::numberToString(gameId)),
-                                            codec::encodeURIComponent(lang == "en" ? "en" : "jp")});
+    return codec::formatText(URL_TEMPLATE,
+                             {codec::encodeURI(serverUrl), codec::encodeURIComponent(codec::numberToString(gameId)),
+                              codec::encodeURIComponent(lang == "en" ? "en" : "jp")});
 }
 
 std::optional<std::vector<RecommendLoader::Game>> RecommendLoader::parseReply(const std::string& text) {

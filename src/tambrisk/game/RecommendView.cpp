@@ -184,8 +184,9 @@ void RecommendView::setZoomed(bool value) {
     if (_tween) _tween->stop();
     const double scale = value ? ZOOM_SCALE : 1;
     std::weak_ptr<RecommendView> weak = std::static_pointer_cast<RecommendView>(shared_from_this());
-    _tween = tween::TweenManager::main().start(tween::parallel(tween::to(weak, SCALE_X, scale, ZOOM_SECONDS, tween::Ease::BackOut),
-                                                               tween::to(weak, SCALE_Y, scale, ZOOM_SECONDS, tween::Ease::BackOut)));
+    _tween = tween::TweenManager::main().start(
+        tween::parallel(tween::to(weak, SCALE_X, scale, ZOOM_SECONDS, tween::Ease::BackOut),
+                        tween::to(weak, SCALE_Y, scale, ZOOM_SECONDS, tween::Ease::BackOut)));
     _tween->onComplete([weak] {
         if (auto me = weak.lock()) me->_tween.reset();
     });

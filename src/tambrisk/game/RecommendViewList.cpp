@@ -43,7 +43,8 @@ RecommendViewList::~RecommendViewList() {
 
 void RecommendViewList::start() {
     setAlpha(0);
-    _caption = RecommendView::makeLabel(16, GameScreen::lang == "en" ? "Play More Games!" : "こちらのゲームもおすすめ！");
+    _caption = RecommendView::makeLabel(16,
+                                        GameScreen::lang == "en" ? "Play More Games!" : "こちらのゲームもおすすめ！");
     addChild(_caption);
 
     std::weak_ptr<RecommendViewList> weak = std::static_pointer_cast<RecommendViewList>(shared_from_this());

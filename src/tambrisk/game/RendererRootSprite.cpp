@@ -12,10 +12,11 @@ std::shared_ptr<RendererRootSprite> RendererRootSprite::create() {
     RendererRootSprite* self = root.get();
     root->_added = root->addEventListener(platform::scene::SceneEvent::ADDED_TO_STAGE,
                                           [self](platform::core::Event&) { self->onAddedToStage(); });
-    root->_removed = root->addEventListener(platform::scene::SceneEvent::REMOVED_FROM_STAGE, [self](platform::core::Event&) {
-        self->removeEventListener(self->_removed);
-        self->_removed = platform::core::NO_LISTENER;
-    });
+    root->_removed = root->addEventListener(platform::scene::SceneEvent::REMOVED_FROM_STAGE,
+                                            [self](platform::core::Event&) {
+                                                self->removeEventListener(self->_removed);
+                                                self->_removed = platform::core::NO_LISTENER;
+                                            });
     return root;
 }
 

@@ -63,9 +63,8 @@ ScrBase::ScrBase() : _dispatcher(std::make_shared<platform::core::EventDispatche
     showTextWhenPaused = false;
     // Redraws the bar's captions on a change of full-screen state; nothing sends that change to
     // the layer's own dispatcher, so it stays dormant.
-    _dispatcher->addEventListener(platform::canvas::NativeStage::FULL_SCREEN, [this](platform::core::Event&) {
-        refreshSystemCaptions();
-    });
+    _dispatcher->addEventListener(platform::canvas::NativeStage::FULL_SCREEN,
+                                  [this](platform::core::Event&) { refreshSystemCaptions(); });
 }
 
 ScrBase::~ScrBase() {
@@ -660,9 +659,12 @@ void ScrBase::buildPauseScreen() {
 std::shared_ptr<TambriskButton> ScrBase::makePauseButton(int style, double y, void (ScrBase::*action)()) {
     if (!pauseLinks.createButton) return nullptr;
     std::weak_ptr<ScrBase> weak = std::static_pointer_cast<ScrBase>(self());
-    return pauseLinks.createButton(style, y, [weak, action] {
-        if (auto me = weak.lock()) ((*me).*action)();
-    }, _pauseBlack);
+    return pauseLinks.createButton(
+        style, y,
+        [weak, action] {
+            if (auto me = weak.lock()) ((*me).*action)();
+        },
+        _pauseBlack);
 }
 
 void ScrBase::dropPauseButton(const std::shared_ptr<TambriskButton>& button) {

@@ -53,9 +53,9 @@ public:
     // createButton the screen has no buttons; without deleteButton a button loses its click
     // action and is finalized.
     struct PauseLinks {
-        std::function<std::shared_ptr<TambriskButton>(int style, double y, std::function<void()> onClick,
-                                                      const std::shared_ptr<platform::scene::DisplayObjectContainer>&
-                                                          parent)>
+        std::function<std::shared_ptr<TambriskButton>(
+            int style, double y, std::function<void()> onClick,
+            const std::shared_ptr<platform::scene::DisplayObjectContainer>& parent)>
             createButton;
         // Drops the click action, takes the button off its parent and finalizes it.
         std::function<void(const std::shared_ptr<TambriskButton>&)> deleteButton;
@@ -110,7 +110,8 @@ public:
 
     // While the touch catcher exists listeners go to it (and hear touches on the layer);
     // otherwise to the layer's own dispatcher, which carries the layer's notices.
-    platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
+    platform::core::ListenerToken addEventListener(const std::string& type,
+                                                   platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
     // A listener for a derived event class, routed the same way.

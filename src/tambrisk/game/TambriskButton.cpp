@@ -35,7 +35,8 @@ std::shared_ptr<Texture> faceOf(int style, int type, double width, double height
 
 }  // namespace
 
-TambriskButton::TambriskButton(int style) : _style(style), _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()) {
+TambriskButton::TambriskButton(int style)
+    : _style(style), _eventDispatcher(std::make_shared<platform::core::EventDispatcher>()) {
     rebuild();
 }
 
@@ -110,9 +111,7 @@ void TambriskButton::rebuild() {
     if (_style == State::TAMBTN_STYLE_ROUND) button->setFontColor(0xFFFFFF);
     button->setTouchable(true);
     // The inner button lives only as this button's child, so it never outlives `this`.
-    button->addEventListener(platform::scene::SceneEvent::TRIGGERED, [this](platform::core::Event&) {
-        onTriggered();
-    });
+    button->addEventListener(platform::scene::SceneEvent::TRIGGERED, [this](platform::core::Event&) { onTriggered(); });
     _button = button;
     addChild(button);
 }
@@ -182,7 +181,7 @@ void TambriskButton::onStagePointerDown(double nativeX, double nativeY) {
     if (!(local.x >= 0 && local.y >= 0 && local.x < width() && local.y < height())) return;
     using platform::canvas::StageDisplayState;
     stage->setDisplayState(stage->displayState() == StageDisplayState::NORMAL ? StageDisplayState::FULL_SCREEN
-                                                                               : StageDisplayState::NORMAL);
+                                                                              : StageDisplayState::NORMAL);
     const std::string& now = stage->displayState();
     setChecked(now == StageDisplayState::FULL_SCREEN || now == StageDisplayState::FULL_SCREEN_INTERACTIVE);
 }

@@ -29,8 +29,8 @@ public:
     static void setTextureRegions(const std::shared_ptr<TextureRegionList>& regions);
     [[nodiscard]] static std::shared_ptr<TextureRegionList> textureRegions() { return _textureRegions.lock(); }
     // Draws the style's two faces at the size and adds them to the list under the face names.
-    static void prepareTextureRegions(const std::shared_ptr<TextureRegionList>& regions, int style,
-                                      double width = 80, double height = 20);
+    static void prepareTextureRegions(const std::shared_ptr<TextureRegionList>& regions, int style, double width = 80,
+                                      double height = 20);
 
     [[nodiscard]] const std::string& text() const { return _text; }
     // Rebuilds, also when the text is unchanged.

@@ -84,9 +84,7 @@ void TambriskButtonDisplayState::draw() {
             addPicture(_type == TAMBTN_TYPE_NORMAL ? p->normal : p->other, shift, shift);
             return;  // no vector look
         }
-        case TAMBTN_STYLE_ROUND:
-            drawRound(down ? 2 : 0);
-            return;
+        case TAMBTN_STYLE_ROUND: drawRound(down ? 2 : 0); return;
         case TAMBTN_STYLE_MUTE:
         case TAMBTN_STYLE_BGM: {
             const Pictures* p = picturesOf(_style);
@@ -101,11 +99,8 @@ void TambriskButtonDisplayState::draw() {
             addPicture(_type == TAMBTN_TYPE_NORMAL ? p->normal : p->other, shift, shift);
             return;
         }
-        case TAMBTN_STYLE_GREY:
-            drawGrey();
-            return;
-        default:
-            break;
+        case TAMBTN_STYLE_GREY: drawGrey(); return;
+        default: break;
     }
     // Pause, the menu-size pictures and more games: the down picture unmoved.
     if (const Pictures* p = picturesOf(_style)) addPicture(down || hover ? p->other : p->normal, 0, 0);
@@ -117,8 +112,8 @@ void TambriskButtonDisplayState::drawRound(int d) {
     const double sy = static_cast<double>(_height) / h;
     auto slice = [&](int fromX, int sliceWidth) {
         auto part = std::make_shared<BitmapData>(sliceWidth, h, true, 0);
-        part->copyPixels(*source, {static_cast<double>(fromX), 0, static_cast<double>(sliceWidth),
-                                   static_cast<double>(h)}, {0, 0});
+        part->copyPixels(
+            *source, {static_cast<double>(fromX), 0, static_cast<double>(sliceWidth), static_cast<double>(h)}, {0, 0});
         return part;
     };
     auto place = [&](std::shared_ptr<BitmapData> part, double x) {
@@ -135,8 +130,9 @@ void TambriskButtonDisplayState::drawRound(int d) {
     if (middle > 0 && strip > 0) {
         auto part = std::make_shared<BitmapData>(strip, h, true, 0);
         for (int x = 0; x < strip; x += middle)
-            part->copyPixels(*source, {static_cast<double>(kCap), 0, static_cast<double>(middle),
-                                       static_cast<double>(h)}, {static_cast<double>(x), 0});
+            part->copyPixels(*source,
+                             {static_cast<double>(kCap), 0, static_cast<double>(middle), static_cast<double>(h)},
+                             {static_cast<double>(x), 0});
         place(std::move(part), kCap + d);
     }
     place(slice(w - kCap, kCap), _width - kCap + d);

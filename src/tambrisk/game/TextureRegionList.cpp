@@ -120,8 +120,7 @@ std::shared_ptr<TextureRegion> TextureRegionList::findRegion(const std::string& 
     return it == _regions.end() ? nullptr : _order[it->second];
 }
 
-std::shared_ptr<TextureRegion> TextureRegionList::findRegionFromTexture(
-    const std::shared_ptr<Texture>& texture) const {
+std::shared_ptr<TextureRegion> TextureRegionList::findRegionFromTexture(const std::shared_ptr<Texture>& texture) const {
     if (!textureAtlas || !texture) return nullptr;
     for (const auto& region : _order)
         if (textureAtlas->getTexture(region->name) == texture) return region;
@@ -177,9 +176,9 @@ bool TextureRegionList::loadFromCache() {
     namespace codec = platform::codec;
     const auto dir = platform::system::Paths::dataDir();
     std::optional<Sheet> early = dir.empty() ? std::nullopt : preloads().take((dir / TEXTURE_PNG).string());
-    const auto png = early            ? std::move(early->png)
-                     : dir.empty()    ? std::nullopt
-                                      : platform::system::Files::readBytes(dir / TEXTURE_PNG);
+    const auto png = early         ? std::move(early->png)
+                     : dir.empty() ? std::nullopt
+                                   : platform::system::Files::readBytes(dir / TEXTURE_PNG);
     const auto text = dir.empty() ? std::nullopt : platform::system::Files::readText(dir / TEXTURE_XML);
     resetTable();
     auto fail = [&](const char* file, const char* reason) {
@@ -216,8 +215,9 @@ bool TextureRegionList::loadFromCache() {
                                       ", width " + number(r.width) + ", height " + number(r.height) + ") ";
             resetTable();
             return fail(TEXTURE_XML, (place + (outside ? "lies outside the " + number(sheet.width) + " x " +
-                                                            number(sheet.height) + " sheet"
-                                                      : "holds no picture")).c_str());
+                                                             number(sheet.height) + " sheet"
+                                                       : "holds no picture"))
+                                         .c_str());
         }
         enter(std::move(region));
     }

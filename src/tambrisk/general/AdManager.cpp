@@ -39,9 +39,7 @@ bool isAndroid() { return std::string(AdManager::BUILD_TARGET) == "android"; }
 
 // Settings go into the pages as HTML attribute text, URL query values or script strings.
 std::string attr(const std::string& s) { return platform::codec::Xml::escape(s); }
-std::string query(const std::string& key) {
-    return platform::codec::encodeURIComponent(Settings::current().get(key));
-}
+std::string query(const std::string& key) { return platform::codec::encodeURIComponent(Settings::current().get(key)); }
 std::string scriptString(const std::string& key) {
     // A JSON-style string literal, safe inside a script element.
     std::string out = "\"";
@@ -67,15 +65,19 @@ std::string page(const std::string& viewport, const std::string& bodyStyle, cons
                  const std::string& body) {
     std::string html = "<!doctype html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
     if (!viewport.empty()) html += "<meta name=\"viewport\" content=\"" + viewport + "\">\n";
-    html += "<style>\nbody { " + bodyStyle + " }\n" + head + "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+    html += "<style>\nbody { " + bodyStyle + " }\n" + head + "</style>\n</head>\n<body>\n" + body +
+            "</body>\n</html>\n";
     return html;
 }
 
 std::string fluctBody(const std::string& unitKey) {
     return "<script type=\"text/javascript\" src=\"" + attr(Settings::current().get("fluct_script_url")) +
-           "?G=" + attr(query("fluct_group_id")) + "&amp;guid=ON\"></script>\n"
+           "?G=" + attr(query("fluct_group_id")) +
+           "&amp;guid=ON\"></script>\n"
            "<script type=\"text/javascript\">\n"
-           "if (typeof(fluctAd) !== \"undefined\") { fluctAd.showAd(" + scriptString(unitKey) + "); }\n"
+           "if (typeof(fluctAd) !== \"undefined\") { fluctAd.showAd(" +
+           scriptString(unitKey) +
+           "); }\n"
            "</script>\n";
 }
 
@@ -132,7 +134,8 @@ AdManager::~AdManager() {
 }
 
 void AdManager::initializeAd() {
-    if (_nativeBanner) _nativeBanner->setUnitKey(Settings::current().get(isAndroid() ? "ad_unit_android" : "ad_unit_ios"));
+    if (_nativeBanner)
+        _nativeBanner->setUnitKey(Settings::current().get(isAndroid() ? "ad_unit_android" : "ad_unit_ios"));
 }
 
 std::string AdManager::curAdPos() const { return game::GameScreen::isPortrait ? adPosPortrait : adPosLandscape; }
@@ -267,19 +270,21 @@ std::string AdManager::getAdHtml(const std::string& name, const Point& /*size*/)
     if (name.find("appbank") != std::string::npos) {
         const std::string body =
             "<script type=\"text/javascript\">\n"
-            "var nend_params = {\"media\":" + scriptString("nend_media_id") + ",\"site\":" +
-            scriptString("nend_site_id") + ",\"spot\":" + scriptString("nend_spot_id") +
+            "var nend_params = {\"media\":" +
+            scriptString("nend_media_id") + ",\"site\":" + scriptString("nend_site_id") +
+            ",\"spot\":" + scriptString("nend_spot_id") +
             ",\"type\":1,\"oriented\":2};\n</script>\n"
-            "<script type=\"text/javascript\" src=\"" + attr(Settings::current().get("nend_script_url")) +
-            "\"></script>\n";
+            "<script type=\"text/javascript\" src=\"" +
+            attr(Settings::current().get("nend_script_url")) + "\"></script>\n";
         return page("width=320,maximum-scale=10", boxStyle, "", body);
     }
     if (name.find("asta") != std::string::npos) {
         const std::string body =
             "<div id=\"iconad\"></div>\n"
             "<script type=\"text/javascript\">\nvar astrsk_link_target = \"_self\";\n</script>\n"
-            "<script type=\"text/javascript\" src=\"" + attr(Settings::current().get("iconad_host")) + "iconad.js?app=" +
-            attr(platform::codec::encodeURIComponent(platform::system::Device::applicationId())) +
+            "<script type=\"text/javascript\" src=\"" +
+            attr(Settings::current().get("iconad_host")) +
+            "iconad.js?app=" + attr(platform::codec::encodeURIComponent(platform::system::Device::applicationId())) +
             "&amp;size=73x75&amp;acCount=10\"></script>\n";
         return page("", "width: 100%; text-align: center; margin: 0; padding: 0; background-color: #000;", kIconStyle,
                     body);

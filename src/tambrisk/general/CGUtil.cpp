@@ -137,8 +137,8 @@ std::uint32_t CGUtil::mergeColors(std::uint32_t first, std::uint32_t second, dou
 }
 
 std::vector<std::shared_ptr<scene::Quad>> CGUtil::createFrameRect(
-    const std::shared_ptr<scene::DisplayObjectContainer>& container, int x, int y, int width, int height,
-    int thickness, std::uint32_t color, int alpha) {
+    const std::shared_ptr<scene::DisplayObjectContainer>& container, int x, int y, int width, int height, int thickness,
+    std::uint32_t color, int alpha) {
     std::vector<std::shared_ptr<scene::Quad>> quads;
     if (width <= 0 || height <= 0) return quads;
     auto add = [&](double qx, double qy, double qw, double qh) {

@@ -57,14 +57,14 @@ public:
 
     // Starts the content loader on the URL with the listener on its completion and returns it;
     // the caller keeps it. No listener hears a failure.
-    static std::shared_ptr<platform::net::ContentLoader> createLoader(const std::string& url,
-                                                                      platform::core::EventDispatcher::Listener listener);
+    static std::shared_ptr<platform::net::ContentLoader> createLoader(
+        const std::string& url, platform::core::EventDispatcher::Listener listener);
 
     // An outline of quads inside the rectangle, added to the container and returned in order:
     // nothing for an empty size, one filled quad when it is no more than twice the thickness across.
     static std::vector<std::shared_ptr<platform::scene::Quad>> createFrameRect(
-        const std::shared_ptr<platform::scene::DisplayObjectContainer>& container, int x, int y, int width,
-        int height, int thickness, std::uint32_t color, int alpha = 1);
+        const std::shared_ptr<platform::scene::DisplayObjectContainer>& container, int x, int y, int width, int height,
+        int thickness, std::uint32_t color, int alpha = 1);
     // An untouchable outline of the rectangle's size from the container's origin.
     static void addFrameQuads(const std::shared_ptr<platform::scene::DisplayObjectContainer>& container,
                               const platform::canvas::Rectangle& rect, int thickness, std::uint32_t color,
@@ -79,11 +79,9 @@ public:
     static std::shared_ptr<platform::scene::Texture> createTextureFrom(const platform::canvas::DisplayObject& object);
     static std::shared_ptr<platform::scene::Image> createImageFrom(const platform::canvas::DisplayObject& object);
     // A texture of a multi-line text field (see Module::createMultilineText).
-    static std::shared_ptr<platform::scene::Texture> createMultilineTextTexture(double maxWidth, const std::string& text,
-                                                                               const std::string& font, double size,
-                                                                               std::uint32_t color, bool bold,
-                                                                               bool italic, double leading,
-                                                                               bool embedFonts);
+    static std::shared_ptr<platform::scene::Texture> createMultilineTextTexture(
+        double maxWidth, const std::string& text, const std::string& font, double size, std::uint32_t color, bool bold,
+        bool italic, double leading, bool embedFonts);
 
     // Takes the object out of its parent, releases the texture it shows (an image) or its two state
     // textures (a ready-made button) unless told not to, and disposes it. Nothing for none.
@@ -99,10 +97,10 @@ public:
     // The source scaled to cover the target size, shifted by the alignments ("left", "right", a
     // leading number as the share of the overflow, otherwise centred), on an opaque black bitmap.
     static std::shared_ptr<platform::canvas::BitmapData> resampleBitmap(const platform::canvas::BitmapData& source,
-                                                                       platform::canvas::Point size,
-                                                                       const std::string& hAlign = "center",
-                                                                       const std::string& vAlign = "center",
-                                                                       std::uint32_t unused = 0);
+                                                                        platform::canvas::Point size,
+                                                                        const std::string& hAlign = "center",
+                                                                        const std::string& vAlign = "center",
+                                                                        std::uint32_t unused = 0);
 };
 
 }  // namespace tambrisk::general

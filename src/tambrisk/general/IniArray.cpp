@@ -67,7 +67,8 @@ bool IniArray::readBool(std::string_view section, std::string_view key, bool def
     return s->keys.getBool(key);
 }
 
-bool IniArray::valueExists(std::string_view section, std::string_view key) const { return find(section, key) != nullptr; }
+bool IniArray::valueExists(std::string_view section, std::string_view key) const {
+    return find(section, key) != nullptr;
+}
 
 }  // namespace tambrisk::general
-

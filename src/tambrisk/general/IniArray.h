@@ -28,9 +28,11 @@ public:
     [[nodiscard]] const Section* findSection(std::string_view name) const;
     [[nodiscard]] Section* findSection(std::string_view name);
 
-    [[nodiscard]] std::string readString(std::string_view section, std::string_view key, std::string defaultValue) const;
+    [[nodiscard]] std::string readString(std::string_view section, std::string_view key,
+                                         std::string defaultValue) const;
     // Whole-number conversion stored as int32: fraction cut, not-a-number 0, wrapping.
-    [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+    [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key,
+                                           std::int32_t defaultValue) const;
     [[nodiscard]] double readNumber(std::string_view section, std::string_view key, double defaultValue) const;
     [[nodiscard]] bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // True even for an empty value.

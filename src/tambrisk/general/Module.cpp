@@ -17,11 +17,11 @@
 
 namespace tambrisk::general {
 
-using platform::system::Paths;
 using platform::codec::toInt32;
 using platform::codec::utf32ToUtf8;
 using platform::codec::utf8ToUtf32;
 using platform::core::ByteArray;
+using platform::system::Paths;
 
 namespace {
 
@@ -135,15 +135,18 @@ std::array<std::string, 2> Module::token(std::string_view text, std::string_view
 
 std::string Module::deleteString(std::string_view text, std::int32_t start, std::int32_t count) {
     std::u32string t = utf8ToUtf32(text);
-    const std::size_t s = static_cast<std::size_t>(std::clamp<std::int64_t>(start, 0, static_cast<std::int64_t>(t.size())));
-    const std::size_t n = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(t.size() - s)));
+    const std::size_t s = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(start, 0, static_cast<std::int64_t>(t.size())));
+    const std::size_t n = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(t.size() - s)));
     t.erase(s, n);
     return utf32ToUtf8(t);
 }
 
 std::string Module::insertString(std::string_view insert, std::string_view text, std::int32_t position) {
     std::u32string t = utf8ToUtf32(text);
-    const std::size_t p = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(t.size())));
+    const std::size_t p = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(t.size())));
     t.insert(p, utf8ToUtf32(insert));
     return utf32ToUtf8(t);
 }

@@ -9,7 +9,8 @@ namespace tambrisk::general {
 
 using platform::codec::toInt32;
 
-Rect::Rect(double l, double t, double r, double b) : left(toInt32(l)), top(toInt32(t)), right(toInt32(r)), bottom(toInt32(b)) {}
+Rect::Rect(double l, double t, double r, double b)
+    : left(toInt32(l)), top(toInt32(t)), right(toInt32(r)), bottom(toInt32(b)) {}
 
 Rect Rect::Bounds(double x, double y, double width, double height) {
     Rect r;

@@ -48,7 +48,8 @@ public:
     // fetched through the program's HTTP client; any other URL goes to the loader.
     void loadFromFile(const std::string& url);
 
-    platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
+    platform::core::ListenerToken addEventListener(const std::string& type,
+                                                   platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
     [[nodiscard]] bool hasEventListener(const std::string& type) const;

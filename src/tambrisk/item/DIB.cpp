@@ -36,7 +36,8 @@ void DIB::loadFromBytes(platform::core::ByteArray& bytes) {
     const std::int32_t h = bytes.readInt();
     const std::int64_t area = checkedArea(w, h);
     // readBytes checks what is left before it allocates.
-    std::vector<std::uint8_t> data = area > 0 ? bytes.readBytes(static_cast<std::size_t>(area)) : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> data = area > 0 ? bytes.readBytes(static_cast<std::size_t>(area))
+                                              : std::vector<std::uint8_t>{};
     pixels = std::move(data);
     width = w;
     height = h;
@@ -115,7 +116,8 @@ std::int64_t DIB::bitblt(std::int32_t dx, std::int32_t dy, std::int32_t w, std::
         for (std::int64_t c = c0; c < c1; ++c) {
             const std::uint8_t s = src.at(static_cast<std::int32_t>(sx + c), static_cast<std::int32_t>(fy));
             if (key >= 0 && s == key) continue;
-            pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx + c)] = s;
+            pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx + c)] =
+                s;
         }
     }
     return (c1 - c0) * (r1 - r0);
@@ -149,7 +151,8 @@ void DIB::stretchBlt(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int
 
 general::Rect DIB::getFitRect(const RGBQuads& palette) const {
     std::array<bool, 256> opaque{};
-    for (int i = 0; i < 256; ++i) opaque[static_cast<std::size_t>(i)] = palette.data[static_cast<std::size_t>(i)].rgbReserved != 0;
+    for (int i = 0; i < 256; ++i)
+        opaque[static_cast<std::size_t>(i)] = palette.data[static_cast<std::size_t>(i)].rgbReserved != 0;
     std::int32_t l = width, t = height, r = 0, b = 0;
     bool any = false;
     for (std::int32_t y = 0; y < height; ++y) {
@@ -179,7 +182,8 @@ void DIB::trimIn(const general::Rect& rect) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x)
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = at(l + x, t + y);
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = at(l + x,
+                                                                                                              t + y);
     pixels = std::move(out);
     width = w;
     height = h;

@@ -41,8 +41,8 @@ public:
     // Rectangles are clipped to the pictures involved.
     void fillRect(const general::Rect& rect, std::uint8_t v);
     // Returns the pixels walked, the area inside both pictures.
-    std::int64_t bitblt(std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h, const DIB& src, std::int32_t sx,
-                std::int32_t sy, int key);
+    std::int64_t bitblt(std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h, const DIB& src,
+                        std::int32_t sx, std::int32_t sy, int key);
     void stretchBlt(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh, const DIB& src, std::int32_t sx,
                     std::int32_t sy, std::int32_t sw, std::int32_t sh, int key);
     [[nodiscard]] general::Rect getFitRect(const RGBQuads& palette) const;

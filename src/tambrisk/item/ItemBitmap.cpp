@@ -156,7 +156,8 @@ std::optional<std::vector<std::uint8_t>> ItemBitmap::checkWrapper(ByteArray& hea
         return std::nullopt;
     }
     const std::uint32_t stored = head.readUnsignedInt();
-    std::vector<std::uint8_t> payload(head.data().begin() + static_cast<std::ptrdiff_t>(head.position()), head.data().end());
+    std::vector<std::uint8_t> payload(head.data().begin() + static_cast<std::ptrdiff_t>(head.position()),
+                                      head.data().end());
     const std::uint32_t computed = general::CRC32::check(payload.data(), payload.size());
     if (computed != stored) {
         lastError = "crc is " + hexOf(stored) + " current is " + hexOf(computed) + " buffsize is " +
@@ -236,7 +237,8 @@ void ItemBitmap::readScripts(ByteArray& body, int version, const WrapperCounts& 
         colors[0].data[static_cast<std::size_t>(i)].rgbReserved = body.readUnsignedByte();
     for (std::size_t p = 1; p < colors.size(); ++p)
         for (std::int32_t i = 0; i < counts.colours; ++i)
-            colors[p].data[static_cast<std::size_t>(i)].rgbReserved = colors[0].data[static_cast<std::size_t>(i)].rgbReserved;
+            colors[p].data[static_cast<std::size_t>(i)].rgbReserved =
+                colors[0].data[static_cast<std::size_t>(i)].rgbReserved;
 
     if (version >= 203)
         objFrames->loadFromStream(body);
@@ -336,7 +338,8 @@ void ItemBitmap::merge(std::int32_t x, std::int32_t y, const ItemBitmap& source,
                     if (index > 255) throw std::runtime_error("merged picture has too many colours");
                     if (it == met.end()) {
                         met.push_back(v);
-                        colors.at(0).data[static_cast<std::size_t>(index)] = source.colors.at(0).data[static_cast<std::size_t>(v)];
+                        colors.at(0).data[static_cast<std::size_t>(index)] =
+                            source.colors.at(0).data[static_cast<std::size_t>(v)];
                     }
                     d.setPixel(x + i, y + j, static_cast<std::uint8_t>(index));
                 }
@@ -523,7 +526,8 @@ std::array<IntPoint, 4> ItemBitmap::getIconGroundPos(int type, std::int32_t w, s
     if (w == 0) return {IntPoint(16, 31), IntPoint(31, 24), IntPoint(15, 16), IntPoint(0, 23)};
     if (type == ICON_TYPE_CHARA) {
         const std::int32_t ax = mirror ? w - anchor.x : anchor.x, ay = anchor.y;
-        if (mirror) return {IntPoint(ax, ay + 10), IntPoint(ax + 20, ay), IntPoint(ax + 1, ay - 10), IntPoint(ax - 19, ay)};
+        if (mirror)
+            return {IntPoint(ax, ay + 10), IntPoint(ax + 20, ay), IntPoint(ax + 1, ay - 10), IntPoint(ax - 19, ay)};
         return {IntPoint(ax, ay + 10), IntPoint(ax + 19, ay), IntPoint(ax - 1, ay - 10), IntPoint(ax - 20, ay)};
     }
     // 64-bit sums: the spaces come from data and must not overflow.
@@ -534,12 +538,14 @@ std::array<IntPoint, 4> ItemBitmap::getIconGroundPos(int type, std::int32_t w, s
     const std::int64_t rx = std::int64_t{w} - rs - 1, ry = fy - b / 2;
     std::array<std::int64_t, 8> p{a, fy, rx, ry, rx - c, ry - c / 2, ls, fy - c / 2};
     if (mirror && a != w / 2) {
-        for (int i = 0; i < 8; i += 2) p[static_cast<std::size_t>(i)] = std::int64_t{w} - 1 - p[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 8; i += 2)
+            p[static_cast<std::size_t>(i)] = std::int64_t{w} - 1 - p[static_cast<std::size_t>(i)];
         std::swap(p[2], p[6]);
         std::swap(p[3], p[7]);
     }
     auto pt = [&](int i) {
-        return IntPoint(static_cast<double>(p[static_cast<std::size_t>(i)]), static_cast<double>(p[static_cast<std::size_t>(i) + 1]));
+        return IntPoint(static_cast<double>(p[static_cast<std::size_t>(i)]),
+                        static_cast<double>(p[static_cast<std::size_t>(i) + 1]));
     };
     return {pt(0), pt(2), pt(4), pt(6)};
 }
@@ -558,7 +564,8 @@ std::array<IntPoint, 4> ItemBitmap::getGroundPos(bool mirror) const {
 }
 
 IntPoint ItemBitmap::getGenBasePos(bool mirror) const {
-    return getIconGenBasePos(iconType, width, height, leftSpace, rightSpace, bottomSpace, basePos, charaBasePos, mirror);
+    return getIconGenBasePos(iconType, width, height, leftSpace, rightSpace, bottomSpace, basePos, charaBasePos,
+                             mirror);
 }
 
 void ItemBitmap::loadFromBitmapData(const platform::core::Image& bitmap) {

@@ -19,7 +19,7 @@
 namespace tambrisk::general {
 class KeyArray;
 class SimpleStream;
-}
+}  // namespace tambrisk::general
 namespace tambrisk::game {
 class TextureRegionList;
 }

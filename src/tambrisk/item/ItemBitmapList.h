@@ -16,7 +16,9 @@ class ItemBitmapList {
 public:
     [[nodiscard]] int length() const { return static_cast<int>(_items.size()); }
     void clear() { _items.clear(); }
-    [[nodiscard]] const std::string& getId(int position) const { return _items.at(static_cast<std::size_t>(position)).first; }
+    [[nodiscard]] const std::string& getId(int position) const {
+        return _items.at(static_cast<std::size_t>(position)).first;
+    }
     [[nodiscard]] std::shared_ptr<ItemBitmap> getItem(int position) const {
         return _items.at(static_cast<std::size_t>(position)).second;
     }

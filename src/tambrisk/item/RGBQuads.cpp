@@ -9,7 +9,8 @@ namespace tambrisk::item {
 
 namespace {
 void checkIndex(int i) {
-    if (i < 0 || i >= RGBQuads::kSize) throw std::out_of_range("palette index " + std::to_string(i) + " is out of range");
+    if (i < 0 || i >= RGBQuads::kSize)
+        throw std::out_of_range("palette index " + std::to_string(i) + " is out of range");
 }
 }  // namespace
 

@@ -50,13 +50,14 @@ std::shared_ptr<platform::core::Image> iconMaterial::buildBitmap(const RGBQuads&
 }
 
 std::shared_ptr<platform::core::Image> iconMaterial::buildBitmapRect(const RGBQuads& palette,
-                                                                    const general::Rect& rect) const {
+                                                                     const general::Rect& rect) const {
     if (items.empty()) return nullptr;
     return items.front().buildBitmapRect(palette, rect);
 }
 
 bool iconMaterial::isPixelEmpty() const {
-    return std::none_of(items.begin(), items.end(), [](const iconMaterialLayer& l) { return l.visible && !l.isPixelEmpty(); });
+    return std::none_of(items.begin(), items.end(),
+                        [](const iconMaterialLayer& l) { return l.visible && !l.isPixelEmpty(); });
 }
 
 general::Rect iconMaterial::getFitRect(const RGBQuads& palette) const {

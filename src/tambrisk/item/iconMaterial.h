@@ -25,7 +25,7 @@ public:
     void mergeLayers(std::int32_t w, std::int32_t h);
     [[nodiscard]] std::shared_ptr<platform::core::Image> buildBitmap(const RGBQuads& palette) const;
     [[nodiscard]] std::shared_ptr<platform::core::Image> buildBitmapRect(const RGBQuads& palette,
-                                                                        const general::Rect& rect) const;
+                                                                         const general::Rect& rect) const;
     [[nodiscard]] bool isPixelEmpty() const;
     [[nodiscard]] general::Rect getFitRect(const RGBQuads& palette) const;
     [[nodiscard]] bool equals(const iconMaterial& m) const;

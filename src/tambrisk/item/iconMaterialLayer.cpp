@@ -60,7 +60,7 @@ std::shared_ptr<platform::core::Image> iconMaterialLayer::buildBitmap(const RGBQ
 }
 
 std::shared_ptr<platform::core::Image> iconMaterialLayer::buildBitmapRect(const RGBQuads& palette,
-                                                                         const general::Rect& rect) const {
+                                                                          const general::Rect& rect) const {
     const std::int32_t w = std::max(0, rect.getWidth()), h = std::max(0, rect.getHeight());
     DIB::checkedArea(w, h);
     auto bmp = std::make_shared<platform::core::Image>(w, h, 0u);

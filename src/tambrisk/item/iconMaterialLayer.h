@@ -30,7 +30,7 @@ public:
     void loadFromBitmapData(const platform::core::Image& bitmap, RGBQuads& palette);
     [[nodiscard]] std::shared_ptr<platform::core::Image> buildBitmap(const RGBQuads& palette) const;
     [[nodiscard]] std::shared_ptr<platform::core::Image> buildBitmapRect(const RGBQuads& palette,
-                                                                        const general::Rect& rect) const;
+                                                                         const general::Rect& rect) const;
     [[nodiscard]] bool isPixelEmpty() const { return !dib.hasPixel(0, 254); }
     [[nodiscard]] general::Rect getFitRect(const RGBQuads& palette) const { return dib.getFitRect(palette); }
     [[nodiscard]] bool equals(const iconMaterialLayer& l) const {

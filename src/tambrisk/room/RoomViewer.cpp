@@ -42,7 +42,9 @@ std::vector<std::string> splitCommas(const std::string& text) {
     return out;
 }
 
-std::int32_t intOf(const std::string& text) { return platform::codec::toInt32(platform::codec::parseWholeNumber(text)); }
+std::int32_t intOf(const std::string& text) {
+    return platform::codec::toInt32(platform::codec::parseWholeNumber(text));
+}
 
 // The built-in text that answers an item address, or nothing.
 // The file inside the application that holds an item address's text; none for an address that
@@ -162,7 +164,8 @@ void RoomViewer::onTouch(platform::core::Event& e) {
             break;
         case platform::scene::TouchPhase::MOVED:
             if (_pressed) {
-                _largestMove = std::max(_largestMove, std::max(std::abs(global.x - _pressPos.x), std::abs(global.y - _pressPos.y)));
+                _largestMove = std::max(_largestMove,
+                                        std::max(std::abs(global.x - _pressPos.x), std::abs(global.y - _pressPos.y)));
                 hideTip();
                 _tipItem.reset();
             } else {
@@ -177,8 +180,9 @@ void RoomViewer::onTouch(platform::core::Event& e) {
                     if (item->clickable) clickable.push_back(item);
                 const auto at = globalToLocal(_pressPos);
                 const auto keep = weak_from_this().lock();
-                game::TambriskEvent out(clickable.empty() ? std::any{} : std::any(clickable),
-                                        clickable.empty() ? game::TambriskEventTypes::MISS : game::TambriskEventTypes::GETITEM);
+                game::TambriskEvent out(
+                    clickable.empty() ? std::any{} : std::any(clickable),
+                    clickable.empty() ? game::TambriskEventTypes::MISS : game::TambriskEventTypes::GETITEM);
                 out.xInRoom = at.x;
                 out.yInRoom = at.y;
                 _route->dispatchEvent(out);
@@ -201,9 +205,9 @@ void RoomViewer::hover(platform::scene::Point global) {
         if (!item) {
             hideTip();
         } else if (toolTip) {
-            toolTip->setToolTips(platform::codec::formatText(
-                "<b>{0}</b><p align=\"right\">by <b>{1}</b></p><p align=\"left\">{2}</p>",
-                {item->itemName, item->authorName, item->itemNote}));
+            toolTip->setToolTips(
+                platform::codec::formatText("<b>{0}</b><p align=\"right\">by <b>{1}</b></p><p align=\"left\">{2}</p>",
+                                            {item->itemName, item->authorName, item->itemNote}));
         }
     }
     _tipItem = item;  // also with tips off
@@ -258,8 +262,7 @@ void RoomViewer::loadItems() {
         std::size_t end = at + 5;
         while (end < address.size() && address[end] >= '0' && address[end] <= '9') ++end;
         if (end == at + 5) continue;
-        if (itemBmps->findItem(address.substr(at + 5, end - at - 5)))
-            itemUrls.data.erase(itemUrls.data.begin() + i);
+        if (itemBmps->findItem(address.substr(at + 5, end - at - 5))) itemUrls.data.erase(itemUrls.data.begin() + i);
     }
     if (serverURL.empty()) return;
     _forceLoop = false;
@@ -383,8 +386,7 @@ void RoomViewer::showItems(bool visible) {
 
 void RoomViewer::resetItemChildIndex() {
     for (const auto& item : _items)
-        if (item->parent().get() == this)
-            setChildIndex(item, std::clamp(item->childIndex, 0, numChildren() - 1));
+        if (item->parent().get() == this) setChildIndex(item, std::clamp(item->childIndex, 0, numChildren() - 1));
 }
 
 void RoomViewer::resetItems() {
@@ -486,7 +488,7 @@ void RoomViewer::setRoomHeight(std::int32_t v) {
 }
 
 std::shared_ptr<platform::core::Image> RoomViewer::getItemBitmapData(std::int64_t id, bool back, bool mirror,
-                                                                    int palette) const {
+                                                                     int palette) const {
     const auto picture = itemBmps->findItemId(id);
     if (!picture) return nullptr;
     auto bitmap = picture->getMaterial(palette, picture->getLayoutIndex(back), true);

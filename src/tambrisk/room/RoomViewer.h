@@ -43,7 +43,8 @@ public:
     RoomViewer();
 
     // A touch listener goes to the display container, any other to the view's own route.
-    platform::core::ListenerToken addEventListener(const std::string& type, platform::core::EventDispatcher::Listener listener,
+    platform::core::ListenerToken addEventListener(const std::string& type,
+                                                   platform::core::EventDispatcher::Listener listener,
                                                    int priority = 0);
     bool removeEventListener(platform::core::ListenerToken token);
 
@@ -99,7 +100,7 @@ public:
 
     // A still picture of a stored item's layout material; none without bitmaps.
     [[nodiscard]] std::shared_ptr<platform::core::Image> getItemBitmapData(std::int64_t id, bool back, bool mirror,
-                                                                          int palette) const;
+                                                                           int palette) const;
 
     // This view does not scroll: these do nothing and give nothing.
     void scrSizeChanged() {}

@@ -38,7 +38,9 @@ TEST(NativeStageBinding, HearsInputFirstAndIsDrawnOnTop) {
         panel->addEventListener(canvas::MouseEvent::MOUSE_DOWN, [&](core::Event&) { ++nativeDowns; });
 
         runtime->setInputSource([](long frame, std::vector<platform::system::InputEvent>& out) {
-            if (frame == 0) out.insert(out.end(), {platform::system::PointerDown{20, 20}, platform::system::PointerUp{20, 20}, platform::system::PointerDown{300, 300}, platform::system::PointerUp{300, 300}});
+            if (frame == 0)
+                out.insert(out.end(), {platform::system::PointerDown{20, 20}, platform::system::PointerUp{20, 20},
+                                       platform::system::PointerDown{300, 300}, platform::system::PointerUp{300, 300}});
         });
         runtime->runFrame();
         EXPECT_EQ(nativeDowns, 1);
@@ -84,8 +86,17 @@ TEST(NativeStageBinding, PictureIsDrawnAgainOnlyAfterAChange) {
     } cases[] = {
         {"moved", [&] { panel->setX(50); }, 55, 5, 0xFF0000u},
         {"left behind", [] {}, 5, 5, 0x0000FFu},  // nothing changed: the same picture
-        {"redrawn", [&] { panel->graphics().beginFill(0xFFFF00); panel->graphics().drawRect(0, 0, 20, 20); }, 55, 5, 0xFFFF00u},
-        {"pixels", [&] { pixels->fillRect({0, 0, 10, 10}, 0xFFFFFFFF); }, 5, 255, 0xFFFFFFu},
+        {"redrawn",
+         [&] {
+             panel->graphics().beginFill(0xFFFF00);
+             panel->graphics().drawRect(0, 0, 20, 20);
+         },
+         55, 5, 0xFFFF00u},
+        {"pixels",
+         [&] {
+             pixels->fillRect({0, 0, 10, 10}, 0xFFFFFFFF);
+         },
+         5, 255, 0xFFFFFFu},
         {"hidden", [&] { bitmap->setVisible(false); }, 5, 255, 0x0000FFu},
         {"shown", [&] { bitmap->setVisible(true); }, 5, 255, 0xFFFFFFu},
         {"removed", [&] { native.stage()->removeChild(panel); }, 55, 5, 0x0000FFu},
@@ -169,8 +180,8 @@ TEST(NativeStageBinding, CaretMovesAndSelectionsShowAtTheNextFrame) {
 
 TEST(NativeStageBinding, GpuTextIsDrawnWithTheCanvasLayout) {
     NativeStageBinding::installTextRasterizer();
-    const core::Image img =
-        scene::TextField::rasterizer()(scene::TextFormat{"Verdana", 20, 0xFFFFFF}, "Please Wait...", 200, 24, 1);
+    const core::Image img = scene::TextField::rasterizer()(scene::TextFormat{"Verdana", 20, 0xFFFFFF}, "Please Wait...",
+                                                           200, 24, 1);
     scene::TextField::setRasterizer(nullptr);
     ASSERT_EQ(img.width, 200);
     ASSERT_EQ(img.height, 24);

@@ -45,7 +45,8 @@ TEST_F(Headless, FrameStepsRunInOrderOnVirtualTime) {
     auto timer = core::Timer::create(30, 1);
     timer->addEventListener(core::Timer::TIMER, [&](core::Event&) { order.push_back("timer"); });
     timer->start();
-    const auto hub = core::FrameHub::main().subscribe([&](double ms) { order.push_back("hub " + std::to_string(int(ms))); });
+    const auto hub = core::FrameHub::main().subscribe(
+        [&](double ms) { order.push_back("hub " + std::to_string(int(ms))); });
     runtime->router().addPreHandler([&](const platform::system::InputEvent&) {
         order.push_back("input");
         return false;
@@ -112,18 +113,20 @@ TEST_F(Headless, WindowShowsTheStageInItsViewportWithTheOverlayOnTop) {
     const core::Image shot = backend->screenshot();
     ASSERT_EQ(shot.width, 480);
     ASSERT_EQ(shot.height, 720);
-    EXPECT_EQ(shot.at(10, 10) & 0xFFFFFF, 0x000000u);    // the advertising band above the view
-    EXPECT_EQ(shot.at(10, 100) & 0xFFFFFF, 0x204060u);   // the stage's colour
-    EXPECT_EQ(shot.at(470, 60) & 0xFFFFFF, 0xFF0000u);   // the quad at 310..320 units: 465..480 pixels
+    EXPECT_EQ(shot.at(10, 10) & 0xFFFFFF, 0x000000u);   // the advertising band above the view
+    EXPECT_EQ(shot.at(10, 100) & 0xFFFFFF, 0x204060u);  // the stage's colour
+    EXPECT_EQ(shot.at(470, 60) & 0xFFFFFF, 0xFF0000u);  // the quad at 310..320 units: 465..480 pixels
     EXPECT_EQ(shot.at(460, 60) & 0xFFFFFF, 0x204060u);
-    EXPECT_EQ(shot.at(10, 698) & 0xFFFFFF, 0x000000u);   // below the view
-    EXPECT_EQ(shot.at(10, 700) & 0xFFFFFF, 0x00FF00u);   // the overlay
+    EXPECT_EQ(shot.at(10, 698) & 0xFFFFFF, 0x000000u);  // below the view
+    EXPECT_EQ(shot.at(10, 700) & 0xFFFFFF, 0x00FF00u);  // the overlay
     q->dispose();
 }
 
 TEST_F(Headless, DeactivateEndsTheLoopAfterItsFrame) {
     int lifecycle = 0, frames = 0;
-    runtime->setLifecycleHandler([&](const platform::system::InputEvent& e) { lifecycle += std::holds_alternative<platform::system::Deactivate>(e); });
+    runtime->setLifecycleHandler([&](const platform::system::InputEvent& e) {
+        lifecycle += std::holds_alternative<platform::system::Deactivate>(e);
+    });
     runtime->setFrameCallback([&](double) { ++frames; });
     runtime->setInputSource([](long frame, std::vector<platform::system::InputEvent>& out) {
         if (frame == 2) out.emplace_back(platform::system::Deactivate{});
@@ -135,7 +138,8 @@ TEST_F(Headless, DeactivateEndsTheLoopAfterItsFrame) {
 
 TEST_F(Headless, ResizeIsReportedToTheStage) {
     int width = 0;
-    runtime->stage().on<scene::ResizeEvent>(scene::SceneEvent::RESIZE, [&](scene::ResizeEvent& e) { width = e.width(); });
+    runtime->stage().on<scene::ResizeEvent>(scene::SceneEvent::RESIZE,
+                                            [&](scene::ResizeEvent& e) { width = e.width(); });
     backend->resize(640, 960);
     runtime->runFrame();
     EXPECT_EQ(width, 640);

@@ -32,7 +32,8 @@ TEST(SdlWindowBackend, SoftwareRasterizersByTheirOpenGlNames) {
         {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)", false},
         {"", false},
     };
-    for (const auto& [name, software] : cases) EXPECT_EQ(SdlWindowBackend::isSoftwareRasterizer(name), software) << name;
+    for (const auto& [name, software] : cases)
+        EXPECT_EQ(SdlWindowBackend::isSoftwareRasterizer(name), software) << name;
 }
 
 // The message box does not wrap: its text comes in lines of a readable width, broken at spaces
@@ -42,7 +43,9 @@ TEST(SdlWindowBackend, MessageTextComesInReadableLines) {
         "/home/player/.local/share/dolvek/texture.xml: the region BG2_0 (0, 1000, 320, 430) lies outside "
         "its 1024 x 1024 sheet",
         "/usr/share/dolvek/a-very-long-folder-name-without-any-space-in-it-at-all-0123456789/game.ini: cannot be read",
-        "game.ini: ゲームコマンドが多すぎます。データが壊れているか、このプログラムでは読めない形式です。もう一度入れ直してください。",
+        "game.ini: "
+        "ゲームコマンドが多すぎます。データが壊れているか、このプログラムでは読めない形式です。もう一度入れ直してくださ"
+        "い。",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);

@@ -61,7 +61,8 @@ SDL_Surface* noise(int w, int h, std::uint32_t seed) {
 std::vector<std::uint32_t> pixelsOf(SDL_Surface* s) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 y * s->pitch);
         out.insert(out.end(), row, row + s->w);
     }
     return out;
@@ -81,8 +82,8 @@ TEST(LinearStretch, GivesSdlsBytesAtEverySize) {
     const struct {
         int sw, sh, dw, dh;
     } sizes[] = {
-        {320, 430, 1080, 1452}, {320, 430, 480, 645},  {320, 430, 2160, 2903}, {320, 430, 241, 323},
-        {320, 430, 320, 430},   {320, 430, 1607, 2161}, {2, 2, 7, 5},          {3, 9, 2, 2},
+        {320, 430, 1080, 1452}, {320, 430, 480, 645},   {320, 430, 2160, 2903}, {320, 430, 241, 323},
+        {320, 430, 320, 430},   {320, 430, 1607, 2161}, {2, 2, 7, 5},           {3, 9, 2, 2},
         {17, 5, 100, 3},        {64, 64, 33, 130},      {5, 300, 6, 299},
     };
     platform::app::LinearStretch own;

@@ -51,8 +51,10 @@ struct NoticeScreen {
         auto v = web::WebView::create();
         v->setViewPort({0, 75, 480, 582});
         v->setOnStage(true);
-        if (url.rfind("file:", 0) == 0) v->loadFile(url.substr(7));
-        else v->loadURL(url);
+        if (url.rfind("file:", 0) == 0)
+            v->loadFile(url.substr(7));
+        else
+            v->loadURL(url);
         return v;
     }
 

@@ -52,9 +52,9 @@ TEST_P(Mp3Fixtures, DecodesWholeFramesWithDelayAndPaddingKept) {
             EXPECT_EQ(n, std::min(len, c.frames - start)) << c.file << " at " << start;
             ASSERT_EQ(part.size(), 1 + static_cast<std::size_t>(n) * 2);
             // A seek restarts the synthesis filter: the same frames, to float rounding.
-            EXPECT_TRUE(std::equal(part.begin() + 1, part.end(), all.begin() + start * 2,
-                                   [](float a, float b) { return std::fabs(a - b) < 1e-5f; }))
-                << start;
+            EXPECT_TRUE(std::equal(part.begin() + 1, part.end(), all.begin() + start * 2, [](float a, float b) {
+                return std::fabs(a - b) < 1e-5f;
+            })) << start;
         }
     }
     std::vector<float> none;
@@ -64,12 +64,11 @@ TEST_P(Mp3Fixtures, DecodesWholeFramesWithDelayAndPaddingKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Fixtures,
-                         ::testing::Values(FixtureCase{"tone1s.mp3", 40 * 1152},  // 44,100 samples
-                                           FixtureCase{"blip.mp3", 5 * 1152},     // 4,410 samples
+                         ::testing::Values(FixtureCase{"tone1s.mp3", 40 * 1152},   // 44,100 samples
+                                           FixtureCase{"blip.mp3", 5 * 1152},      // 4,410 samples
                                            FixtureCase{"chord2s.mp3", 78 * 1152},  // 88,200 stereo
                                            // 11,025 samples at 22,050 Hz, made 44,100 Hz
-                                           FixtureCase{"low22k.mp3", 22 * 1152}
-                                           ));
+                                           FixtureCase{"low22k.mp3", 22 * 1152}));
 
 // The sounds' trim cuts 1368 frames from the start, which is meant to take the encoder's delay
 // (576 + 529 frames of near silence) and a little more. A decoder that dropped the delay itself
@@ -119,7 +118,8 @@ TEST(Mp3Sound, PlayDirectlyLoopsFromItsStartAndStops) {
     auto played = mixer.recording().samplesOf(ch->id());
     ASSERT_EQ(played.size(), 3 * once.size());
     for (int k = 0; k < 3; ++k)
-        EXPECT_TRUE(std::equal(once.begin(), once.end(), played.begin() + k * static_cast<std::ptrdiff_t>(once.size())));
+        EXPECT_TRUE(
+            std::equal(once.begin(), once.end(), played.begin() + k * static_cast<std::ptrdiff_t>(once.size())));
     ASSERT_EQ(mixer.recording().runsOf(ch->id()).size(), 1u);
     EXPECT_EQ(mixer.recording().runsOf(ch->id())[0].volume, 0.5);
     EXPECT_EQ(completes, 1);

@@ -39,16 +39,13 @@ struct Shipped {
 };
 
 const Shipped SHIPPED[] = {
-    {"click.mp3", 4608, Use::Trimmed},       // 2,032 frames heard
-    {"thanks.mp3", 48384, Use::Trimmed},     // 45,808
-    {"jingle2.mp3", 155520, Use::Trimmed},   // 152,944
-    {"jingle5.mp3", 111744, Use::Trimmed},   // 109,168
-    {"pickaxe.mp3", 9216, Use::Whole},
-    {"dolvek_break.mp3", 14976, Use::Whole},
-    {"dolvek_ground.mp3", 8064, Use::Whole},
-    {"get.mp3", 26496, Use::Whole},
-    {"dolvek_critical.mp3", 31104, Use::Whole},
-    {"bgm17.mp3", 1474560, Use::Loop},  // the digging music, 33.4 s
+    {"click.mp3", 4608, Use::Trimmed},      // 2,032 frames heard
+    {"thanks.mp3", 48384, Use::Trimmed},    // 45,808
+    {"jingle2.mp3", 155520, Use::Trimmed},  // 152,944
+    {"jingle5.mp3", 111744, Use::Trimmed},  // 109,168
+    {"pickaxe.mp3", 9216, Use::Whole},          {"dolvek_break.mp3", 14976, Use::Whole},
+    {"dolvek_ground.mp3", 8064, Use::Whole},    {"get.mp3", 26496, Use::Whole},
+    {"dolvek_critical.mp3", 31104, Use::Whole}, {"bgm17.mp3", 1474560, Use::Loop},  // the digging music, 33.4 s
 };
 
 void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file; }
@@ -71,14 +68,16 @@ std::vector<float> decodeAll(const std::string& file) {
 // Largest magnitude in frames [from, to) of interleaved stereo.
 float peak(const std::vector<float>& v, std::int64_t from, std::int64_t to) {
     float m = 0;
-    for (std::int64_t i = std::max<std::int64_t>(0, from) * 2; i < to * 2 && i < static_cast<std::int64_t>(v.size()); ++i)
+    for (std::int64_t i = std::max<std::int64_t>(0, from) * 2; i < to * 2 && i < static_cast<std::int64_t>(v.size());
+         ++i)
         m = std::max(m, std::fabs(v[static_cast<std::size_t>(i)]));
     return m;
 }
 
 double rms(const std::vector<float>& v, std::int64_t from, std::int64_t to) {
     double s = 0;
-    for (std::int64_t i = from * 2; i < to * 2; ++i) s += double(v[static_cast<std::size_t>(i)]) * v[static_cast<std::size_t>(i)];
+    for (std::int64_t i = from * 2; i < to * 2; ++i)
+        s += double(v[static_cast<std::size_t>(i)]) * v[static_cast<std::size_t>(i)];
     return std::sqrt(s / double(2 * (to - from)));
 }
 
@@ -153,12 +152,11 @@ TEST_P(ShippedSound, StereoAt44100WithTheLengthItsPlaybackExpects) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, ShippedSound, ::testing::ValuesIn(SHIPPED),
-                         [](const auto& testCase) {
-                             std::string name = testCase.param.file;
-                             name = name.substr(0, name.find('.'));
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedSound, ::testing::ValuesIn(SHIPPED), [](const auto& testCase) {
+    std::string name = testCase.param.file;
+    name = name.substr(0, name.find('.'));
+    return name;
+});
 
 // The music plays from its first frame to its last and straight round again.
 TEST(ShippedMusic, LoopSeamIsContinuousAndTheLevelLeavesRoomForEffects) {
@@ -204,8 +202,8 @@ TEST(ShippedMusic, LoopSeamIsContinuousAndTheLevelLeavesRoomForEffects) {
     EXPECT_LT(high / total, 0.002) << "energy above 7 kHz";
 
     // Every effect heard during a dig stands well above the music.
-    for (const char* effect : {"pickaxe.mp3", "dolvek_break.mp3", "dolvek_ground.mp3", "get.mp3",
-                               "dolvek_critical.mp3"})
+    for (const char* effect :
+         {"pickaxe.mp3", "dolvek_break.mp3", "dolvek_ground.mp3", "get.mp3", "dolvek_critical.mp3"})
         EXPECT_GT(dB(loudest50ms(decodeAll(effect))) - dB(level), 6.0) << effect;
 }
 

@@ -33,25 +33,89 @@ std::shared_ptr<BitmapData> source2x2() {
 TEST(BitmapDataTest, PixelOperations) {
     const auto src = source2x2();
     const std::vector<PixelCase> cases = {
-        {"fillRect inside", [](BitmapData& b) { b.fillRect({1, 1, 2, 2}, 0x80123456); }, 2, 2, 0x80123456},
-        {"fillRect right edge exclusive", [](BitmapData& b) { b.fillRect({1, 1, 2, 2}, 0x80123456); }, 3, 3, 0xFF0000FF},
-        {"fillRect clipped", [](BitmapData& b) { b.fillRect({-5, -5, 6, 6}, 0xFFFFFFFF); }, 0, 0, 0xFFFFFFFF},
-        {"setPixel keeps alpha", [](BitmapData& b) { b.setPixel32(0, 0, 0x40000000); b.setPixel(0, 0, 0xABCDEF); }, 0, 0, 0x40ABCDEF},
+        {"fillRect inside",
+         [](BitmapData& b) {
+             b.fillRect({1, 1, 2, 2}, 0x80123456);
+         },
+         2, 2, 0x80123456},
+        {"fillRect right edge exclusive",
+         [](BitmapData& b) {
+             b.fillRect({1, 1, 2, 2}, 0x80123456);
+         },
+         3, 3, 0xFF0000FF},
+        {"fillRect clipped",
+         [](BitmapData& b) {
+             b.fillRect({-5, -5, 6, 6}, 0xFFFFFFFF);
+         },
+         0, 0, 0xFFFFFFFF},
+        {"setPixel keeps alpha",
+         [](BitmapData& b) {
+             b.setPixel32(0, 0, 0x40000000);
+             b.setPixel(0, 0, 0xABCDEF);
+         },
+         0, 0, 0x40ABCDEF},
         {"straight alpha reads back exactly", [](BitmapData& b) { b.setPixel32(0, 0, 0x01FF7F03); }, 0, 0, 0x01FF7F03},
         {"write outside ignored", [](BitmapData& b) { b.setPixel32(9, 9, 0); }, 3, 3, 0xFF0000FF},
-        {"copyPixels replaces", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}); }, 2, 1, 0x80FF0000},
-        {"copyPixels copies transparency", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}); }, 1, 2, 0x00000000},
-        {"copyPixels merge opaque", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true); }, 1, 1, 0xFF112233},
-        {"copyPixels merge half red over blue", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true); }, 2, 1, 0xFF80007F},
-        {"copyPixels merge transparent keeps", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true); }, 1, 2, 0xFF0000FF},
-        {"copyPixels source rect offset", [&](BitmapData& b) { b.copyPixels(*src, {1, 1, 1, 1}, {0, 0}); }, 0, 0, 0x4000FF00},
-        {"copyPixels clipped at the edge", [&](BitmapData& b) { b.copyPixels(*src, {0, 0, 2, 2}, {3, 3}); }, 3, 3, 0xFF112233},
-        {"copyChannel red to alpha", [&](BitmapData& b) { b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::RED, BitmapDataChannel::ALPHA); }, 0, 0, 0x110000FF},
-        {"copyChannel blue to alpha", [&](BitmapData& b) { b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::BLUE, BitmapDataChannel::ALPHA); }, 0, 0, 0x330000FF},
-        {"copyChannel alpha to green", [&](BitmapData& b) { b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::GREEN); }, 1, 1, 0xFF0040FF},
-        {"colorTransform multiplies", [](BitmapData& b) { b.colorTransform(b.rect(), ColorTransform(1, 1, 0.5, 0.5)); }, 0, 0, 0x7F00007F},
-        {"colorTransform offsets clamp", [](BitmapData& b) { b.colorTransform(b.rect(), ColorTransform(1, 1, 1, 1, 300, 16, -300, 0)); }, 0, 0, 0xFFFF1000},
-        {"colorTransform outside rect", [](BitmapData& b) { b.colorTransform({0, 0, 1, 1}, ColorTransform(0, 0, 0, 1)); }, 1, 0, 0xFF0000FF},
+        {"copyPixels replaces",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {1, 1});
+         },
+         2, 1, 0x80FF0000},
+        {"copyPixels copies transparency",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {1, 1});
+         },
+         1, 2, 0x00000000},
+        {"copyPixels merge opaque",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true);
+         },
+         1, 1, 0xFF112233},
+        {"copyPixels merge half red over blue",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true);
+         },
+         2, 1, 0xFF80007F},
+        {"copyPixels merge transparent keeps",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {1, 1}, nullptr, {}, true);
+         },
+         1, 2, 0xFF0000FF},
+        {"copyPixels source rect offset",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {1, 1, 1, 1}, {0, 0});
+         },
+         0, 0, 0x4000FF00},
+        {"copyPixels clipped at the edge",
+         [&](BitmapData& b) {
+             b.copyPixels(*src, {0, 0, 2, 2}, {3, 3});
+         },
+         3, 3, 0xFF112233},
+        {"copyChannel red to alpha",
+         [&](BitmapData& b) {
+             b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::RED, BitmapDataChannel::ALPHA);
+         },
+         0, 0, 0x110000FF},
+        {"copyChannel blue to alpha",
+         [&](BitmapData& b) {
+             b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::BLUE, BitmapDataChannel::ALPHA);
+         },
+         0, 0, 0x330000FF},
+        {"copyChannel alpha to green",
+         [&](BitmapData& b) {
+             b.copyChannel(*src, {0, 0, 2, 2}, {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::GREEN);
+         },
+         1, 1, 0xFF0040FF},
+        {"colorTransform multiplies", [](BitmapData& b) { b.colorTransform(b.rect(), ColorTransform(1, 1, 0.5, 0.5)); },
+         0, 0, 0x7F00007F},
+        {"colorTransform offsets clamp",
+         [](BitmapData& b) { b.colorTransform(b.rect(), ColorTransform(1, 1, 1, 1, 300, 16, -300, 0)); }, 0, 0,
+         0xFFFF1000},
+        {"colorTransform outside rect",
+         [](BitmapData& b) {
+             b.colorTransform({0, 0, 1, 1}, ColorTransform(0, 0, 0, 1));
+         },
+         1, 0, 0xFF0000FF},
     };
     for (const auto& c : cases) {
         BitmapData b(4, 4, true, 0xFF0000FF);

@@ -46,12 +46,15 @@ TEST(NativeStageTest, BackKeyRouting) {
         auto stage = NativeStage::create(320, 480);
         int later = 0;
         std::uint32_t seen = 0;
-        stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
-            seen = e.keyCode;
-            if (e.keyCode != platform::system::KEY_BACK) return;
-            if (c.prevent) e.preventDefault();
-            if (c.stop) e.stopImmediatePropagation();
-        }, 1);
+        stage->on<KeyboardEvent>(
+            KeyboardEvent::KEY_DOWN,
+            [&](KeyboardEvent& e) {
+                seen = e.keyCode;
+                if (e.keyCode != platform::system::KEY_BACK) return;
+                if (c.prevent) e.preventDefault();
+                if (c.stop) e.stopImmediatePropagation();
+            },
+            1);
         stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent&) { ++later; });
         EXPECT_EQ(stage->handleInput(platform::system::KeyDown{platform::system::KEY_BACK}), c.consumed) << c.name;
         EXPECT_EQ(later, c.laterListenerCalls) << c.name;
@@ -237,8 +240,10 @@ void drive(NativeStage& stage, const std::vector<std::string>& steps) {
     };
     for (const auto& s : steps) {
         auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == s; });
-        if (it != keys.end()) EXPECT_TRUE(stage.handleInput(it->second)) << s;
-        else EXPECT_TRUE(stage.handleTextInput(s)) << s;
+        if (it != keys.end())
+            EXPECT_TRUE(stage.handleInput(it->second)) << s;
+        else
+            EXPECT_TRUE(stage.handleTextInput(s)) << s;
     }
 }
 
@@ -248,8 +253,20 @@ TEST(NativeStageTest, InputFieldEditingKeys) {
     const std::vector<EditCase> cases = {
         {"typing at the end", "", 0, "", {"Mole"}, "Mole", 4},
         {"home and end", "Mole", 0, "", {"<Home>", "A", "<End>", "!"}, "AMole!", 6},
-        {"left stops at the start, right at the end", "ab", 0, "", {"<Left>", "<Left>", "<Left>", "x", "<Right>", "<Right>", "<Right>", "y"}, "xaby", 4},
-        {"backspace at the start and delete at the end do nothing", "ab", 0, "", {"<End>", "<Del>", "<Home>", "<BS>"}, "ab", 0},
+        {"left stops at the start, right at the end",
+         "ab",
+         0,
+         "",
+         {"<Left>", "<Left>", "<Left>", "x", "<Right>", "<Right>", "<Right>", "y"},
+         "xaby",
+         4},
+        {"backspace at the start and delete at the end do nothing",
+         "ab",
+         0,
+         "",
+         {"<End>", "<Del>", "<Home>", "<BS>"},
+         "ab",
+         0},
         {"backspace and delete around the caret", "abcd", 0, "", {"<Left>", "<Left>", "<BS>", "<Del>"}, "ad", 1},
         {"select all, then typing replaces it", "Unknown User", 0, "", {"^A", "Bob"}, "Bob", 3},
         {"select all, then backspace empties", "Unknown User", 0, "", {"^A", "<BS>"}, "", 0},
@@ -260,15 +277,52 @@ TEST(NativeStageTest, InputFieldEditingKeys) {
         {"paste is cut at the length limit", "ab", 5, "0123456789", {"<Home>", "^V"}, "012ab", 3},
         {"paste over a selection at the limit", "abcd", 4, "wxyz12", {"^A", "^V"}, "wxyz", 4},
         {"paste makes each line break and tab one space", "", 0, "a\r\nb\n\tc\rd", {"^V"}, "a b  c d", 8},
-        {"shift and the arrows select, typing replaces it", "abcd", 0, "", {"<Left>", "<S-Left>", "<S-Left>", "X"}, "aXd", 2},
-        {"shift-left back over the anchor", "abcd", 0, "", {"<Home>", "<Right>", "<Right>", "<S-Right>", "<S-Left>", "<S-Left>"}, "abcd", 1, 2},
-        {"right collapses a selection to its end", "abcd", 0, "", {"<Home>", "<S-Right>", "<S-Right>", "<Right>", "x"}, "abxcd", 3},
+        {"shift and the arrows select, typing replaces it",
+         "abcd",
+         0,
+         "",
+         {"<Left>", "<S-Left>", "<S-Left>", "X"},
+         "aXd",
+         2},
+        {"shift-left back over the anchor",
+         "abcd",
+         0,
+         "",
+         {"<Home>", "<Right>", "<Right>", "<S-Right>", "<S-Left>", "<S-Left>"},
+         "abcd",
+         1,
+         2},
+        {"right collapses a selection to its end",
+         "abcd",
+         0,
+         "",
+         {"<Home>", "<S-Right>", "<S-Right>", "<Right>", "x"},
+         "abxcd",
+         3},
         {"shift with home", "abcd", 0, "", {"<Left>", "<S-Home>"}, "abcd", 0, 3},
         {"shift with end", "abcd", 0, "", {"<Home>", "<Right>", "<S-End>"}, "abcd", 4, 1},
-        {"control-left to the starts of words", "Unknown User", 0, "", {"<C-Left>", "<C-Left>", "x"}, "xUnknown User", 1},
-        {"control-right to the ends of words", "Unknown User", 0, "", {"<Home>", "<C-Right>", "x", "<C-Right>", "!"}, "Unknownx User!", 14},
+        {"control-left to the starts of words",
+         "Unknown User",
+         0,
+         "",
+         {"<C-Left>", "<C-Left>", "x"},
+         "xUnknown User",
+         1},
+        {"control-right to the ends of words",
+         "Unknown User",
+         0,
+         "",
+         {"<Home>", "<C-Right>", "x", "<C-Right>", "!"},
+         "Unknownx User!",
+         14},
         {"control-shift selects by words", "Unknown User", 0, "", {"<C-S-Left>"}, "Unknown User", 8, 12},
-        {"cut a word and paste it at the end", "Mole Hill", 0, "", {"<Home>", "<C-S-Right>", "^X", "<End>", "^V"}, " HillMole", 9},
+        {"cut a word and paste it at the end",
+         "Mole Hill",
+         0,
+         "",
+         {"<Home>", "<C-S-Right>", "^X", "<End>", "^V"},
+         " HillMole",
+         9},
         {"cut without a selection keeps the clipboard", "ab", 0, "zz", {"^X", "^V"}, "abzz", 4},
         {"Japanese text", "", 0, "", {"もぐら", "<Left>", "<BS>", "ロ", "<Del>"}, "もロ", 2},
         {"Japanese at the limit", "もぐら", 4, "", {"たたき"}, "もぐらた", 4},
@@ -292,7 +346,7 @@ TEST(NativeStageTest, InputFieldEditingKeys) {
         EXPECT_EQ(field->text(), c.text);
         EXPECT_EQ(field->caretIndex(), c.caret);
         const int anchor = field->caretIndex() == field->selectionEndIndex() ? field->selectionBeginIndex()
-                                                                            : field->selectionEndIndex();
+                                                                             : field->selectionEndIndex();
         EXPECT_EQ(anchor, c.anchor < 0 ? c.caret : c.anchor);
         EXPECT_EQ(changes > 0, c.text != c.initial);
     }

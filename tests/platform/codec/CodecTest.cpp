@@ -15,8 +15,12 @@ TEST(Base64Test, RoundTripsEveryPaddingLength) {
     const struct {
         const char* plain;
         const char* encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                 {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
                  {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(base64Encode(bytesOf(c.plain)), c.encoded);
@@ -82,8 +86,7 @@ TEST(Md5Test, Rfc1321Vectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -99,15 +102,15 @@ TEST(Cp932Test, DecodesTheTable) {
         const char* utf8;
     } cases[] = {
         {{0x93, 0xFA, 0x96, 0x7B}, "日本"},
-        {{0x81, 0x60}, "\uFF5E"},                       // wave dash as the fullwidth tilde
+        {{0x81, 0x60}, "\uFF5E"},                        // wave dash as the fullwidth tilde
         {{0x87, 0x40, 0x87, 0x54, 0x87, 0x8A}, "①Ⅰ㈱"},  // NEC row 13
-        {{0xB1, 0xDE, 0xDF}, "ｱﾞﾟ"},                    // half-width katakana
+        {{0xB1, 0xDE, 0xDF}, "ｱﾞﾟ"},                     // half-width katakana
         {{'a', 0x5C, '~'}, "a\\~"},
-        {{0xED, 0x40, 0xFA, 0x40}, "纊ⅰ"},              // NEC-selected and IBM extensions
-        {{'a', 0x93}, "a\uFFFD"},                       // truncated lead byte
-        {{0x93, ' ', 'b'}, "\uFFFD b"},                 // invalid trail keeps the ASCII
+        {{0xED, 0x40, 0xFA, 0x40}, "纊ⅰ"},  // NEC-selected and IBM extensions
+        {{'a', 0x93}, "a\uFFFD"},           // truncated lead byte
+        {{0x93, ' ', 'b'}, "\uFFFD b"},     // invalid trail keeps the ASCII
         {{0x93, '\n'}, "\uFFFD\n"},
-        {{0x85, 0x40, 'x'}, "\uFFFDx"},                 // unmapped pair skipped whole
+        {{0x85, 0x40, 'x'}, "\uFFFDx"},  // unmapped pair skipped whole
         {{0x80, 0xA0, 0xFD, 'z'}, "\uFFFD\uFFFD\uFFFDz"},
         {{}, ""},
     };
@@ -131,12 +134,12 @@ TEST(Utf8Test, ValidatesAndReplacesFaults) {
         const char* out;
     } bad[] = {
         {"a\x80z", "a\uFFFDz"},
-        {"\xC0\xAF", "\uFFFD\uFFFD"},          // overlong
-        {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},  // overlong in three bytes
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
+        {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},            // overlong in three bytes
         {"\xF0\x80\x80\xAF", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // and in four
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"\xE6\x97", "\uFFFD"},                // truncated
+        {"\xE6\x97", "\uFFFD"},  // truncated
         {"\xE6\x97z", "\uFFFDz"},
     };
     for (const auto& c : bad) {

@@ -28,12 +28,37 @@ TEST(NumbersTest, LeadingInteger) {
         const char* text;
         double value;
     } cases[] = {
-        {"42", 42},       {"  \t\n42abc", 42}, {"1.9", 1},         {"-7x", -7},
-        {"+3", 3},        {"0x10", 16},        {"0XfF", 255},      {"-0x10", -16},
-        {"0x", NaN},      {"0xg", NaN},        {"010", 10},        {"abc", NaN},
-        {"", NaN},        {"  ", NaN},         {"-", NaN},         {"- 1", NaN},
-        {"-0", -0.0},     {"1e5", 1},          {"\xC2\xA0" "5", 5}, {"4294967297", 4294967297.0},
-        {"\xE3\x80\x80" "12", 12},    {"\xE2\x80\xAF" "6", 6},     {"\xE2\x81\x9F" "8", 8},
+        {"42", 42},
+        {"  \t\n42abc", 42},
+        {"1.9", 1},
+        {"-7x", -7},
+        {"+3", 3},
+        {"0x10", 16},
+        {"0XfF", 255},
+        {"-0x10", -16},
+        {"0x", NaN},
+        {"0xg", NaN},
+        {"010", 10},
+        {"abc", NaN},
+        {"", NaN},
+        {"  ", NaN},
+        {"-", NaN},
+        {"- 1", NaN},
+        {"-0", -0.0},
+        {"1e5", 1},
+        {"\xC2\xA0"
+         "5",
+         5},
+        {"4294967297", 4294967297.0},
+        {"\xE3\x80\x80"
+         "12",
+         12},
+        {"\xE2\x80\xAF"
+         "6",
+         6},
+        {"\xE2\x81\x9F"
+         "8",
+         8},
         {"123456789012345678901234567890", 1.2345678901234568e29},
     };
     for (const auto& c : cases) expectSame(parseLeadingInteger(c.text), c.value, c.text);
@@ -44,11 +69,16 @@ TEST(NumbersTest, LeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"1.9", 1.9},        {"  -2.5e3xyz", -2500}, {"1e", 1},         {"1.5e+x", 1.5},
-        {".5", 0.5},         {"-.5", -0.5},          {"5.", 5},         {".", NaN},
-        {"0x10", 0},         {"abc", NaN},           {"", NaN},         {"+", NaN},
-        {"Infinityx", Inf},  {"-Infinity", -Inf},    {"12px", 12},      {"1e400", Inf},
-        {"-0", -0.0},        {"e5", NaN},            {"\t3.25\n", 3.25},  {"5.e3", 5000},
+        {"1.9", 1.9},       {"  -2.5e3xyz", -2500},
+        {"1e", 1},          {"1.5e+x", 1.5},
+        {".5", 0.5},        {"-.5", -0.5},
+        {"5.", 5},          {".", NaN},
+        {"0x10", 0},        {"abc", NaN},
+        {"", NaN},          {"+", NaN},
+        {"Infinityx", Inf}, {"-Infinity", -Inf},
+        {"12px", 12},       {"1e400", Inf},
+        {"-0", -0.0},       {"e5", NaN},
+        {"\t3.25\n", 3.25}, {"5.e3", 5000},
     };
     for (const auto& c : cases) expectSame(parseLeadingNumber(c.text), c.value, c.text);
 }
@@ -58,14 +88,13 @@ TEST(NumbersTest, WholeNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"1.9", 1.9},      {" 12 ", 12},       {"", 0},           {"   ", 0},
-        {"abc", NaN},      {"0x10", 16},       {"0X1f", 31},      {"0x", NaN},
-        {"-0x10", NaN},    {"+0x10", NaN},     {"1e3", 1000},     {"2.5E-3", 0.0025},
-        {"-1.5e+2", -150}, {".5", 0.5},        {"5.", 5},         {".", NaN},
-        {"1e", NaN},       {"e5", NaN},        {"1 2", NaN},      {"12px", NaN},
-        {"-0", -0.0},      {"+7", 7},          {"1e400", Inf},    {"-1e400", -Inf},
-        {"1e-400", 0},     {"Infinity", Inf},  {"-Infinity", -Inf}, {"infinity", NaN},
-        {"\t\r\n3\n", 3},  {"0010", 10},       {"--1", NaN},      {"0.1", 0.1},
+        {"1.9", 1.9},      {" 12 ", 12},        {"", 0},           {"   ", 0},       {"abc", NaN},
+        {"0x10", 16},      {"0X1f", 31},        {"0x", NaN},       {"-0x10", NaN},   {"+0x10", NaN},
+        {"1e3", 1000},     {"2.5E-3", 0.0025},  {"-1.5e+2", -150}, {".5", 0.5},      {"5.", 5},
+        {".", NaN},        {"1e", NaN},         {"e5", NaN},       {"1 2", NaN},     {"12px", NaN},
+        {"-0", -0.0},      {"+7", 7},           {"1e400", Inf},    {"-1e400", -Inf}, {"1e-400", 0},
+        {"Infinity", Inf}, {"-Infinity", -Inf}, {"infinity", NaN}, {"\t\r\n3\n", 3}, {"0010", 10},
+        {"--1", NaN},      {"0.1", 0.1},
     };
     for (const auto& c : cases) expectSame(parseWholeNumber(c.text), c.value, c.text);
 }

@@ -16,8 +16,9 @@ struct SwitchGuard {
 
 TEST(XmlTest, WhiteSpaceSwitchTrimsBeforeAndKeepsAfter) {
     SwitchGuard guard;
-    const char* doc = "<r><a>  padded  </a><b>   </b><c>x<!--k-->y</c><d>\n two\twords \n</d>"
-                      "<e> <![CDATA[ raw ]]> </e></r>";
+    const char* doc =
+        "<r><a>  padded  </a><b>   </b><c>x<!--k-->y</c><d>\n two\twords \n</d>"
+        "<e> <![CDATA[ raw ]]> </e></r>";
     const struct {
         bool keep;
         const char* a;
@@ -82,8 +83,7 @@ TEST(XmlTest, ElementsOutliveTheirDocument) {
 }
 
 TEST(XmlTest, MalformedTextIsAnError) {
-    for (const char* bad : {"", "   ", "plain text", "<a>", "<a><b></a>", "<a/><b/>", "<a x=1/>",
-                            "<a></b>"}) {
+    for (const char* bad : {"", "   ", "plain text", "<a>", "<a><b></a>", "<a/><b/>", "<a x=1/>", "<a></b>"}) {
         EXPECT_THROW(Xml::parse(bad), XmlError) << bad;
         EXPECT_FALSE(Xml::tryParse(bad)) << bad;
     }
@@ -94,8 +94,9 @@ TEST(XmlTest, EscapedTextSurvivesTheRoundTrip) {
     SwitchGuard guard;
     Xml::setKeepWhiteSpace(true);
     const std::string texts[] = {
-        "a < b && c > d", "\"quoted\" and 'single'", "  outer spaces  ", "line\nfeed\r\ncrlf\ttab",
-        "bell\x07 esc\x1B del\x7F", "日本語 ～", "]]> <![CDATA[", "&amp; stays literal", "",
+        "a < b && c > d",          "\"quoted\" and 'single'",  "  outer spaces  ",
+        "line\nfeed\r\ncrlf\ttab", "bell\x07 esc\x1B del\x7F", "日本語 ～",
+        "]]> <![CDATA[",           "&amp; stays literal",      "",
     };
     for (const std::string& t : texts) {
         const std::string xml = Xml::element("data", t, {{"code", t}});

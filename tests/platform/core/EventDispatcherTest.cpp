@@ -22,7 +22,8 @@ TEST(EventDispatcher, PriorityThenInsertionOrder) {
     auto d = std::make_shared<EventDispatcher>();
     std::vector<int> seen;
     d->addEventListener("x", [&](Event&) { seen.push_back(1); });
-    d->addEventListener("x", [&](Event&) { seen.push_back(2); }, 5);
+    d->addEventListener(
+        "x", [&](Event&) { seen.push_back(2); }, 5);
     d->addEventListener("x", [&](Event&) { seen.push_back(3); });
     d->addEventListener("y", [&](Event&) { seen.push_back(9); });
     d->dispatchEventWith("x");
@@ -36,7 +37,7 @@ TEST(EventDispatcher, EditsDuringDispatch) {
     ListenerToken self = NO_LISTENER;
     self = d->addEventListener("x", [&](Event&) {
         seen.push_back(1);
-        d->removeEventListener(self);   // itself: its captures must survive the rest of the call
+        d->removeEventListener(self);    // itself: its captures must survive the rest of the call
         d->removeEventListener(second);  // a later one: not called any more
         d->addEventListener("x", [&](Event&) { seen.push_back(4); });  // waits for the next dispatch
         seen.push_back(11);

@@ -68,7 +68,8 @@ TEST(ImagePng, PictureAboveItsBoundIsRefusedBeforeDecoding) {
 }
 
 TEST(ImagePng, FileReaderChecksTheHeaderToo) {
-    const auto path = std::filesystem::temp_directory_path() / ("dolvek-image-f-" + std::to_string(::getpid()) + ".png");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("dolvek-image-f-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(writePng(path.string(), Image(4, 4, 0xFF000000u)));
     Image out;
     EXPECT_TRUE(readPng(path.string(), out, 16, 4));

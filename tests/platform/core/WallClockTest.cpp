@@ -82,11 +82,10 @@ TEST(WallClockTest, ParsesTheAcceptedForms) {
 
 TEST(WallClockTest, RejectsOtherTexts) {
     const ManualWallClock japan(0, kJapan);
-    for (const char* bad :
-         {"", "abc", " GMT+0900", "22:00", "2012/13/01", "2012/00/10", "2012/03/32", "2012/03/00",
-          "2012/03/26 24:00", "2012/03/26 10:60", "2012/03/26 10:00:60", "2012/03/26 10",
-          "2012/03/26 10:00 JST", "2012/03/26 10:00 GMT+0900 x", "2012/03/26 10:00 GMT+2400",
-          "12/03/26", "2012/03-26", "20120/03/26", "2012/03/26 10:00 GMT+09000"}) {
+    for (const char* bad : {"", "abc", " GMT+0900", "22:00", "2012/13/01", "2012/00/10", "2012/03/32", "2012/03/00",
+                            "2012/03/26 24:00", "2012/03/26 10:60", "2012/03/26 10:00:60", "2012/03/26 10",
+                            "2012/03/26 10:00 JST", "2012/03/26 10:00 GMT+0900 x", "2012/03/26 10:00 GMT+2400",
+                            "12/03/26", "2012/03-26", "20120/03/26", "2012/03/26 10:00 GMT+09000"}) {
         EXPECT_FALSE(japan.parse(bad)) << bad;
     }
 }
@@ -113,11 +112,9 @@ TEST(WallClockTest, RealClockAgreesWithItself) {
     const LocalTime t = real.toLocal(now);
     EXPECT_GE(t.month, 1);
     EXPECT_LE(t.month, 12);
-    EXPECT_EQ(real.fromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond),
-              std::floor(now));
+    EXPECT_EQ(real.fromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond), std::floor(now));
     EXPECT_EQ(real.parse("1970/01/01 00:00 GMT"), 0.0);
-    EXPECT_EQ(real.parse(real.localDateText(now) + " 00:00"),
-              real.fromLocal(t.year, t.month, t.day, 0, 0, 0, 0));
+    EXPECT_EQ(real.parse(real.localDateText(now) + " 00:00"), real.fromLocal(t.year, t.month, t.day, 0, 0, 0, 0));
 }
 
 TEST(WallClockTest, ScopedClockPutsThePreviousBack) {

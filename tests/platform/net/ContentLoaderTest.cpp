@@ -29,8 +29,8 @@ std::vector<std::uint8_t> pngBytes(const Image& image, const std::filesystem::pa
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every notice of a loader, by type.
@@ -130,8 +130,14 @@ TEST_F(ContentLoaderTest, PictureAsWideAsTheLimitDecodes) {
 
 TEST_F(ContentLoaderTest, WhatCannotLoadSendsOneIoError) {
     const std::string cases[] = {
-        "pictures/missing.png",  "pictures/text.png", "pictures/big.png", "../outside.png",
-        (dir / "outside.png").string(), "", server.url("/nothing-here.png"), "ftp://127.0.0.1/p.png",
+        "pictures/missing.png",
+        "pictures/text.png",
+        "pictures/big.png",
+        "../outside.png",
+        (dir / "outside.png").string(),
+        "",
+        server.url("/nothing-here.png"),
+        "ftp://127.0.0.1/p.png",
     };
     for (const auto& url : cases) {
         SCOPED_TRACE(url);

@@ -392,8 +392,10 @@ TEST_F(HttpClientTest, ARequestsOwnCapBoundsItsReply) {
         const char* type;
     };
     // Just under, at and just over a cap of 1000; a cap of 0 keeps the client's 4096.
-    const Case cases[] = {{999, 1000, HttpEvent::RESULT},  {1000, 1000, HttpEvent::RESULT},
-                          {1001, 1000, HttpEvent::FAULT},  {4096, 0, HttpEvent::RESULT},
+    const Case cases[] = {{999, 1000, HttpEvent::RESULT},
+                          {1000, 1000, HttpEvent::RESULT},
+                          {1001, 1000, HttpEvent::FAULT},
+                          {4096, 0, HttpEvent::RESULT},
                           {4097, 0, HttpEvent::FAULT}};
     std::vector<Answer> answers(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -409,8 +411,10 @@ TEST_F(HttpClientTest, ARequestsOwnCapBoundsItsReply) {
         SCOPED_TRACE(i);
         EXPECT_EQ(answers[i].type, cases[i].type);
         EXPECT_EQ(answers[i].status, 200);
-        if (answers[i].type == HttpEvent::FAULT) EXPECT_EQ(answers[i].fault, HttpEvent::REPLY_TOO_LARGE);
-        else EXPECT_EQ(answers[i].text.size(), cases[i].body);
+        if (answers[i].type == HttpEvent::FAULT)
+            EXPECT_EQ(answers[i].fault, HttpEvent::REPLY_TOO_LARGE);
+        else
+            EXPECT_EQ(answers[i].text.size(), cases[i].body);
     }
 }
 

@@ -62,7 +62,8 @@ public:
     }
     // Waits up to ms, returning early when the server stops.
     void pause(int ms) {
-        for (int waited = 0; waited < ms && !_stop; waited += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int waited = 0; waited < ms && !_stop; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
 private:

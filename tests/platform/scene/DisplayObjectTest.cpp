@@ -203,7 +203,10 @@ TEST(DisplayObject, EveryEditThatShowsCountsAChangeAndARepeatedValueDoesNot) {
         {"child added", [&] { sprite->addChild(other); }},
         {"stage colour", [&] { stage->setColor(0x00FF00); }},
         {"stage size", [&] { stage->setStageSize(300, 400); }},
-        {"viewport", [&] { stage->setViewPort({0, 10, 300, 400}); }},
+        {"viewport",
+         [&] {
+             stage->setViewPort({0, 10, 300, 400});
+         }},
         {"texture released", [&] { image->texture()->dispose(); }},
     };
     for (const Edit& e : edits) {

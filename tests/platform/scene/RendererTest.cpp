@@ -402,13 +402,15 @@ TEST(SoftwareRenderer, DrawsThePixelsOfSdlsOwnDrawing) {
         const char* name;
         Build build;
     } cases[] = {
-        {"every alpha, partly above", [&](Stage& s) {
+        {"every alpha, partly above",
+         [&](Stage& s) {
              auto i = std::make_shared<Image>(Texture::fromImage(every));
              i->setX(5);
              i->setY(-3);
              s.addChild(i);
          }},
-        {"every alpha, past the bottom right", [&](Stage& s) {
+        {"every alpha, past the bottom right",
+         [&](Stage& s) {
              auto i = std::make_shared<Image>(Texture::fromImage(every));
              i->setX(40);
              i->setY(21);
@@ -417,19 +419,22 @@ TEST(SoftwareRenderer, DrawsThePixelsOfSdlsOwnDrawing) {
         {"translucent fill between pixels", [&](Stage& s) { s.addChild(quad(3.5, 2.25, 10.7, 5.3, 0x30C060, 0.6)); }},
         {"opaque fill between pixels", [&](Stage& s) { s.addChild(quad(-2.5, 7.75, 20.2, 9.6, 0xC03060, 1.0)); }},
         {"fill of no width", [&](Stage& s) { s.addChild(quad(6, 6, 0, 9, 0xFFFFFF, 1.0)); }},
-        {"translucent corner colours, partly left of the stage", [&](Stage& s) {
+        {"translucent corner colours, partly left of the stage",
+         [&](Stage& s) {
              auto q = quad(-4.5, 6.25, 30, 20, 0x000000, 0.8);
              q->setVertexColor(1, 0x00001F);
              q->setVertexColor(3, 0x00001F);
              q->setVertexAlpha(2, 0.3);
              s.addChild(q);
          }},
-        {"opaque corner colours", [&](Stage& s) {
+        {"opaque corner colours",
+         [&](Stage& s) {
              auto q = quad(10, 3, 25, 25, 0xFF0000, 1.0);
              q->setVertexColor(3, 0x00FF00);
              s.addChild(q);
          }},
-        {"turned translucent quad", [&](Stage& s) {
+        {"turned translucent quad",
+         [&](Stage& s) {
              auto q = quad(20, 2, 16, 9, 0x8080FF, 0.7);
              q->setRotation(0.4);
              s.addChild(q);

@@ -32,7 +32,9 @@ struct Touches : testing::Test {
         obj->on<TouchEvent>(SceneEvent::TOUCH, [this, raw](TouchEvent& e) {
             const Touch* t = e.getTouch(raw);
             if (!t) return;
-            const char* phase = t->phase == TouchPhase::BEGAN ? "began" : t->phase == TouchPhase::MOVED ? "moved" : "ended";
+            const char* phase = t->phase == TouchPhase::BEGAN   ? "began"
+                                : t->phase == TouchPhase::MOVED ? "moved"
+                                                                : "ended";
             log.push_back(raw->name() + ":" + phase);
         });
     }

@@ -76,7 +76,9 @@ TEST(FilesTest, MissingAndUnreadableFilesReadAsNothing) {
 
 TEST(FilesTest, TextDropsTheByteOrderMarkAndRepairsUtf8) {
     TempDir t;
-    Files::writeText(t / "a.txt", "\xEF\xBB\xBF" "日本\xFFz");
+    Files::writeText(t / "a.txt",
+                     "\xEF\xBB\xBF"
+                     "日本\xFFz");
     EXPECT_EQ(Files::readText(t / "a.txt"), "日本\uFFFDz");
 }
 

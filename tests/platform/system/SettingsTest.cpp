@@ -10,15 +10,16 @@ using platform::system::Settings;
 
 TEST(SettingsTest, ParsesLinesCommentsAndBlanks) {
     Settings s;
-    s.loadText("# comment = not a key\n"
-               "server_url = https://x.example/a=b#frag/ \r\n"
-               "  hiscore_id=42\n"
-               "Key = upper\n"
-               "key = lower\n"
-               "no equals sign\n"
-               " = no key\n"
-               "empty =\n"
-               "\n");
+    s.loadText(
+        "# comment = not a key\n"
+        "server_url = https://x.example/a=b#frag/ \r\n"
+        "  hiscore_id=42\n"
+        "Key = upper\n"
+        "key = lower\n"
+        "no equals sign\n"
+        " = no key\n"
+        "empty =\n"
+        "\n");
     EXPECT_EQ(s.get("server_url"), "https://x.example/a=b#frag/");
     EXPECT_EQ(s.get("hiscore_id"), "42");
     EXPECT_EQ(s.get("Key"), "upper");
@@ -61,8 +62,8 @@ TEST(SettingsTest, ShippedFileGivesEveryValueTheBuildChooses) {
     EXPECT_EQ(s.get("check_salt").size(), 25u);
     EXPECT_EQ(s.get("score_digest_text").size(), 12u);
     EXPECT_EQ(s.get("play_report_digest_text").size(), 17u);
-    for (const char* key : {"hiscore_id", "site_url", "mobile_site_url_en", "mobile_site_url_ja",
-                            "application_id", "ad_unit_android", "ad_unit_ios", "iconad_host"}) {
+    for (const char* key : {"hiscore_id", "site_url", "mobile_site_url_en", "mobile_site_url_ja", "application_id",
+                            "ad_unit_android", "ad_unit_ios", "iconad_host"}) {
         EXPECT_FALSE(s.get(key).empty()) << key;
     }
 }

@@ -103,8 +103,8 @@ TEST_F(TweenTest, PauseFreezesAndResumeGoesOnFromTheSameValue) {
 
 TEST_F(TweenTest, LeftOverTimeIsCarriedAcrossASequence) {
     int calls = 0, completes = 0;
-    auto t = tm.start(sequence(to(box, X, 10, 0.1), to(box, X, 20, 0.1), call([&] { ++calls; }),
-                               wait(0.05), to(box, X, 30, 0.1)));
+    auto t = tm.start(
+        sequence(to(box, X, 10, 0.1), to(box, X, 20, 0.1), call([&] { ++calls; }), wait(0.05), to(box, X, 30, 0.1)));
     t->onComplete([&] { ++completes; });
     tm.advance(0.15);
     EXPECT_NEAR(box->x, 15, 1e-9);
@@ -331,8 +331,8 @@ TEST_F(TweenTest, IdleTweenWaitsForPlayAndPlaysOnlyOnce) {
 TEST_F(TweenTest, TargetGoneEndsItsPartWithoutACrash) {
     auto other = std::make_shared<Box>();
     int completes = 0;
-    auto t = tm.start(sequence(parallel(to(box, X, 10, 1.0).loopForever(), to(other, X, 10, 1.0)),
-                               to(other, ALPHA, 0, 0.5)));
+    auto t = tm.start(
+        sequence(parallel(to(box, X, 10, 1.0).loopForever(), to(other, X, 10, 1.0)), to(other, ALPHA, 0, 0.5)));
     t->onComplete([&] { ++completes; });
     tm.advance(0.5);
     box.reset();  // the endless part's target goes: the part ends, the rest plays on
@@ -373,11 +373,11 @@ TEST_F(TweenTest, CompletionMayKillStartAndFinalizeDuringTheStep) {
     auto t = tm.start(to(box, X, 1, 0.1));
     t->onComplete([&] {
         victim->stop();
-        victim.reset();   // its last outside holder goes while the manager steps it
-        box.reset();      // the finished tween's target is finalized
+        victim.reset();  // its last outside holder goes while the manager steps it
+        box.reset();     // the finished tween's target is finalized
         spawned = tm.start(to(other, ALPHA, 0, 0.2));
         t->stop();
-        t.reset();        // the tween drops itself
+        t.reset();  // the tween drops itself
     });
     tm.advance(0.1);
     ASSERT_TRUE(spawned);
@@ -413,15 +413,15 @@ TEST_F(TweenTest, ErrorsEndOnlyWhereTheyArise) {
     dolvek::test::expectCaughtErrors(1, "listener");
     auto bad = tm.start(sequence(wait(0.1), to(fragile, THROWS, 1, 0.1)));
     int after = 0;
-    auto good = tm.start(sequence(call([] { throw std::runtime_error("call"); }), call([&] { ++after; }),
-                                  to(box, X, 1, 0.1)));
+    auto good = tm.start(
+        sequence(call([] { throw std::runtime_error("call"); }), call([&] { ++after; }), to(box, X, 1, 0.1)));
     int completes = 0;
     good->onComplete([&] {
         ++completes;
         throw std::runtime_error("listener");
     });
     tm.advance(0.15);
-    EXPECT_EQ(after, 1);  // a throwing call ends itself, the tween goes on
+    EXPECT_EQ(after, 1);                             // a throwing call ends itself, the tween goes on
     EXPECT_EQ(bad->state(), Tween::State::Stopped);  // a throwing setter ends its tween
     tm.advance(0.1);
     EXPECT_EQ(completes, 1);
@@ -436,11 +436,9 @@ TEST_F(TweenTest, ColourTweensEachChannel) {
         std::uint32_t expected;
     };
     const Row table[] = {
-        {0x000000, 0xFF8040, Ease::Linear, 0.5, 0x804020},
-        {0xFF0000, 0x00FF00, Ease::Linear, 0.5, 0x808000},
-        {0x037ABD, 0xBAE5FE, Ease::Linear, 0.25, 0x3195CD},
-        {0x000000, 0xFFFFFF, Ease::Linear, 1.0, 0xFFFFFF},
-        {0x10F010, 0xF010F0, Ease::BackIn, 0.2, 0x06FA06},  // undershoot stays within each channel
+        {0x000000, 0xFF8040, Ease::Linear, 0.5, 0x804020},     {0xFF0000, 0x00FF00, Ease::Linear, 0.5, 0x808000},
+        {0x037ABD, 0xBAE5FE, Ease::Linear, 0.25, 0x3195CD},    {0x000000, 0xFFFFFF, Ease::Linear, 1.0, 0xFFFFFF},
+        {0x10F010, 0xF010F0, Ease::BackIn, 0.2, 0x06FA06},      // undershoot stays within each channel
         {0x00FF00, 0xFF00FF, Ease::ElasticOut, 0.1, 0xFF00FF},  // overshoot clamps at 255 and 0
     };
     for (const auto& row : table) {

@@ -169,7 +169,7 @@ TEST(DesktopWebBackend, OpensEachAddressOncePerViewWithAnArgumentList) {
     view->loadURL("https://rank.example/gamerank.php?game=7");
     view->reload();
     view->loadURL("https://rank.example/gamerank.php?game=7");  // a re-layout loads it again
-    view->loadURL("file:///tmp/fluct_android.html");             // local pages are off here
+    view->loadURL("file:///tmp/fluct_android.html");            // local pages are off here
     view->loadURL("javascript:void(0)");
     auto second = WebView::create(backend);
     second->loadURL("https://rank.example/gamerank.php?game=7");

@@ -10,9 +10,9 @@ namespace {
 
 using tambrisk::anime::AnimeBitmap;
 using tambrisk::general::Rect;
-using tambrisk::item::ItemBitmap;
 using tambrisk::item::iconMaterial;
 using tambrisk::item::iconMaterialLayer;
+using tambrisk::item::ItemBitmap;
 using namespace tambrisk::item::frame;
 
 void addImage(ItemFrames& f, int material, int delay, bool flip = false) {
@@ -94,7 +94,7 @@ TEST(AnimeBitmapDisplay, MissingPaletteFallsBackAndEmptyMaterialShowsNothing) {
     p->loadFrom(it);
     ASSERT_NE(p->curBitmapData(), nullptr);
     EXPECT_EQ(p->curBitmapData()->at(0, 0), 0xFFC80000u);  // palette 0's colour
-    p->setCurWhen(2);  // material 1 is empty of pixels
+    p->setCurWhen(2);                                      // material 1 is empty of pixels
     EXPECT_EQ(p->curBitmap(), nullptr);
     EXPECT_TRUE(p->clientRect().isEmpty());
     EXPECT_EQ(p->centerPos().x, 2);
@@ -223,7 +223,7 @@ TEST(AnimeBitmapDisplay, TakingAnotherItemDropsTheFormerItemsTextures) {
 
 TEST(AnimeBitmapDisplay, MirroringAStateWithoutFramesMirrorsItsPicture) {
     auto it = item(4, 2, {{Rect(0, 0, 1, 2), 1}});  // the left column only
-    auto p = playerOf(it);  // state 0 has no frames: material 0 is shown
+    auto p = playerOf(it);                          // state 0 has no frames: material 0 is shown
     ASSERT_NE(p->curBitmapData(), nullptr);
     EXPECT_EQ(p->curBitmapData()->at(0, 0) >> 24, 0xFFu);
     EXPECT_EQ(p->curBitmapData()->at(3, 0) >> 24, 0u);

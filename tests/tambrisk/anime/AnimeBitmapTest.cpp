@@ -54,7 +54,8 @@ struct Playing {
     std::shared_ptr<CountingPlayer> player = std::make_shared<CountingPlayer>();
     int events = 0;
     explicit Playing(const std::shared_ptr<ItemBitmap>& item, int state = 0) {
-        player->addEventListener(tambrisk::game::TambriskEventTypes::FINISH, [this](platform::core::Event&) { ++events; });
+        player->addEventListener(tambrisk::game::TambriskEventTypes::FINISH,
+                                 [this](platform::core::Event&) { ++events; });
         player->setCurWhen(state);
         player->loadFrom(item);
         player->play();

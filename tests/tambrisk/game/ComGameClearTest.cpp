@@ -157,8 +157,8 @@ protected:
                 return;
             }
             std::string who = hasKey(request, "sesid") ? queryValue(request, "sesid") : queryValue(request, "name");
-            const std::string expected =
-                platform::codec::md5Hex(percentDecode(who) + "1207" + queryValue(request, "score") + DIGEST_TEXT);
+            const std::string expected = platform::codec::md5Hex(percentDecode(who) + "1207" +
+                                                                 queryValue(request, "score") + DIGEST_TEXT);
             if (queryValue(request, "pcode") != expected) body = "<result><error>bad digest</error></result>";
             LoopbackServer::send(fd, LoopbackServer::reply(status, body));
         });
@@ -249,16 +249,24 @@ TEST(RankCheckReplyTest, DecidesWhetherTheScoreRanks) {
         {"full lists, score equal to the lowest", full + mins, 500, false},
         {"5 daily entries below the default capacity",
          "<num_daily>5</num_daily><num_total>20</num_total><num_weekly>20</num_weekly>" + mins, 100, true},
-        {"capacity 3 counts as 10", mins + "<num_total>20</num_total><num_weekly>20</num_weekly>"
-                                          "<num_daily>9</num_daily><capa>3</capa>", 100, true},
-        {"capacity 3 counts as 10, 10 entries", mins + "<num_total>20</num_total><num_weekly>20</num_weekly>"
-                                                       "<num_daily>10</num_daily><capa>3</capa>", 100, false},
-        {"own record higher on every list", "<my_total>900</my_total><my_weekly>900</my_weekly>"
-                                           "<my_daily>900</my_daily>", 800, false},
-        {"own record equalled on every list", "<my_total>900</my_total><my_weekly>900</my_weekly>"
-                                             "<my_daily>900</my_daily>", 900, false},
-        {"own daily record beaten", "<my_total>900</my_total><my_weekly>900</my_weekly><my_daily>700</my_daily>",
-         800, true},
+        {"capacity 3 counts as 10",
+         mins + "<num_total>20</num_total><num_weekly>20</num_weekly>"
+                "<num_daily>9</num_daily><capa>3</capa>",
+         100, true},
+        {"capacity 3 counts as 10, 10 entries",
+         mins + "<num_total>20</num_total><num_weekly>20</num_weekly>"
+                "<num_daily>10</num_daily><capa>3</capa>",
+         100, false},
+        {"own record higher on every list",
+         "<my_total>900</my_total><my_weekly>900</my_weekly>"
+         "<my_daily>900</my_daily>",
+         800, false},
+        {"own record equalled on every list",
+         "<my_total>900</my_total><my_weekly>900</my_weekly>"
+         "<my_daily>900</my_daily>",
+         900, false},
+        {"own daily record beaten", "<my_total>900</my_total><my_weekly>900</my_weekly><my_daily>700</my_daily>", 800,
+         true},
         {"negative own scores never rank", "<my_total>-1</my_total><my_weekly>-1</my_weekly><my_daily>-1</my_daily>",
          800, false},
         {"a lowest score that is no number counts as 0", full + "<min_total>x</min_total>" + mins, 100, true},
@@ -275,8 +283,9 @@ TEST(RankCheckReplyTest, RefusesWhatIsNoBoundedDocument) {
     EXPECT_FALSE(RankCheckReply::parse(""));
     EXPECT_FALSE(RankCheckReply::parse("<a><b></a>"));
     EXPECT_FALSE(RankCheckReply::parse("<a>" + std::string(ComGameClear::MAX_REPLY_BYTES, 'x') + "</a>"));
-    auto huge = RankCheckReply::parse("<a><min_total>99999999999999999999</min_total>"
-                                      "<min_weekly>-21474836470</min_weekly><capa>-5</capa></a>");
+    auto huge = RankCheckReply::parse(
+        "<a><min_total>99999999999999999999</min_total>"
+        "<min_weekly>-21474836470</min_weekly><capa>-5</capa></a>");
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->minTotal, 2147483647);
     EXPECT_EQ(huge->minWeekly, -2147483647 - 1);
@@ -291,12 +300,13 @@ TEST(SubmissionReplyTest, ResultLinesInBothLanguages) {
     } cases[] = {
         {"<game/><newscore/><upscore/>", "en", {"You've completed the game for the first time!"}},
         {"<game/><upscore/>", "", {"自己最高記録を更新しました！"}},
-        {"<game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22</rank_total>", "en",
+        {"<game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly><rank_total>22</rank_total>",
+         "en",
          {"You've ranked 1st in this daily ranking!", "You've ranked 12th in this weekly ranking!",
           "You've ranked 22nd in the overall ranking!"}},
-        {"<game/><newscore/><rank_total>3</rank_total>", "",
-         {"初クリア！", "総合ランキング第3位に入りました！"}},
-        {"<game/><rank_daily>7</rank_daily><rank_weekly>8</rank_weekly>", "",
+        {"<game/><newscore/><rank_total>3</rank_total>", "", {"初クリア！", "総合ランキング第3位に入りました！"}},
+        {"<game/><rank_daily>7</rank_daily><rank_weekly>8</rank_weekly>",
+         "",
          {"24時間ランキング第7位に入りました！", "週間ランキング第8位に入りました！"}},
         {"<game/>", "en", {}},
         // A rank element that is there gives its line even when it reads 0; ranks that no list
@@ -317,9 +327,8 @@ TEST(SubmissionReplyTest, ResultLinesInBothLanguages) {
 }
 
 TEST(SubmissionReplyTest, HostileFieldsAreBoundedAndPlain) {
-    auto reply = SubmissionReply::parse(
-        "<r><error>&lt;b&gt;bad&lt;/b&gt;\n\tthing" + std::string(5000, 'e') +
-        "</error><mobileid>&lt;script&gt;</mobileid></r>");
+    auto reply = SubmissionReply::parse("<r><error>&lt;b&gt;bad&lt;/b&gt;\n\tthing" + std::string(5000, 'e') +
+                                        "</error><mobileid>&lt;script&gt;</mobileid></r>");
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->accepted);
     EXPECT_EQ(reply->error.substr(0, 14), "bbad/b  thinge");
@@ -354,7 +363,8 @@ TEST_F(ComGameClearTest, JingleCaptionAndXml) {
     clear->setJingle(0);
     EXPECT_FALSE(clear->sound());
     EXPECT_FALSE(tambrisk::game::GameSoundFactory::find("sound/jingle2.mp3"));
-    auto doc = platform::codec::Xml::parse("<Command Mute=\"TRUE\"><Caption>Well done</Caption><Jingle>5</Jingle></Command>");
+    auto doc = platform::codec::Xml::parse(
+        "<Command Mute=\"TRUE\"><Caption>Well done</Caption><Jingle>5</Jingle></Command>");
     clear->loadFromXml(doc.root());
     EXPECT_TRUE(clear->mute);
     EXPECT_EQ(clear->caption(), "Well done");
@@ -447,8 +457,14 @@ TEST_F(ComGameClearTest, WhoTheSubmissionNames) {
         {"session id: no rank check, no name", "S-1", "<s/>", {{Answer::Ok, "never"}}, 0, 0, "sesid", "S-1"},
         {"ranked, name entered", "", "<s/>", {{Answer::Ok, "Kim"}}, 1, 1, "name", "Kim"},
         {"ranked, cancelled", "", "<s/>", {{Answer::Cancel, "Kim"}}, 1, 1, "", ""},
-        {"not ranked", "", "<s><my_total>9999</my_total><my_weekly>9999</my_weekly><my_daily>9999</my_daily></s>",
-         {}, 1, 0, "", ""},
+        {"not ranked",
+         "",
+         "<s><my_total>9999</my_total><my_weekly>9999</my_weekly><my_daily>9999</my_daily></s>",
+         {},
+         1,
+         0,
+         "",
+         ""},
         {"rank check not XML", "", "<<<", {}, 1, 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -488,7 +504,8 @@ TEST_F(ComGameClearTest, FailedSubmissionWithNameOffersRetry) {
         std::string shown;  // the error in the dialog's text
     } cases[] = {
         {"error status", 500, "<r><game/></r>", "en", "(Network Error)"},
-        {"refused with reason", 200, "<r><error>closed &lt;i&gt;today&lt;/i&gt;</error></r>", "en", "(closed itoday/i)"},
+        {"refused with reason", 200, "<r><error>closed &lt;i&gt;today&lt;/i&gt;</error></r>", "en",
+         "(closed itoday/i)"},
         {"not XML", 200, "garbage", "", "(不明なエラー)"},
         // An error page too large to read is a failure like any error status.
         {"huge error page", 500, std::string(ComGameClear::MAX_REPLY_BYTES + 10, 'e'), "en", "(Network Error)"},
@@ -646,8 +663,9 @@ TEST_F(ComGameClearTest, ResultTextFitsTheViewAndRecentresAfterResize) {
     GameScreen::lang = "en";
     {
         std::lock_guard lock(mutex);
-        clearReply = "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly>"
-                     "<rank_total>22</rank_total></result>";
+        clearReply =
+            "<result><game/><rank_daily>1</rank_daily><rank_weekly>12</rank_weekly>"
+            "<rank_total>22</rank_total></result>";
     }
     clear->nameAnswers = {{Answer::Cancel, ""}};
     for (int i = 0; i < 4000 && !clear->textRank(); ++i) tick();

@@ -513,7 +513,8 @@ TEST_F(CommandListFlowTest, StateLineNamesTheStep) {
     EXPECT_NE(line.find(" comIndex=0"), std::string::npos);
     EXPECT_NE(line.find(" lastResult=0"), std::string::npos);
     EXPECT_NE(line.find(" score=0"), std::string::npos);
-    for (const char* key : {"step", "comIndex", "lastResult", "score"}) platform::app::StateRegistry::main().remove(key);
+    for (const char* key : {"step", "comIndex", "lastResult", "score"})
+        platform::app::StateRegistry::main().remove(key);
 }
 
 }  // namespace

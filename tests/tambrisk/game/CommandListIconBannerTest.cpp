@@ -45,7 +45,7 @@ TEST_F(CommandListIconBannerTest, BandRectangleAcrossTheScreenEndingAtY) {
         EXPECT_EQ(r.width, c.w);
         EXPECT_NEAR(r.height, c.height, 1e-6);
         const auto page = platform::system::Files::readText(platform::system::Paths::tmpDir() /
-                                                         platform::system::Device::applicationId() / "gmcm.html")
+                                                            platform::system::Device::applicationId() / "gmcm.html")
                               .value_or("");
         EXPECT_NE(page.find(c.density), std::string::npos) << page;
         EXPECT_NE(page.find("mab.js?size=73x75&amp;acCount=4"), std::string::npos);
@@ -57,8 +57,9 @@ TEST_F(CommandListIconBannerTest, BandRectangleAcrossTheScreenEndingAtY) {
 }
 
 TEST_F(CommandListIconBannerTest, PageWidthOfAWideBand) {
-    EXPECT_NE(CommandList::iconBannerHtml(false, 160, 360).find("<div style=\"text-align: center; padding-top: 10px;\">"),
-              std::string::npos);
+    EXPECT_NE(
+        CommandList::iconBannerHtml(false, 160, 360).find("<div style=\"text-align: center; padding-top: 10px;\">"),
+        std::string::npos);
     EXPECT_NE(CommandList::iconBannerHtml(true, 160, 360).find("mbget-sb.css"), std::string::npos);
 }
 

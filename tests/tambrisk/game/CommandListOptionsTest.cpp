@@ -104,8 +104,8 @@ TEST_F(CommandListOptionsTest, EffectsToggleIsSilentAndTheClosingClickIsHeard) {
 TEST_F(CommandListOptionsTest, BackKeyClosesThePanelAndGoesNoFurther) {
     tap(list->btnOptions);
     int later = 0;
-    GameScreen::nativeStage()->EventDispatcher::addEventListener(platform::canvas::KeyboardEvent::KEY_DOWN,
-                                                                 [&later](platform::core::Event&) { ++later; }, -10);
+    GameScreen::nativeStage()->EventDispatcher::addEventListener(
+        platform::canvas::KeyboardEvent::KEY_DOWN, [&later](platform::core::Event&) { ++later; }, -10);
     platform::canvas::KeyboardEvent back(platform::canvas::KeyboardEvent::KEY_DOWN, platform::system::KEY_BACK, 0);
     GameScreen::nativeStage()->dispatchEvent(back);
     EXPECT_TRUE(back.isDefaultPrevented());
@@ -124,7 +124,8 @@ TEST_F(CommandListOptionsTest, PauseScreenButtonsAndMenuGoThroughTheList) {
     ScrBase::pauseLinks.terminateGame();  // the pause screen's Menu reaches the running game
     EXPECT_TRUE(g->terminated);
     int clicks = 0;
-    auto button = ScrBase::pauseLinks.createButton(11, 200, [&clicks] { ++clicks; }, nullptr);
+    auto button = ScrBase::pauseLinks.createButton(
+        11, 200, [&clicks] { ++clicks; }, nullptr);
     EXPECT_EQ(button->alpha(), 1);  // made while paused: shown at once
     tap(button);
     EXPECT_EQ(clicks, 1);

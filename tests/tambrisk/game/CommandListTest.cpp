@@ -208,7 +208,8 @@ TEST_F(CommandListTest, ScreenSizeChangesReachTheUpdatedCommandAndTheSizeSlotOnc
 TEST_F(CommandListTest, ActivationEventsGoOutOnTheListsDispatcher) {
     std::vector<std::string> seen;
     for (const char* type : {"tambrisk_appactive", "tambrisk_appdeactive", "tambrisk_resetwinpos"}) {
-        list->eventDispatcher()->addEventListener(type, [&seen](platform::core::Event& e) { seen.push_back(e.type()); });
+        list->eventDispatcher()->addEventListener(type,
+                                                  [&seen](platform::core::Event& e) { seen.push_back(e.type()); });
     }
     list->appDeactive();
     list->appActive();

@@ -63,7 +63,8 @@ protected:
         item->indexOnLayout = {-1, -1};
         item->retouch([](tambrisk::item::iconMaterial&) {});
         using tambrisk::item::frame::ItemFrames;
-        auto* img = static_cast<tambrisk::item::frame::ItemFrameImage*>(item->frames[0]->add(ItemFrames::FRAMETYPE_IMAGE).get());
+        auto* img = static_cast<tambrisk::item::frame::ItemFrameImage*>(
+            item->frames[0]->add(ItemFrames::FRAMETYPE_IMAGE).get());
         img->enabled = true;
         img->fDelay = 100;
         return item;

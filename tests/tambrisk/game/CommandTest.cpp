@@ -75,8 +75,11 @@ TEST_F(CommandTest, BaseCommandFinishesOnItsFirstUpdate) {
 
 TEST_F(CommandTest, MuteAttribute) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"<Command Mute='TRUE'/>", true}, {"<Command Mute='True'/>", true}, {"<Command Mute='1'/>", false},
-        {"<Command Mute='yes'/>", false}, {"<Command/>", false},
+        {"<Command Mute='TRUE'/>", true},
+        {"<Command Mute='True'/>", true},
+        {"<Command Mute='1'/>", false},
+        {"<Command Mute='yes'/>", false},
+        {"<Command/>", false},
     };
     for (const auto& [xml, mute] : cases) {
         command->mute = !mute;

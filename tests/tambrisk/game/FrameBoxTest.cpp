@@ -45,7 +45,7 @@ TEST_F(FrameBoxTest, SettersStoreTheSizeAndRedrawThroughTheSubclass) {
     ASSERT_TRUE(box->picture());
     EXPECT_EQ(box->numChildren(), 1);
     const auto& tex = *box->picture()->texture();
-    EXPECT_EQ(tex.pixelAt(40, 20), 0xFF398C63u);  // the background
+    EXPECT_EQ(tex.pixelAt(40, 20), 0xFF398C63u);           // the background
     EXPECT_EQ(tex.pixelAt(6, 20) & 0xFFFFFFu, 0x286245u);  // the inner frame line
 
     box->resize(30, 30);  // resize alone does not store the size

@@ -110,7 +110,8 @@ TEST_F(CaptionTest, TheShippedGameOverPictureLoads) {
 TEST_F(CaptionTest, AutoFitTakesTheLargestSizeThatFits) {
     GameScreen::captionFormat(0);
     GameScreen::captionFadeTime = 0;
-    const std::string sizes[] = {"OK", "A MUCH LONGER CAPTION", "THIS CAPTION IS FAR TOO LONG TO FIT THE VIEW AT ANY SIZE"};
+    const std::string sizes[] = {"OK", "A MUCH LONGER CAPTION",
+                                 "THIS CAPTION IS FAR TOO LONG TO FIT THE VIEW AT ANY SIZE"};
     const double expected[] = {60, -1, 10};
     for (int i = 0; i < 3; ++i) {
         GameScreen::setCaption(sizes[i]);
@@ -177,11 +178,8 @@ TEST_F(CaptionTest, EntryEffects) {
     const double px = shown()->x(), py = shown()->y();
     GameScreen::setCaption("");
     const Case cases[] = {
-        {"slidedown", px, -OVER_H, 1},
-        {"slideleft", 320, py, 1},
-        {"slideright", -OVER_W, py, 1},
-        {"fade", px, py, 0},
-        {"", px, py, 0},
+        {"slidedown", px, -OVER_H, 1}, {"slideleft", 320, py, 1}, {"slideright", -OVER_W, py, 1},
+        {"fade", px, py, 0},           {"", px, py, 0},
     };
     for (const auto& c : cases) {
         GameScreen::captionFormat(0, 0xFFFFFF, -2, -2, 10, 0.5, 0, 0, c.type, 0.5);
@@ -225,7 +223,7 @@ TEST_F(CaptionTest, FadeOutRemovesTheCaptionAtItsEnd) {
     step(0.5);
     auto image = shown();
     const double y = image->y();
-    GameScreen::setCaption("");  // stops the entry where it stands
+    GameScreen::setCaption("");               // stops the entry where it stands
     EXPECT_EQ(GameScreen::caption(), "BYE");  // still readable while it fades
     step(0.5);
     EXPECT_DOUBLE_EQ(image->y(), y);

@@ -38,8 +38,9 @@ protected:
                                  platform::core::Image(OVER_W, OVER_H, 0xFFFF0000));
         // The system bar's picture-faced buttons.
         for (const char* face : {"button_mute", "button_mute_down", "button_bgm", "button_bgm_down"})
-            std::filesystem::copy_file(std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets/pictures" / (std::string(face) + ".png"),
-                                       data / "pictures" / (std::string(face) + ".png"));
+            std::filesystem::copy_file(
+                std::filesystem::path(DOLVEK_SOURCE_DIR) / "assets/pictures" / (std::string(face) + ".png"),
+                data / "pictures" / (std::string(face) + ".png"));
         platform::system::Paths::setDataDir(data.path());
         GameScreen::_nativeStage = platform::canvas::NativeStage::create(320, 430);
         GameScreen::initialize(true, false);

@@ -23,9 +23,10 @@ protected:
 };
 
 TEST_F(GameSettingTest, ShippedSettingsAndDefaults) {
-    load("<GameType>dig</GameType><Categ>2</Categ><BGM>17</BGM><JingleMiss>5</JingleMiss>"
-         "<TitleBGColor>0</TitleBGColor><TitleBGImage>0</TitleBGImage><TitleBGZoom>1</TitleBGZoom>"
-         "<TitleBGTiled>0</TitleBGTiled><TitleFontColor>16777215</TitleFontColor>");
+    load(
+        "<GameType>dig</GameType><Categ>2</Categ><BGM>17</BGM><JingleMiss>5</JingleMiss>"
+        "<TitleBGColor>0</TitleBGColor><TitleBGImage>0</TitleBGImage><TitleBGZoom>1</TitleBGZoom>"
+        "<TitleBGTiled>0</TitleBGTiled><TitleFontColor>16777215</TitleFontColor>");
     EXPECT_EQ(setting.gameType, "dig");
     EXPECT_EQ(setting.gameCateg, 2);
     EXPECT_EQ(setting.BGM, 17);
@@ -36,8 +37,9 @@ TEST_F(GameSettingTest, ShippedSettingsAndDefaults) {
 }
 
 TEST_F(GameSettingTest, ValueRules) {
-    load("<CaptionMiss>  Lost  </CaptionMiss><TitleBGZoom>1.5</TitleBGZoom><TitleBGColor>0x1A2B3C</TitleBGColor>"
-         "<TitleBGTiled>abc</TitleBGTiled><Item>12.5e1</Item><BGM>x</BGM><TitleBGImage>no</TitleBGImage>");
+    load(
+        "<CaptionMiss>  Lost  </CaptionMiss><TitleBGZoom>1.5</TitleBGZoom><TitleBGColor>0x1A2B3C</TitleBGColor>"
+        "<TitleBGTiled>abc</TitleBGTiled><Item>12.5e1</Item><BGM>x</BGM><TitleBGImage>no</TitleBGImage>");
     EXPECT_EQ(setting.captionMiss, "  Lost  ");
     EXPECT_EQ(setting.titleBGZoom, 1);
     EXPECT_EQ(setting.titleBGColor, 0x1A2B3Cu);

@@ -69,9 +69,7 @@ TEST_F(GameSoundTest, KeptPartIsTrimmedUnlessNotCut) {
     };
     const Case cases[] = {
         {44100, false, false, 1368, 44100 - 1208},  // plays 41,524
-        {44100, false, true, 1368, 44100 - 1208},
-        {44100, true, true, 0, 44100},
-        {44100, true, false, 0, 44100},
+        {44100, false, true, 1368, 44100 - 1208},  {44100, true, true, 0, 44100}, {44100, true, false, 0, 44100},
         {40960, false, false, 1368, 40960 - 1208},  // exactly one measuring chunk
         {100000, true, true, 0, 100000},
     };
@@ -288,8 +286,8 @@ TEST_F(GameSoundTest, CacheCountsReferencesByName) {
 
 TEST_F(GameSoundTest, NamesOutsideTheSoundSetCannotLoad) {
     frames["sound/timeleft.mp3"] = rampFrames(6000);  // even when data exists
-    for (const std::string name : {"sound/timeleft.mp3", "sound/bgm1.mp3", "sound/bgm28.mp3", "", "sound/CLICK.mp3",
-                                   "../sound/click.mp3"}) {
+    for (const std::string name :
+         {"sound/timeleft.mp3", "sound/bgm1.mp3", "sound/bgm28.mp3", "", "sound/CLICK.mp3", "../sound/click.mp3"}) {
         try {
             GameSoundFactory::add(name);
             ADD_FAILURE() << name;

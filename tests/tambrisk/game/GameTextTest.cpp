@@ -30,8 +30,9 @@ protected:
         FlowFixture::TearDown();
     }
     GameText::Result read(const std::string& payload, const std::string& extra = "", const std::string& lang = "") {
-        const std::string text = "[Game]\nwidth=622\nheight=478\ntitle=ドルベク\nscreen_name=tambrisk_jimu\nname=Jimu\n" +
-                                 extra + "gamedata=" + payload + "\n[Item]\nver=20120326\n";
+        const std::string text =
+            "[Game]\nwidth=622\nheight=478\ntitle=ドルベク\nscreen_name=tambrisk_jimu\nname=Jimu\n" + extra +
+            "gamedata=" + payload + "\n[Item]\nver=20120326\n";
         return GameText::loadGameFromWeb(text, *list, *tambrisk::game::GameScreen::roomViewer, lang, own);
     }
 };
@@ -57,10 +58,10 @@ TEST_F(GameTextTest, FailuresGiveTheirTexts) {
         {gameData("<?xml version='1.0'?><Game><Setting><Version>102</Version></Setting></Game>"),
          "対応していないバージョンのデータです"},
         {gameData("<?xml version='1.0'?><Game><Scene><Version>100</Version><Command Type='85'/></Scene>" + SETTING +
-              "</Game>"),
+                  "</Game>"),
          "無効なゲームコマンド(117)"},
         {gameData("<?xml version='1.0'?><Game><Scene><Version>100</Version><Command Type='12'/></Scene>" + SETTING +
-              "</Game>"),
+                  "</Game>"),
          "無効なゲームコマンド(12)"},
     };
     for (const auto& [payload, error] : cases) {
@@ -69,7 +70,7 @@ TEST_F(GameTextTest, FailuresGiveTheirTexts) {
         EXPECT_EQ(r.error, error);
     }
     EXPECT_FALSE(read(codec::base64Encode(codec::Bytes{'<', '?'})).ok);  // under five bytes
-    EXPECT_FALSE(read("bm90IHpsaWI=").ok);                              // neither XML nor zlib
+    EXPECT_FALSE(read("bm90IHpsaWI=").ok);                               // neither XML nor zlib
     EXPECT_EQ(ownCalls, 0);
 }
 
@@ -92,7 +93,7 @@ TEST_F(GameTextTest, CommandCountIsBounded) {
 
 TEST_F(GameTextTest, SceneCommandsComeBeforeTheOwnCommands) {
     const auto r = read(gameData("<?xml version='1.0'?><Game><Scene><Version>102</Version><Command Type='4'/></Scene>" +
-                             SETTING + "</Game>"));
+                                 SETTING + "</Game>"));
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(list->length(), 2);
     EXPECT_EQ(list->getItem(0)->commandType(), 4);
@@ -103,8 +104,8 @@ TEST_F(GameTextTest, EnglishTitleAndRoomSize) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(list->gameSetting.title, "");  // present but empty: no title menu
 
-    r = GameText::loadGameFromWeb("[Game]\nwidth=0\nheight=478\n", *list, *tambrisk::game::GameScreen::roomViewer,
-                                  "", own);
+    r = GameText::loadGameFromWeb("[Game]\nwidth=0\nheight=478\n", *list, *tambrisk::game::GameScreen::roomViewer, "",
+                                  own);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(ownCalls, 1);
 }

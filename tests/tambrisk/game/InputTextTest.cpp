@@ -317,8 +317,9 @@ TEST_F(InputTextTest, APressBesideTheFieldLeavesItTheKeyboard) {
     auto& d = open("Bob");
     const auto& f = d->nativeField();
     auto stage = GameScreen::nativeStage();
-    for (const platform::canvas::Point at : {platform::canvas::Point{5, 5}, platform::canvas::Point{f->x() + 3, f->y() + 3},
-                                             platform::canvas::Point{600, 900}}) {
+    for (const platform::canvas::Point at :
+         {platform::canvas::Point{5, 5}, platform::canvas::Point{f->x() + 3, f->y() + 3},
+          platform::canvas::Point{600, 900}}) {
         stage->handleInput(platform::system::PointerDown{at.x, at.y});
         stage->handleInput(platform::system::PointerUp{at.x, at.y});
         EXPECT_EQ(stage->focus(), f);

@@ -32,9 +32,12 @@ std::shared_ptr<TextureRegionList> meterAtlas() {
 std::vector<long> shown(const MapStringSprite& s) {
     std::vector<long> out;
     for (const auto& g : s.slots()) {
-        if (!g) out.push_back(-1);
-        else if (!g->image()) out.push_back(0);
-        else out.push_back(static_cast<long>(g->image()->texture()->pixelAt(0, 0) & 0xFF));
+        if (!g)
+            out.push_back(-1);
+        else if (!g->image())
+            out.push_back(0);
+        else
+            out.push_back(static_cast<long>(g->image()->texture()->pixelAt(0, 0) & 0xFF));
     }
     return out;
 }
@@ -118,7 +121,9 @@ TEST(MapCharSprite, GlyphShowsTheFirstCharacterAndBlanksOutsideTheMap) {
 TEST(MapCharSprite, NextCharacterTakesItsCellInTheSameImageAtTheCellsSize) {
     // Cells of two sizes, and characters of one, two and three bytes.
     auto list = std::make_shared<TextureRegionList>();
-    const std::string map = "a\xC3\xA9\n\xE2\x82\xAC" "b";
+    const std::string map =
+        "a\xC3\xA9\n\xE2\x82\xAC"
+        "b";
     list->addBitmapData(std::make_shared<BitmapData>(10, 12, true, 0xFF000001u), "C0_0");
     list->addBitmapData(std::make_shared<BitmapData>(6, 4, true, 0xFF000002u), "C0_1");
     list->addBitmapData(std::make_shared<BitmapData>(8, 9, true, 0xFF000003u), "C1_0");
@@ -131,7 +136,8 @@ TEST(MapCharSprite, NextCharacterTakesItsCellInTheSameImageAtTheCellsSize) {
         std::string ch;
         const char* cell;
         double width, height;
-    } cases[] = {{"\xC3\xA9x", "C0_1", 6, 4}, {"\xE2\x82\xAC", "C1_0", 8, 9}, {"b", "C1_1", 3, 5}, {"a", "C0_0", 10, 12}};
+    } cases[] = {
+        {"\xC3\xA9x", "C0_1", 6, 4}, {"\xE2\x82\xAC", "C1_0", 8, 9}, {"b", "C1_1", 3, 5}, {"a", "C0_0", 10, 12}};
     for (const auto& c : cases) {
         glyph->setChar(c.ch);
         ASSERT_EQ(glyph->image(), first) << c.cell;

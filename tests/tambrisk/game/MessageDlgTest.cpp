@@ -93,10 +93,10 @@ TEST_F(MessageDlgTest, WindowFaceIsAGreyGradientWithSeparator) {
     if (const char* out = std::getenv("DOLVEK_DUMP_DIALOG")) platform::core::writePng(out, t->image());
     const int w = d->windowWidth(), h = d->windowHeight();
     auto grey = [](std::uint32_t argb) { return static_cast<int>(argb & 0xFF); };
-    EXPECT_LT(t->pixelAt(0, 0) >> 24, 0x80u);  // outside the rounded corner
+    EXPECT_LT(t->pixelAt(0, 0) >> 24, 0x80u);                 // outside the rounded corner
     EXPECT_EQ(t->pixelAt(w / 2.0, 0) & 0xFFFFFF, 0x3F3F3Fu);  // the border
     const int top = grey(t->pixelAt(w / 2.0, 30)), bottom = grey(t->pixelAt(w / 2.0, h - 6));
-    EXPECT_GT(top, bottom);  // lighter at the top
+    EXPECT_GT(top, bottom);                                      // lighter at the top
     EXPECT_NEAR(top, 0xEF - (0xEF - 0x8F) * 30.0 / (h - 1), 6);  // 0xEFEFEF at the top to 0x8F8F8F
     // The separator's hairlines: a grey one at y 22 and a white one under it.
     const int face = grey(t->pixelAt(w / 2.0, 18));
@@ -137,7 +137,8 @@ TEST_F(MessageDlgTest, ClampOfTheTopEdge) {
         int minTop, maxBottom;
         const char* where;
     };
-    for (const Case c : {Case{-1, 200, "bottom at 200"}, Case{300, 200, "maxBottom wins"}, Case{300, -1, "top at 300"}}) {
+    for (const Case c :
+         {Case{-1, 200, "bottom at 200"}, Case{300, 200, "maxBottom wins"}, Case{300, -1, "top at 300"}}) {
         SCOPED_TRACE(c.where);
         auto d = make();
         d->minTop = c.minTop;
@@ -243,8 +244,8 @@ TEST_F(MessageDlgTest, OnlyTheButtonsTakeTouches) {
 }
 
 TEST_F(MessageDlgTest, BadButtonListsAreRefusedBeforeAnythingIsBuilt) {
-    for (const std::vector<int>& buttons : {std::vector<int>{}, std::vector<int>{4}, std::vector<int>{-1},
-                                            std::vector<int>{2, 2}}) {
+    for (const std::vector<int>& buttons :
+         {std::vector<int>{}, std::vector<int>{4}, std::vector<int>{-1}, std::vector<int>{2, 2}}) {
         auto d = make();
         EXPECT_THROW(d->show("Q", "?", buttons), std::invalid_argument);
         EXPECT_EQ(d->numChildren(), 0);
@@ -280,9 +281,15 @@ TEST_F(MessageDlgTest, EscapeIsCancelAndEnterIsOkWhileShown) {
         int result;  // -1: the key went on
     };
     const std::vector<Case> cases = {
-        {"Escape on Yes/No is No", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, platform::system::KEY_ESCAPE, MessageDlg::BTN_NO},
+        {"Escape on Yes/No is No",
+         {MessageDlg::BTN_YES, MessageDlg::BTN_NO},
+         platform::system::KEY_ESCAPE,
+         MessageDlg::BTN_NO},
         {"Enter on Yes/No is Yes", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 13, MessageDlg::BTN_YES},
-        {"Escape on OK/Cancel is Cancel", {MessageDlg::BTN_OK, MessageDlg::BTN_CANCEL}, platform::system::KEY_BACK, MessageDlg::BTN_CANCEL},
+        {"Escape on OK/Cancel is Cancel",
+         {MessageDlg::BTN_OK, MessageDlg::BTN_CANCEL},
+         platform::system::KEY_BACK,
+         MessageDlg::BTN_CANCEL},
         {"Enter on OK/Cancel is OK", {MessageDlg::BTN_CANCEL, MessageDlg::BTN_OK}, 13, MessageDlg::BTN_OK},
         {"Escape on OK alone is OK", {MessageDlg::BTN_OK}, platform::system::KEY_BACK, MessageDlg::BTN_OK},
         {"other keys are not the dialog's", {MessageDlg::BTN_YES, MessageDlg::BTN_NO}, 'A', -1},

@@ -26,7 +26,7 @@ namespace {
 // The pause screen with the command list's services recorded.
 class PauseScreenTest : public GameScreenFixture {
 protected:
-    std::vector<std::string> log;  // notices and service calls, in order
+    std::vector<std::string> log;                 // notices and service calls, in order
     std::map<int, std::function<void()>> clicks;  // by style
 
     void SetUp() override {
@@ -46,7 +46,9 @@ protected:
             });
         }
     }
-    bool pressBack() { return GameScreen::nativeStage()->handleInput(platform::system::KeyDown{platform::system::KEY_BACK}); }
+    bool pressBack() {
+        return GameScreen::nativeStage()->handleInput(platform::system::KeyDown{platform::system::KEY_BACK});
+    }
 };
 
 const tween::Property<ScrBase> BLACK_LEVEL(&ScrBase::blackLevel, &ScrBase::setBlackLevel);
@@ -71,7 +73,7 @@ TEST_F(PauseScreenTest, ScreenDimsTheWholeViewInFrontOfTheBlack) {
     layer().setPaused(true);
     auto screen = layer().pauseBlack();
     ASSERT_TRUE(screen);
-    EXPECT_DOUBLE_EQ(screen->y(), 0);  // no system bar
+    EXPECT_DOUBLE_EQ(screen->y(), 0);     // no system bar
     ASSERT_EQ(screen->numChildren(), 1);  // the start-up's settings: no text
     auto dim = std::dynamic_pointer_cast<scene::Quad>(screen->getChildAt(0));
     ASSERT_TRUE(dim);

@@ -91,8 +91,8 @@ protected:
         if (loaded) panel->addEventListener(TambriskEvent::LOADED, [loaded](platform::core::Event&) { ++*loaded; });
         stage().addChild(panel);
         for (std::size_t i = 0; i < images.size(); ++i)
-            panel->addItem(static_cast<int>(i), "Game " + std::to_string(i), "https://games.example/" + std::to_string(i),
-                           images[i]);
+            panel->addItem(static_cast<int>(i), "Game " + std::to_string(i),
+                           "https://games.example/" + std::to_string(i), images[i]);
         return panel;
     }
 };

@@ -26,10 +26,10 @@ TEST(ShippedGameSounds, EveryNameOfTheSoundSetPlaysItsWholeSoundOnce) {
         std::int64_t played;
     };
     const Case cases[] = {
-        {"sound/click.mp3", false, 2032},       {"sound/thanks.mp3", false, 45808},
-        {"sound/jingle2.mp3", false, 152944},   {"sound/jingle5.mp3", false, 109168},
-        {"sound/pickaxe.mp3", true, 9216},      {"sound/dolvek_break.mp3", true, 14976},
-        {"sound/dolvek_ground.mp3", true, 8064}, {"sound/get.mp3", true, 26496},
+        {"sound/click.mp3", false, 2032},           {"sound/thanks.mp3", false, 45808},
+        {"sound/jingle2.mp3", false, 152944},       {"sound/jingle5.mp3", false, 109168},
+        {"sound/pickaxe.mp3", true, 9216},          {"sound/dolvek_break.mp3", true, 14976},
+        {"sound/dolvek_ground.mp3", true, 8064},    {"sound/get.mp3", true, 26496},
         {"sound/dolvek_critical.mp3", true, 31104},
     };
     ASSERT_EQ(std::size(cases), GameSound::SOUND_SET.size());

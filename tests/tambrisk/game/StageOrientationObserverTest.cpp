@@ -23,9 +23,10 @@ struct ObserverTest : ::testing::Test {
     std::vector<Change> changes;
 
     void SetUp() override {
-        observer->on<StageOrientationEvent>(StageOrientationEvent::ORIENTATION_CHANGE, [this](StageOrientationEvent& e) {
-            changes.push_back({e.beforeOrientation, e.afterOrientation, e.bubbles(), e.cancelable()});
-        });
+        observer->on<StageOrientationEvent>(
+            StageOrientationEvent::ORIENTATION_CHANGE, [this](StageOrientationEvent& e) {
+                changes.push_back({e.beforeOrientation, e.afterOrientation, e.bubbles(), e.cancelable()});
+            });
     }
     bool tick(double ms) {
         clock->advance(ms);
@@ -70,7 +71,8 @@ TEST_F(ObserverTest, UpdateOrientationSendsEvenWithoutChange) {
     observer->updateOrientation();
     device->setDeviceOrientation(DeviceOrientation::UPSIDE_DOWN);
     observer->updateOrientation();
-    EXPECT_EQ(changes, (std::vector<Change>{{"default", "default", false, false}, {"default", "upsideDown", false, false}}));
+    EXPECT_EQ(changes,
+              (std::vector<Change>{{"default", "default", false, false}, {"default", "upsideDown", false, false}}));
     EXPECT_EQ(observer->lastOrientation(), DeviceOrientation::UPSIDE_DOWN);
     tick(0);
     EXPECT_EQ(changes.size(), 2u);

@@ -20,10 +20,9 @@ namespace scene = platform::scene;
 
 namespace {
 
-const std::vector<const char*> NOTICES = {TambriskEvent::SCRSIZE,       TambriskEvent::PAIDARK,
-                                          TambriskEvent::EFFECTLOW,     TambriskEvent::BGMVOLCHANGED,
-                                          TambriskEvent::SEVOLCHANGED,  TambriskEvent::PAUSED,
-                                          TambriskEvent::RESUME};
+const std::vector<const char*> NOTICES = {
+    TambriskEvent::SCRSIZE,      TambriskEvent::PAIDARK, TambriskEvent::EFFECTLOW, TambriskEvent::BGMVOLCHANGED,
+    TambriskEvent::SEVOLCHANGED, TambriskEvent::PAUSED,  TambriskEvent::RESUME};
 
 // The overlay layer on a stage wide enough for every button, with the layer's notices logged
 // ("scrsize" with its value).
@@ -73,8 +72,8 @@ protected:
         return e;
     }
     static void hideAsTheStartUpDoes() {
-        for (int i : {ScrBase::SYSBTN_EFFECTLOW, ScrBase::SYSBTN_PAIDARK, ScrBase::SYSBTN_ZOOM1, ScrBase::SYSBTN_ZOOM1_2,
-                      ScrBase::SYSBTN_ZOOM2})
+        for (int i : {ScrBase::SYSBTN_EFFECTLOW, ScrBase::SYSBTN_PAIDARK, ScrBase::SYSBTN_ZOOM1,
+                      ScrBase::SYSBTN_ZOOM1_2, ScrBase::SYSBTN_ZOOM2})
             layer().hideSysBtn(i);
     }
 };
@@ -108,9 +107,9 @@ TEST_F(SystemBarTest, BarLaysOutTheTableInEitherLanguage) {
         double end;
         std::string fullScreen, mute, music, pauseHint;
     };
-    for (const Case& c : {Case{"", {0, 70, 110, 150, 200, 270, 350, 476, 508}, 568, "全画面", "", "", "一時停止"},
-                          Case{"en", {0, 76, 116, 156, 206, 276, 356, 482, 514}, 574, "Full Screen", "Mute", "",
-                               "Pause game"}}) {
+    for (const Case& c :
+         {Case{"", {0, 70, 110, 150, 200, 270, 350, 476, 508}, 568, "全画面", "", "", "一時停止"},
+          Case{"en", {0, 76, 116, 156, 206, 276, 356, 482, 514}, 574, "Full Screen", "Mute", "", "Pause game"}}) {
         SCOPED_TRACE(c.lang);
         freshLayer();
         GameScreen::lang = c.lang;

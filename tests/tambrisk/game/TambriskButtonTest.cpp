@@ -80,9 +80,8 @@ Size expectedFace(int style) {
 std::shared_ptr<TextureRegionList> atlasWith(const std::vector<std::pair<std::string, Size>>& faces) {
     auto list = std::make_shared<TextureRegionList>();
     for (const auto& [name, size] : faces)
-        list->addBitmapData(std::make_shared<BitmapData>(static_cast<int>(size.w), static_cast<int>(size.h), true,
-                                                         0xFF00FF00),
-                            name);
+        list->addBitmapData(
+            std::make_shared<BitmapData>(static_cast<int>(size.w), static_cast<int>(size.h), true, 0xFF00FF00), name);
     list->createTextureAtlas();
     return list;
 }
@@ -167,8 +166,8 @@ TEST_F(ButtonTest, ShiftedDownPicturesLoseTheirLastTwoUnitsAndPauseStaysPut) {
 }
 
 TEST_F(ButtonTest, AtlasFacesNeedBothNamesAndIgnoreTheAskedSize) {
-    auto list = atlasWith({{"__TambriskButton10", {60, 30}}, {"__TambriskButtonDown10", {60, 30}},
-                           {"__TambriskButton9", {50, 25}}});
+    auto list = atlasWith(
+        {{"__TambriskButton10", {60, 30}}, {"__TambriskButtonDown10", {60, 30}}, {"__TambriskButton9", {50, 25}}});
 
     auto early = std::make_shared<TambriskButton>(State::TAMBTN_STYLE_MENU);
     TambriskButton::setTextureRegions(list);
@@ -243,8 +242,10 @@ TEST_F(ButtonTest, TapsAreRoutedToTheOneCallbackAndThenTheClickNotice) {
     button->setY(100);
     stage->addChild(button);
     std::vector<std::string> calls;
-    button->addEventListener(platform::canvas::MouseEvent::CLICK, [&](platform::core::Event&) { calls.push_back("first"); });
-    button->addEventListener(platform::canvas::MouseEvent::CLICK, [&](platform::core::Event&) { calls.push_back("second"); });
+    button->addEventListener(platform::canvas::MouseEvent::CLICK,
+                             [&](platform::core::Event&) { calls.push_back("first"); });
+    button->addEventListener(platform::canvas::MouseEvent::CLICK,
+                             [&](platform::core::Event&) { calls.push_back("second"); });
     button->addEventListener(TambriskEvent::CLICK, [&](platform::core::Event& e) {
         auto& te = dynamic_cast<TambriskEvent&>(e);
         EXPECT_EQ(te.objectAs<std::shared_ptr<TambriskButton>>(), button);

@@ -43,9 +43,7 @@ struct TambriskSliderTest : testing::Test {
 TEST_F(TambriskSliderTest, TouchPointGivesTheValueWithinTheEnds) {
     slider->min = 0;
     slider->max = 10;
-    const struct {
-        double x, value;
-    } cases[] = {{1, 0}, {6, 0}, {50, 5}, {94, 10}, {99, 10}, {28, 2.5}};
+    const struct { double x, value; } cases[] = {{1, 0}, {6, 0}, {50, 5}, {94, 10}, {99, 10}, {28, 2.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         sent.clear();
@@ -64,7 +62,7 @@ TEST_F(TambriskSliderTest, OnlyBeginningAndMovingATouchSendEvents) {
     EXPECT_TRUE(slider->pressed());
     EXPECT_EQ(slider->leftBar()->color(), 0xFF0000u);
     moved(72);
-    moved(300);  // dragged beyond the end
+    moved(300);                    // dragged beyond the end
     stage->touchBegan(1, 30, 40);  // a second touch while pressed is ignored
     ended(300);
     EXPECT_FALSE(slider->pressed());
@@ -105,13 +103,10 @@ TEST_F(TambriskSliderTest, ThumbAndBarsFollowThePosition) {
         bool left, right;
     };
     const Case cases[] = {
-        {0, 2, false, true},
-        {4.0 / 88, 6, false, true},   // the thumb at 6: no left bar yet
-        {5.0 / 88, 7, true, true},
-        {84.0 / 88, 86, true, true},
-        {85.0 / 88, 87, true, false},  // the thumb reaches 87: no right bar
-        {1, 90, true, false},
-        {-0.5, -42, false, true},  // not clamped: beyond the track's start
+        {0, 2, false, true},          {4.0 / 88, 6, false, true},  // the thumb at 6: no left bar yet
+        {5.0 / 88, 7, true, true},    {84.0 / 88, 86, true, true},
+        {85.0 / 88, 87, true, false},                            // the thumb reaches 87: no right bar
+        {1, 90, true, false},         {-0.5, -42, false, true},  // not clamped: beyond the track's start
         {1.5, 134, true, false},
     };
     for (const auto& c : cases) {
@@ -169,7 +164,7 @@ TEST_F(TambriskSliderTest, PicturesAreDrawnRaisedOnTheGradient) {
     const auto& bg = slider->background()->texture()->image();
     ASSERT_EQ(bg.width, 100);
     ASSERT_EQ(bg.height, 20);
-    EXPECT_GE(bg.at(50, 2) & 0xFF, 0xF0u);    // near white at the top
+    EXPECT_GE(bg.at(50, 2) & 0xFF, 0xF0u);           // near white at the top
     EXPECT_EQ(bg.at(50, 15) & 0xFFFFFF, 0xD5D5D5u);  // flat below half the height
     EXPECT_NE(bg.at(0, 10) & 0xFFFFFF, 0xD5D5D5u);   // the outline
 

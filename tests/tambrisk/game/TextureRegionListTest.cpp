@@ -136,16 +136,22 @@ const Rectangle kNone{0, 0, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Packer,
     testing::Values(
-        PackCase{"TouchingRegionsSitSideBySide", {{10, 10, false, {0, 0, 12, 12}, 512}, {10, 10, false, {12, 0, 12, 12}, 512}}},
-        PackCase{"EnlargedGetsTwoPixelsMorePerSide", {{10, 10, true, {0, 0, 14, 14}, 512}, {10, 10, false, {14, 0, 12, 12}, 512}}},
+        PackCase{"TouchingRegionsSitSideBySide",
+                 {{10, 10, false, {0, 0, 12, 12}, 512}, {10, 10, false, {12, 0, 12, 12}, 512}}},
+        PackCase{"EnlargedGetsTwoPixelsMorePerSide",
+                 {{10, 10, true, {0, 0, 14, 14}, 512}, {10, 10, false, {14, 0, 12, 12}, 512}}},
         // The second picture does not fit beside the first; row 8 still overlaps it, row 16 does not.
         PackCase{"RowsStepByEight", {{500, 10, false, {0, 0, 502, 12}, 512}, {20, 10, false, {0, 16, 22, 12}, 512}}},
         // A region lies on the sheet with its gutters: one pixel more grows the sheet.
-        PackCase{"RegionFitsWithItsGutters", {{510, 10, false, {0, 0, 512, 12}, 512}, {511, 10, false, {0, 16, 513, 12}, 1024}}},
-        PackCase{"EnlargedFitsWithItsBorderAndGutters", {{508, 508, true, {0, 0, 512, 512}, 512}, {509, 1, true, {0, 512, 513, 5}, 1024}}},
-        PackCase{"RegionFitsWithItsGuttersDownwards", {{10, 510, false, {0, 0, 12, 512}, 512}, {10, 511, false, {12, 0, 12, 513}, 1024}}},
+        PackCase{"RegionFitsWithItsGutters",
+                 {{510, 10, false, {0, 0, 512, 12}, 512}, {511, 10, false, {0, 16, 513, 12}, 1024}}},
+        PackCase{"EnlargedFitsWithItsBorderAndGutters",
+                 {{508, 508, true, {0, 0, 512, 512}, 512}, {509, 1, true, {0, 512, 513, 5}, 1024}}},
+        PackCase{"RegionFitsWithItsGuttersDownwards",
+                 {{10, 510, false, {0, 0, 12, 512}, 512}, {10, 511, false, {12, 0, 12, 513}, 1024}}},
         PackCase{"WideFirstPictureGrowsTheSheet", {{600, 10, false, {0, 0, 602, 12}, 1024}}},
-        PackCase{"GrowthKeepsEarlierPlaces", {{500, 500, false, {0, 0, 502, 502}, 512}, {100, 100, false, {502, 0, 102, 102}, 1024}}},
+        PackCase{"GrowthKeepsEarlierPlaces",
+                 {{500, 500, false, {0, 0, 502, 502}, 512}, {100, 100, false, {502, 0, 102, 102}, 1024}}},
         PackCase{"GrowsTwiceToTheLargestSheet", {{1500, 4, false, {0, 0, 1502, 6}, 2048}}},
         PackCase{"WiderThanTheLargestSheet", {{2049, 1, false, kNone, 2048}, {10, 10, false, {0, 0, 12, 12}, 2048}}},
         PackCase{"GuttersWiderThanTheLargestSheet", {{2047, 1, false, kNone, 2048}, {2045, 1, true, kNone, 2048}}},
@@ -241,7 +247,8 @@ TEST(TextureRegionList, AtlasHoldsEveryPictureInsideItsGutters) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(sheet.at(1 + x, 1 + y), a->getPixel32(x, y));
     EXPECT_EQ(sheet.at(8, 1), 0x80FFFFFFu);
-    for (auto [x, y] : {std::pair{0, 0}, {6, 1}, {7, 1}, {1, 4}, {12, 1}}) EXPECT_EQ(sheet.at(x, y), 0u) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 0}, {6, 1}, {7, 1}, {1, 4}, {12, 1}})
+        EXPECT_EQ(sheet.at(x, y), 0u) << x << "," << y;
     auto ta = atlas->getTexture("A");
     EXPECT_EQ(ta->rootRegion(), (platform::scene::Rectangle{1, 1, 5, 3}));
     EXPECT_EQ(atlas->getTexture("B")->rootRegion(), (platform::scene::Rectangle{8, 1, 4, 4}));
@@ -305,7 +312,8 @@ TEST(TextureRegionList, LoadedGoesToTheListenersOfThatMoment) {
         late = list->addEventListener(TambriskEvent::LOADED, [&](platform::core::Event&) { calls.push_back("late"); });
     });
     list->addEventListener(TambriskEvent::LOADED, [&](platform::core::Event&) { calls.push_back("second"); });
-    auto removed = list->addEventListener(TambriskEvent::LOADED, [&](platform::core::Event&) { calls.push_back("gone"); });
+    auto removed = list->addEventListener(TambriskEvent::LOADED,
+                                          [&](platform::core::Event&) { calls.push_back("gone"); });
     EXPECT_TRUE(list->removeEventListener(removed));
     list->createTextureAtlas();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
@@ -346,11 +354,13 @@ TEST(TextureRegionListCache, PreloadedSheetIsTheSheetDecodedInPlace) {
     platform::core::Image sheet(64, 64, 0);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            sheet.at(x, y) = (static_cast<std::uint32_t>(x * 4 + y % 4) << 24) | (static_cast<std::uint32_t>(y * 4) << 16) |
-                             (static_cast<std::uint32_t>(x * 3) << 8) | static_cast<std::uint32_t>(x ^ y);
+            sheet.at(x, y) = (static_cast<std::uint32_t>(x * 4 + y % 4) << 24) |
+                             (static_cast<std::uint32_t>(y * 4) << 16) | (static_cast<std::uint32_t>(x * 3) << 8) |
+                             static_cast<std::uint32_t>(x ^ y);
     dirs.writeSheet(sheet);
-    dirs.write("texture.xml", regionList("1.0", kFixtureRegions +
-                                                    std::string("<region name='W' x='0' y='0' width='64' height='64'/>")));
+    dirs.write(
+        "texture.xml",
+        regionList("1.0", kFixtureRegions + std::string("<region name='W' x='0' y='0' width='64' height='64'/>")));
     TextureRegionList inPlace;
     ASSERT_TRUE(inPlace.loadFromCache());
     TextureRegionList::preloadSheet();
@@ -432,7 +442,8 @@ TEST(TextureRegionListCache, ARegionOffTheSheetOrWithoutAPictureIsRefused) {
         SCOPED_TRACE(c.attributes);
         AppDirs dirs;
         dirs.writeSheet(fixtureSheet());
-        dirs.write("texture.xml", regionList("1.0", kFixtureRegions + std::string("<region name='Z' ") + c.attributes + "/>"));
+        dirs.write("texture.xml",
+                   regionList("1.0", kFixtureRegions + std::string("<region name='Z' ") + c.attributes + "/>"));
         TextureRegionList list;
         const bool loaded = list.loadFromCache();
         EXPECT_EQ(loaded, *c.says == 0) << list.loadError;
@@ -550,8 +561,7 @@ TEST_P(TextureRegionListBadCache, PreloadedSheetFailsTheSameWay) {
 }
 
 const std::string kBadVersion = regionList("1.1", kFixtureRegions);
-const std::string kNoVersion =
-    "<data><size>64</size><region name='A' x='0' y='0' width='6' height='4'/></data>";
+const std::string kNoVersion = "<data><size>64</size><region name='A' x='0' y='0' width='6' height='4'/></data>";
 const std::string kGood = regionList("1.0", kFixtureRegions);
 
 INSTANTIATE_TEST_SUITE_P(

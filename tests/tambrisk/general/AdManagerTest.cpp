@@ -17,8 +17,8 @@
 #include "platform/web/WebView.h"
 #include "tambrisk/game/GameScreen.h"
 
-using tambrisk::general::AdManager;
 using tambrisk::game::GameScreen;
+using tambrisk::general::AdManager;
 namespace fs = std::filesystem;
 using Kind = platform::web::RecordingWebBackend::Kind;
 
@@ -48,7 +48,8 @@ protected:
     // The shell's order: screen size, sizes, then the banner.
     std::shared_ptr<AdManager> start(const std::string& lang, double width, double height) {
         GameScreen::lang = lang;
-        GameScreen::_nativeStage = platform::canvas::NativeStage::create(static_cast<int>(width), static_cast<int>(height));
+        GameScreen::_nativeStage = platform::canvas::NativeStage::create(static_cast<int>(width),
+                                                                         static_cast<int>(height));
         AdManager::screenSize = {width, height};
         auto m = AdManager::curManager();
         m->resetAdSize();

@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 using tambrisk::general::CRC32;
 
 TEST(CRC32, StandardCheckValueAndRanges) {
@@ -31,5 +30,6 @@ TEST(CRC32, MatchesTheBitwiseDefinition) {
     };
     std::vector<std::uint8_t> data;
     for (int n = 0; n < 5000; ++n) data.push_back(static_cast<std::uint8_t>((n * 7919) ^ (n >> 3)));
-    for (std::size_t len : {1u, 2u, 255u, 256u, 4999u, 5000u}) EXPECT_EQ(CRC32::check(data, 0, len), reference(data, len)) << len;
+    for (std::size_t len : {1u, 2u, 255u, 256u, 4999u, 5000u})
+        EXPECT_EQ(CRC32::check(data, 0, len), reference(data, len)) << len;
 }

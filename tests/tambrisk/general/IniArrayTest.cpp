@@ -49,9 +49,8 @@ TEST(IniArray, TypedReadersAndDefaults) {
         bool flag;
     };
     const Case cases[] = {
-        {"frac", 1, 1.9, true},         {"neg", -1, -1.9, true},   {"hex", 16, 16, true},
-        {"empty", 0, 0, true},          {"big", 1, 4294967297.0, true}, {"exp", 1000, 1000, true},
-        {"zero", 0, 0, false},          {"sp", 12, 12, true},
+        {"frac", 1, 1.9, true},         {"neg", -1, -1.9, true},   {"hex", 16, 16, true}, {"empty", 0, 0, true},
+        {"big", 1, 4294967297.0, true}, {"exp", 1000, 1000, true}, {"zero", 0, 0, false}, {"sp", 12, 12, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ini.readInteger("s", c.key, 99), c.integer) << c.key;

@@ -89,8 +89,8 @@ TEST(Module, CheckCodes) {
         double asFloat;
     };
     const Case cases[] = {
-        {"12.75", 12, 12.75}, {"-3.5", -3, -3.5}, {" 42abc", 42, 42}, {"1e3", 1, 1000},
-        {"4294967297", 1, 4294967297.0}, {".5", 0, 0.5}, {"0x10", 0, 0},
+        {"12.75", 12, 12.75}, {"-3.5", -3, -3.5}, {" 42abc", 42, 42}, {"1e3", 1, 1000}, {"4294967297", 1, 4294967297.0},
+        {".5", 0, 0.5},       {"0x10", 0, 0},
     };
     for (const auto& c : cases) {
         const std::string h = Module::createHashFromString(c.value, salt);
@@ -144,10 +144,10 @@ TEST(Module, NumberTexts) {
 
 TEST(Module, EnglishOrdinals) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {11, "11th"},   {12, "12th"},
-        {13, "13th"},   {20, "20th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {24, "24th"},
-        {100, "100th"}, {101, "101st"}, {111, "111th"}, {112, "112th"}, {113, "113th"}, {121, "121st"},
-        {1012, "1012th"}, {0, "0th"},   {-3, "-3th"},   {-21, "-21th"},
+        {1, "1st"},       {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {11, "11th"},   {12, "12th"},
+        {13, "13th"},     {20, "20th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {24, "24th"},
+        {100, "100th"},   {101, "101st"}, {111, "111th"}, {112, "112th"}, {113, "113th"}, {121, "121st"},
+        {1012, "1012th"}, {0, "0th"},     {-3, "-3th"},   {-21, "-21th"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(Module::getEnglishRankCaption(n), text) << n;
 }

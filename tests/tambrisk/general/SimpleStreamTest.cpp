@@ -36,12 +36,13 @@ struct SimpleStreamTest : ::testing::Test {
     void TearDown() override { TimerService::main().clear(); }
 
     std::shared_ptr<SimpleStream> make() {
-        return std::make_shared<SimpleStream>([this](const std::string& url) -> std::optional<std::vector<std::uint8_t>> {
-            asked.push_back(url);
-            auto it = files.find(url);
-            if (it == files.end()) return std::nullopt;
-            return it->second;
-        });
+        return std::make_shared<SimpleStream>(
+            [this](const std::string& url) -> std::optional<std::vector<std::uint8_t>> {
+                asked.push_back(url);
+                auto it = files.find(url);
+                if (it == files.end()) return std::nullopt;
+                return it->second;
+            });
     }
 };
 }  // namespace
@@ -180,7 +181,8 @@ TEST_F(SimpleStreamTest, WebAddressesLoadThroughTheHttpClient) {
         LoopbackServer::send(fd, LoopbackServer::reply(200, std::string("\x05\x00\x00\x00\xFF", 5)));
     });
     server.route("/sized", [](int fd, const std::string& target, LoopbackServer&) {
-        LoopbackServer::send(fd, LoopbackServer::reply(200, std::string(std::stoul(target.substr(target.find('=') + 1)), 'z')));
+        LoopbackServer::send(
+            fd, LoopbackServer::reply(200, std::string(std::stoul(target.substr(target.find('=') + 1)), 'z')));
     });
     const auto pumpUntil = [](const std::function<bool()>& done) {
         for (int i = 0; i < 2000 && !done(); ++i) {

@@ -26,8 +26,8 @@ TEST_F(ToolTipsTest, LeadingOnlyForTextWithLineFeeds) {
     EXPECT_EQ(tips.field()->borderColor, 0x2E4580u);
     EXPECT_EQ(tips.format().color, 0xFFFFFFu);
     EXPECT_FALSE(tips.field()->mouseEnabled());
-    for (auto [html, leading] : {std::pair<std::string, double>{"one line", 0}, {"first\nsecond", 4},
-                                 {"first<br>second", 0}}) {
+    for (auto [html, leading] :
+         {std::pair<std::string, double>{"one line", 0}, {"first\nsecond", 4}, {"first<br>second", 0}}) {
         tips.setToolTips(html);
         EXPECT_EQ(tips.field()->defaultTextFormat().leading, leading) << html;
     }
@@ -91,7 +91,7 @@ TEST_F(ToolTipsTest, BoxHangsBelowOrAboveThePointerAndStaysInside) {
         double px, py, x, y;
     };
     const Case cases[] = {
-        {300, 100, 300 - bw / 2, 150},      // upper half: below the pointer
+        {300, 100, 300 - bw / 2, 150},       // upper half: below the pointer
         {300, 400, 300 - bw / 2, 350 - bh},  // lower half: above it
         {639, 100, 640 - bw, 150},           // right edge
         {0, 100, 0, 150},                    // left edge

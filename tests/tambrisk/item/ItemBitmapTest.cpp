@@ -10,10 +10,10 @@ namespace {
 
 using tambrisk::general::IntPoint;
 using tambrisk::general::Rect;
-using tambrisk::item::ItemBitmap;
-using tambrisk::item::ItemBitmapList;
 using tambrisk::item::iconMaterial;
 using tambrisk::item::iconMaterialLayer;
+using tambrisk::item::ItemBitmap;
+using tambrisk::item::ItemBitmapList;
 using tambrisk::item::frame::ItemFrameImage;
 using tambrisk::item::frame::ItemFrames;
 
@@ -156,7 +156,8 @@ TEST(ItemBitmap, GroundDiamondAndBasePoint) {
                 << "type " << c.type << " w " << c.w << " mirror " << c.mirror << " corner " << i << ": "
                 << g[static_cast<std::size_t>(i)].x << "," << g[static_cast<std::size_t>(i)].y;
         const auto base = ItemBitmap::getIconGenBasePos(c.type, c.w, c.h, c.ls, c.rs, c.bs, c.bp, anchor, c.mirror);
-        EXPECT_TRUE(base.equals(IntPoint(c.base.x, c.base.y))) << "type " << c.type << " mirror " << c.mirror << ": " << base.x << "," << base.y;
+        EXPECT_TRUE(base.equals(IntPoint(c.base.x, c.base.y)))
+            << "type " << c.type << " mirror " << c.mirror << ": " << base.x << "," << base.y;
     }
 }
 

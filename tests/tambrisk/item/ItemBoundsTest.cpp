@@ -31,9 +31,9 @@ TEST(DIBBounds, CopyWalksOnlyWhatLandsOnBothPictures) {
     canvas.setSize(1, 1);
     EXPECT_EQ(canvas.bitblt(-3, 0, wide.width, wide.height, wide, 0, 0, -1), 1);
     EXPECT_EQ(canvas.pixels[0], 7);
-    EXPECT_EQ(canvas.bitblt(1, 0, wide.width, 1, wide, 0, 0, -1), 0);   // right of the canvas
-    EXPECT_EQ(canvas.bitblt(0, 0, 5, 5, wide, 3'999'999, 0, -1), 1);    // source runs out
-    EXPECT_EQ(canvas.bitblt(0, -1, 1, 1, wide, 0, 0, -1), 0);           // above the canvas
+    EXPECT_EQ(canvas.bitblt(1, 0, wide.width, 1, wide, 0, 0, -1), 0);  // right of the canvas
+    EXPECT_EQ(canvas.bitblt(0, 0, 5, 5, wide, 3'999'999, 0, -1), 1);   // source runs out
+    EXPECT_EQ(canvas.bitblt(0, -1, 1, 1, wide, 0, 0, -1), 0);          // above the canvas
     EXPECT_EQ(canvas.bitblt(-2147483647, 0, 2147483647, 1, wide, 0, 0, -1), 0);
 }
 

@@ -53,7 +53,8 @@ TEST(RGBQuads, ColoursAndLoading) {
     EXPECT_THROW(p.loadFromBytes(b, 257, true), std::out_of_range);
 
     RGBQuads src;
-    for (int i = 0; i < 10; ++i) src.data[static_cast<std::size_t>(i)] = RGBQuad(static_cast<std::uint8_t>(i + 1), 0, 0);
+    for (int i = 0; i < 10; ++i)
+        src.data[static_cast<std::size_t>(i)] = RGBQuad(static_cast<std::uint8_t>(i + 1), 0, 0);
     RGBQuads dst;
     dst.copyFrom(250, src, 0, 10);  // six entries, 250 to 255
     EXPECT_EQ(dst.getRGB(255).rgbRed, 6);
@@ -196,7 +197,7 @@ TEST(iconMaterial, EmptinessAndFit) {
     h.dib = picture(4, 4, std::vector<std::uint8_t>(16, 0));
     h.dib.setPixel(3, 3, 1);
     hidden.items.push_back(h);
-    EXPECT_TRUE(hidden.isPixelEmpty());                            // ignores invisible layers
+    EXPECT_TRUE(hidden.isPixelEmpty());                           // ignores invisible layers
     EXPECT_TRUE(hidden.getFitRect(p).isEqual(Rect(3, 3, 4, 4)));  // counts them
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 using tambrisk::game::TextureRegionList;
 using tambrisk::general::Rect;
-using tambrisk::item::ItemBitmap;
 using tambrisk::item::iconMaterial;
 using tambrisk::item::iconMaterialLayer;
+using tambrisk::item::ItemBitmap;
 using tambrisk::item::frame::ItemFrameImage;
 using tambrisk::item::frame::ItemFrames;
 
@@ -54,8 +54,8 @@ TEST(ItemTextures, RegistrationByName) {
     item->prepareTextures(regions, "Item20287", 2, false);
     EXPECT_EQ(regions->regions().size(), 2u);
     item->prepareTextures(regions, "Item20287", 2, true);
-    EXPECT_EQ(names(*regions), (std::vector<std::string>{"Item20287_2_0_0", "Item20287_2_1_0", "Item20287_2_0_1",
-                                                         "Item20287_2_1_1"}));
+    EXPECT_EQ(names(*regions),
+              (std::vector<std::string>{"Item20287_2_0_0", "Item20287_2_1_0", "Item20287_2_0_1", "Item20287_2_1_1"}));
     // The mirrored copy: material 0's one pixel at x 0 lies at x 3.
     const auto mirrored = item->getTextureBitmapData(2, 0, true);
     ASSERT_NE(mirrored, nullptr);

@@ -9,9 +9,9 @@
 namespace {
 
 using tambrisk::general::Rect;
-using tambrisk::item::ItemBitmap;
 using tambrisk::item::iconMaterial;
 using tambrisk::item::iconMaterialLayer;
+using tambrisk::item::ItemBitmap;
 using tambrisk::item::frame::ItemFrameImage;
 using tambrisk::item::frame::ItemFrames;
 using tambrisk::room::RoomItem;

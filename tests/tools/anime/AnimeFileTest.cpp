@@ -131,7 +131,7 @@ TEST(AnimeFrameList, BadPicturesAndShortData) {
     }
     auto huge = bytes;
     huge[bmpAt + 18] = 0xFF;
-    huge[bmpAt + 19] = 0x3F;  // 16383 pixels wide in a one-pixel file
+    huge[bmpAt + 19] = 0x3F;             // 16383 pixels wide in a one-pixel file
     EXPECT_ANY_THROW(load(list, huge));  // refused, whichever check comes first
     bytes.resize(bytes.size() - 5);
     EXPECT_THROW(load(list, bytes), ByteArray::EndOfData);
@@ -218,8 +218,14 @@ TEST(AnimeFrame, CustomTileDraw) {
         int ox;
         std::vector<std::pair<Q, Q>> calls;  // destination and source as x, y, width, height
     } cases[] = {
-        {{0, 0, 25, 10}, 1, 0, {{{0, 0, 10, 10}, {0, 0, 10, 10}}, {{10, 0, 10, 10}, {0, 0, 10, 10}}, {{20, 0, 5, 10}, {0, 0, 5, 10}}}},
-        {{0, 0, 25, 10}, 1, 3, {{{0, 0, 7, 10}, {3, 0, 7, 10}}, {{7, 0, 10, 10}, {0, 0, 10, 10}}, {{17, 0, 8, 10}, {0, 0, 8, 10}}}},
+        {{0, 0, 25, 10},
+         1,
+         0,
+         {{{0, 0, 10, 10}, {0, 0, 10, 10}}, {{10, 0, 10, 10}, {0, 0, 10, 10}}, {{20, 0, 5, 10}, {0, 0, 5, 10}}}},
+        {{0, 0, 25, 10},
+         1,
+         3,
+         {{{0, 0, 7, 10}, {3, 0, 7, 10}}, {{7, 0, 10, 10}, {0, 0, 10, 10}}, {{17, 0, 8, 10}, {0, 0, 8, 10}}}},
         {{0, 0, 40, 20}, 2, 0, {{{0, 0, 20, 20}, {0, 0, 10, 10}}, {{20, 0, 20, 20}, {0, 0, 10, 10}}}},
         {{0, 0, 3, 3}, 2, 0, {{{0, 0, 2, 2}, {0, 0, 1, 1}}}},  // the thin rest ends the drawing
     };
@@ -228,8 +234,8 @@ TEST(AnimeFrame, CustomTileDraw) {
     };
     for (const auto& c : cases) {
         std::vector<std::pair<Rect, Rect>> got;
-        f->customTileDraw(nullptr, nullptr, Rect(c.clip.x, c.clip.y, c.clip.w, c.clip.h), nullptr, c.scale, c.ox, 0, 0, 0,
-                          [&](void*, tambrisk::anime::AnimeFrame&, void*, const Rect& d, void*, const Rect& s) {
+        f->customTileDraw(nullptr, nullptr, Rect(c.clip.x, c.clip.y, c.clip.w, c.clip.h), nullptr, c.scale, c.ox, 0, 0,
+                          0, [&](void*, tambrisk::anime::AnimeFrame&, void*, const Rect& d, void*, const Rect& s) {
                               got.emplace_back(d, s);
                           });
         ASSERT_EQ(got.size(), c.calls.size()) << c.ox << " " << c.scale;

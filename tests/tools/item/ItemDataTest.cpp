@@ -174,7 +174,7 @@ TEST(ItemDataReader, FailuresThrown) {
         ItemBitmap b;
         EXPECT_ANY_THROW(b.loadFrom(wrapper(packed)));
     };
-    throws(Bytes{'T', 'a', 'm'});                                                 // ends inside the signature
+    throws(Bytes{'T', 'a', 'm'});  // ends inside the signature
     throws(Bytes{'T', 'a', 'm', 'b', 'r', 'i', 's', 'k', 'I', 'c', 'o', 'n', '2', '0', '0', 1});  // inside the CRC
     {
         // Payload that is no zlib stream, with a right CRC.
@@ -278,7 +278,8 @@ TEST(ItemDataReader, LastWhenDecidesTheScriptsRead) {
         item.states = {&s, &s, &s, &s};
         ItemBitmap b;
         ASSERT_TRUE(b.loadFrom(wrapper(ItemWriter::packItem(item)), true));
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(b.frames[static_cast<std::size_t>(k)]->length(), c.framesPerState[k]) << c.lastWhen;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(b.frames[static_cast<std::size_t>(k)]->length(), c.framesPerState[k]) << c.lastWhen;
     }
 }
 
@@ -401,8 +402,8 @@ TEST(ItemDataWriter, RoundTripGivesTheSameItem) {
     item.palettes.resize(2);
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < 3; ++i) {
-            item.palettes[static_cast<std::size_t>(p)].data[static_cast<std::size_t>(i)] =
-                tambrisk::item::RGBQuad(static_cast<std::uint8_t>(10 * i + p), 5, 6);
+            item.palettes[static_cast<std::size_t>(p)].data[static_cast<std::size_t>(i)] = tambrisk::item::RGBQuad(
+                static_cast<std::uint8_t>(10 * i + p), 5, 6);
             item.palettes[static_cast<std::size_t>(p)].data[static_cast<std::size_t>(i)].rgbReserved = 255;
         }
     item.bank.push_back(picture(2, 2, {0, 1, 2, 255}));

@@ -39,7 +39,8 @@ protected:
         for (std::int64_t n : RoomViewer::builtInItems()) write(n, itemText(n));
         RoomViewer::serverURL = "http://example.invalid/";
         _view = std::make_shared<RoomViewer>();
-        _view->addEventListener(tambrisk::game::TambriskEventTypes::LOADED, [this](platform::core::Event&) { ++_loaded; });
+        _view->addEventListener(tambrisk::game::TambriskEventTypes::LOADED,
+                                [this](platform::core::Event&) { ++_loaded; });
     }
     void TearDown() override {
         platform::system::Paths::setDataDir(_saved);
@@ -87,7 +88,8 @@ protected:
 };
 
 TEST_F(RoomStore, TheGamesNineItems) {
-    const std::vector<std::string> order{"20287", "16737", "16716", "16723", "16758", "16730", "16744", "16751", "16779"};
+    const std::vector<std::string> order{"20287", "16737", "16716", "16723", "16758",
+                                         "16730", "16744", "16751", "16779"};
     for (std::size_t i = 0; i < order.size(); ++i) queue("chara" + std::to_string(i), order[i]);
     EXPECT_TRUE(_view->loadFrom(section()));
     EXPECT_EQ(_loaded, 1);
@@ -208,7 +210,8 @@ TEST_F(RoomStore, WebPathKeepsFiveFetchesAndEndsWithLoaded) {
     _view->itemBmps->addItem("16716");
     RoomViewer::serverURL = "http://127.0.0.1:1/";  // nobody listens: every fetch fails at once
     for (int n = 0; n < 7; ++n)
-        _view->itemUrls.setValue("k" + std::to_string(n), RoomViewer::serverURL + "as_getitem.php?item=" + std::to_string(100 + n));
+        _view->itemUrls.setValue("k" + std::to_string(n),
+                                 RoomViewer::serverURL + "as_getitem.php?item=" + std::to_string(100 + n));
     _view->itemUrls.setValue("known", RoomViewer::serverURL + "as_getitem.php?item=16716");
     _view->loadItems();
     EXPECT_EQ(_view->fetchesUnderWay(), 5u);
@@ -268,7 +271,6 @@ protected:
 };
 
 TEST_F(PlacedRoom, TapsReportItemsOrMiss) {
-
     std::vector<std::string> heard;
     double atX = 0;
     for (const char* type : {tambrisk::game::TambriskEventTypes::GETITEM, tambrisk::game::TambriskEventTypes::MISS})

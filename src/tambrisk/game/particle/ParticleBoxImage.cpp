@@ -40,8 +40,9 @@ void ParticleBoxImage::initialize(int width, int height, double time, double end
                                               0xFFFFFF);
     stopTween();
     std::weak_ptr<ParticleBoxImage> weak = me;
-    _tween = tw::TweenManager::main().create(tw::parallel(
-        tw::to(weak, P::SCALE_X, endScale, time), tw::to(weak, P::SCALE_Y, endScale, time), tw::to(weak, P::ALPHA, 0, time)));
+    _tween = tw::TweenManager::main().create(tw::parallel(tw::to(weak, P::SCALE_X, endScale, time),
+                                                          tw::to(weak, P::SCALE_Y, endScale, time),
+                                                          tw::to(weak, P::ALPHA, 0, time)));
     _tween->onComplete([weak] {
         auto box = weak.lock();
         if (!box) return;

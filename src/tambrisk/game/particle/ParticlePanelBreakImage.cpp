@@ -51,11 +51,10 @@ void ParticlePanelBreakImage::play(double d, double a) {
     const double hop = -(20 + platform::core::Random::next() * 20);
     std::weak_ptr<ParticlePanelBreakImage> weak = std::static_pointer_cast<ParticlePanelBreakImage>(self());
     // A loop count of 0 is one pass here, so the whole tween completes with its longest part.
-    _tween = tw::TweenManager::main().create(
-        tw::parallel(tw::to(weak, P::ROTATION, angle, 0.6).loops(0), tw::to(weak, P::ALPHA, 0, 0.75),
-                     tw::by(weak, P::X, d, 0.75),
-                     tw::sequence(tw::by(weak, P::Y, hop, 0.3, tw::Ease::QuadOut),
-                                  tw::by(weak, P::Y, 500, 0.75, tw::Ease::QuadIn))));
+    _tween = tw::TweenManager::main().create(tw::parallel(
+        tw::to(weak, P::ROTATION, angle, 0.6).loops(0), tw::to(weak, P::ALPHA, 0, 0.75), tw::by(weak, P::X, d, 0.75),
+        tw::sequence(tw::by(weak, P::Y, hop, 0.3, tw::Ease::QuadOut),
+                     tw::by(weak, P::Y, 500, 0.75, tw::Ease::QuadIn))));
     _tween->onComplete([weak] {
         auto piece = weak.lock();
         if (!piece) return;

@@ -81,10 +81,10 @@ void ParticleSmokeImage::makeTween(double lastScale, double lastAlpha, double ti
     _tweenTime = time;
     _tweenScale = lastScale;
     _tweenAlpha = lastAlpha;
-    _tween = tw::TweenManager::main().create(tw::parallel(
-        tw::fromTo(weak, DRIFT_X, 0, 1, time), tw::fromTo(weak, DRIFT_Y, 0, 1, time),
-        tw::to(weak, SCALE_X, lastScale, time), tw::to(weak, SCALE_Y, lastScale, time),
-        tw::sequence(tw::to(weak, ALPHA, lastAlpha, 0.34 * time), tw::to(weak, ALPHA, 0, 0.66 * time))));
+    _tween = tw::TweenManager::main().create(
+        tw::parallel(tw::fromTo(weak, DRIFT_X, 0, 1, time), tw::fromTo(weak, DRIFT_Y, 0, 1, time),
+                     tw::to(weak, SCALE_X, lastScale, time), tw::to(weak, SCALE_Y, lastScale, time),
+                     tw::sequence(tw::to(weak, ALPHA, lastAlpha, 0.34 * time), tw::to(weak, ALPHA, 0, 0.66 * time))));
     _tween->keepParts();
     _tween->onComplete([weak] {
         auto puff = weak.lock();

@@ -21,8 +21,8 @@ public:
 
     // The third value (brightness) is not used by the puff.
     void initialize(double firstScale = 0.1, double lastScale = 0.5, double bright = -2, double firstAlpha = 0,
-                    double lastAlpha = 0.8, double xMin = -20, double xMax = 20, double yMin = -60,
-                    double yMax = -30, double time = 0.75);
+                    double lastAlpha = 0.8, double xMin = -20, double xMax = 20, double yMin = -60, double yMax = -30,
+                    double time = 0.75);
 
     // Makes the kept tween for these values ahead of the first use, without playing it.
     void prepareTween(double lastScale, double lastAlpha, double time);

@@ -174,8 +174,7 @@ void ComDolvekPuzzle::fillSaved(const SavedGame& saved) {
         for (std::int32_t c = 0; c < _mapCols; ++c) {
             const char ch = row[static_cast<std::size_t>(c)];
             if (ch == '.') continue;
-            const std::int32_t color =
-                ch >= '0' && ch <= '9' ? std::clamp(ch - '0', 0, _numPanelColors - 1) : 0;
+            const std::int32_t color = ch >= '0' && ch <= '9' ? std::clamp(ch - '0', 0, _numPanelColors - 1) : 0;
             const std::int32_t x = mapScrollPos.x + c;
             const std::int32_t y = mapScrollPos.y + r;
             slot(x, y) = createPanel(x, y, color);
@@ -517,7 +516,9 @@ void ComDolvekPuzzle::breakPanels(const std::vector<PanelPtr>& list) {
     }
     fallPanels(minCol, maxCol);
     setScore(_score + std::min(9, n) + 10 * std::max(0, n - 9));
-    sound(n <= 1 ? DolvekPzlView::Sound::Pickaxe : great ? DolvekPzlView::Sound::Critical : DolvekPzlView::Sound::Break);
+    sound(n <= 1  ? DolvekPzlView::Sound::Pickaxe
+          : great ? DolvekPzlView::Sound::Critical
+                  : DolvekPzlView::Sound::Break);
 }
 
 void ComDolvekPuzzle::greatReward() {
@@ -634,9 +635,8 @@ std::shared_ptr<platform::tween::Tween> ComDolvekPuzzle::makeFallTween(const std
         if (me && f) me->landPanels(f->entries);
     };
     auto tween = _tweenManager->create(tw::sequence(
-        tw::wait(0.5), tw::call(land), tw::wait(0.02),
-        tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
-        tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
+        tw::wait(0.5), tw::call(land), tw::wait(0.02), tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })),
+        tw::wait(0.02), tw::call(each([](const FallEntry& e) { e.panel->y -= 1; })), tw::wait(0.02),
         tw::call(each([](const FallEntry& e) {
             e.panel->y = e.target;
             e.panel->alpha = 1;
@@ -879,8 +879,7 @@ std::optional<ComDolvekPuzzle::SavedGame> ComDolvekPuzzle::readPlayStatus(std::s
         if (!within(saved.scrollLeft, MAPPAD_LEFT * PANELSIZE_CX, MAX_SCROLL) ||
             !within(saved.scrollTop, MAPPAD_TOP * PANELSIZE_CY, MAX_SCROLL) ||
             !within(fastTime, -MAX_SCROLL, FASTTIME) || !within(saved.scrollSpeed, 0.003 - 1e-12, 0.103 + 1e-12) ||
-            !within(score, 0, INT32_MAX) || !within(meter, 0, MAX_SCROLL / PANELSIZE_CY) ||
-            !within(pickaxes, 0, 5))
+            !within(score, 0, INT32_MAX) || !within(meter, 0, MAX_SCROLL / PANELSIZE_CY) || !within(pickaxes, 0, 5))
             return std::nullopt;
         saved.fastTime = std::max(0, toInt32(fastTime));
         saved.score = toInt32(score);

@@ -24,10 +24,9 @@ namespace tambrisk::game::puzzle {
 using platform::codec::numberToString;
 
 void ComDolvekPuzzle::registerCommand() {
-    CommandList::registerCommandType(CommandList::COMMANDTYPE_DOLVEKPZL,
-                                     [](const std::shared_ptr<CommandList>& owner) -> std::shared_ptr<Command> {
-                                         return create(owner);
-                                     });
+    CommandList::registerCommandType(
+        CommandList::COMMANDTYPE_DOLVEKPZL,
+        [](const std::shared_ptr<CommandList>& owner) -> std::shared_ptr<Command> { return create(owner); });
 }
 
 std::shared_ptr<ComDolvekPuzzle> ComDolvekPuzzle::create(const std::shared_ptr<CommandList>& owner) {
@@ -47,10 +46,10 @@ std::shared_ptr<ComDolvekPuzzle> ComDolvekPuzzle::create(const std::shared_ptr<C
         command->_activeToken = events->addEventListener(TambriskEventTypes::APPACTIVE, [self](platform::core::Event&) {
             if (auto me = self.lock()) me->onAppActive();
         });
-        command->_deactiveToken =
-            events->addEventListener(TambriskEventTypes::APPDEACTIVE, [self](platform::core::Event&) {
-                if (auto me = self.lock()) me->onAppDeactive();
-            });
+        command->_deactiveToken = events->addEventListener(TambriskEventTypes::APPDEACTIVE,
+                                                           [self](platform::core::Event&) {
+                                                               if (auto me = self.lock()) me->onAppDeactive();
+                                                           });
     }
     // The scripted run's state line.
     auto& registry = platform::app::StateRegistry::main();
@@ -64,10 +63,10 @@ std::shared_ptr<ComDolvekPuzzle> ComDolvekPuzzle::create(const std::shared_ptr<C
     registry.add("depth", value([](ComDolvekPuzzle& me) { return std::to_string(me.meter()); }));
     registry.add("pickaxes", value([](ComDolvekPuzzle& me) { return std::to_string(me.numPickaxe()); }));
     registry.add("mole", value([](ComDolvekPuzzle& me) {
-        if (me.charas().empty()) return std::string("none");
-        const auto& c = *me.charas().front();
-        return std::to_string(c.mapX()) + "," + std::to_string(c.mapY());
-    }));
+                     if (me.charas().empty()) return std::string("none");
+                     const auto& c = *me.charas().front();
+                     return std::to_string(c.mapX()) + "," + std::to_string(c.mapY());
+                 }));
     return command;
 }
 
@@ -83,7 +82,8 @@ void ComDolvekPuzzle::initialize() {
     if (_effectLowEntries || !GameScreen::scrBase) return;
     // The low-effects switch is read where effects are made; the subscription only mirrors the
     // overlay's protocol.
-    _effectLowToken = GameScreen::scrBase->addEventListener(TambriskEventTypes::EFFECTLOW, [](platform::core::Event&) {});
+    _effectLowToken = GameScreen::scrBase->addEventListener(TambriskEventTypes::EFFECTLOW,
+                                                            [](platform::core::Event&) {});
     _effectLowEntries = true;
 }
 
@@ -101,20 +101,14 @@ void ComDolvekPuzzle::update() {
             prepared = true;
             Command::step = STEP_START;
             break;
-        case STEP_START:
-            startGame();
-            break;
-        case STEP_STARTCAPTION:
-            Command::step = STEP_MAIN;
-            break;
+        case STEP_START: startGame(); break;
+        case STEP_STARTCAPTION: Command::step = STEP_MAIN; break;
         case STEP_STARTCAPTION_END:
             GameScreen::setCaption("");
             Command::step = STEP_MAIN;
             break;
         case STEP_MAIN:
-        case STEP_BOMB:
-            scrollMap(owner()->curTime);
-            break;
+        case STEP_BOMB: scrollMap(owner()->curTime); break;
         case STEP_GAMEOVER:
             if (!_reported && !(_display && _display->particlesAlive())) gameOver();
             break;
@@ -124,8 +118,7 @@ void ComDolvekPuzzle::update() {
                 owner()->lastResult = CommandList::GAMERESULT_TERMINATED;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     if (_display) _display->updateParticles(GameScreen::curTime);
 }

@@ -57,8 +57,7 @@ constexpr const char* HIGHSCORE_MAP = "0123456789M/X.+";
 constexpr const char* TEXNAME_METER = "Meter";
 
 const std::array<const char*, 5> SOUND_FILES = {"sound/pickaxe.mp3", "sound/dolvek_critical.mp3",
-                                               "sound/dolvek_break.mp3", "sound/get.mp3",
-                                               "sound/dolvek_ground.mp3"};
+                                                "sound/dolvek_break.mp3", "sound/get.mp3", "sound/dolvek_ground.mp3"};
 
 const tw::Property<scene::DisplayObject>& alphaProp() {
     static const tw::Property<scene::DisplayObject> p(&scene::DisplayObject::alpha, &scene::DisplayObject::setAlpha);
@@ -150,8 +149,8 @@ void DolvekPzlDisplay::prepare() {
     for (int i = 0; i < 2; ++i) {
         if (_bgSources[static_cast<std::size_t>(i)]) continue;
         const std::string n = std::to_string(i + 1);
-        _bgSources[static_cast<std::size_t>(i)] = flipBook("gameimg/dolvek_bg" + n + ".png", 0, 0, true, "BG" + n,
-                                                           true, true);
+        _bgSources[static_cast<std::size_t>(i)] = flipBook("gameimg/dolvek_bg" + n + ".png", 0, 0, true, "BG" + n, true,
+                                                           true);
     }
     if (!_bombSource) _bombSource = flipBook("gameimg/dolvek_bomb.png", 0, 0, false, "Bomb");
     if (!_panelSource) _panelSource = flipBook("gameimg/dolvek_panel.png", 0, 0, false, {}, false);
@@ -188,7 +187,8 @@ void DolvekPzlDisplay::prepareTextures() {
 }
 
 std::shared_ptr<scene::Texture> DolvekPzlDisplay::texture(const std::string& name) const {
-    const auto atlas = _atlas ? _atlas : (GameScreen::textureRegions ? GameScreen::textureRegions->textureAtlas : nullptr);
+    const auto atlas = _atlas ? _atlas
+                              : (GameScreen::textureRegions ? GameScreen::textureRegions->textureAtlas : nullptr);
     auto t = atlas ? atlas->getTexture(name) : nullptr;
     if (!t) throw std::runtime_error("no texture " + name);
     return t;
@@ -293,8 +293,8 @@ void DolvekPzlDisplay::prepareFieldContainer(scene::DisplayObjectContainer& laye
     if (forTitle) {
         _base->setTouchable(false);
     } else {
-        _baseTouch =
-            _base->addEventListener(scene::SceneEvent::TOUCH, [this](platform::core::Event& e) { onBaseTouch(e); });
+        _baseTouch = _base->addEventListener(scene::SceneEvent::TOUCH,
+                                             [this](platform::core::Event& e) { onBaseTouch(e); });
     }
     layer.addChild(_base);
 }
@@ -499,8 +499,7 @@ void DolvekPzlDisplay::panelChanged(const std::shared_ptr<DolvekPzlPanel>& panel
 
 void DolvekPzlDisplay::loadMole(Mole& mole) {
     const auto room = GameScreen::roomViewer;
-    const auto item =
-        room ? room->itemBmps->findItem(platform::codec::numberToString(mole.chara->itemId())) : nullptr;
+    const auto item = room ? room->itemBmps->findItem(platform::codec::numberToString(mole.chara->itemId())) : nullptr;
     if (!item) throw std::runtime_error("キャラクター画像がありません");
     mole.sprite->setColor(mole.chara->color);
     mole.sprite->loadFrom(item);
@@ -522,16 +521,16 @@ void DolvekPzlDisplay::charaShown(const std::shared_ptr<DolvekPzlChara>& chara) 
         // The rules' walk and fall ride on the picture's frames, by the same elapsed time.
         std::weak_ptr<DolvekPzlChara> weakChara = chara;
         std::weak_ptr<anime::AnimeBitmap> weakSprite = mole.sprite;
-        mole.frameToken = mole.sprite->addEventListener(
-            scene::SceneEvent::ENTER_FRAME, [weakChara, weakSprite](platform::core::Event&) {
-                auto c = weakChara.lock();
-                auto s = weakSprite.lock();
-                if (!c || !s) return;
-                // The frame time is 0 while the overlay is paused; a hidden title's mole walks on.
-                c->update(GameScreen::curTime);
-                s->setX(std::floor(c->x));
-                s->setY(std::floor(c->y));
-            });
+        mole.frameToken = mole.sprite->addEventListener(scene::SceneEvent::ENTER_FRAME,
+                                                        [weakChara, weakSprite](platform::core::Event&) {
+                                                            auto c = weakChara.lock();
+                                                            auto s = weakSprite.lock();
+                                                            if (!c || !s) return;
+                                                            // The frame time is 0 while the overlay is paused; a hidden title's mole walks on.
+                                                            c->update(GameScreen::curTime);
+                                                            s->setX(std::floor(c->x));
+                                                            s->setY(std::floor(c->y));
+                                                        });
         it = _moles.insert(_moles.end(), std::move(mole));
     } else if (it->itemId != chara->itemId() || it->color != chara->color) {
         loadMole(*it);
@@ -632,29 +631,28 @@ std::shared_ptr<tw::Tween> DolvekPzlDisplay::captionTween(particle::ParticleFlip
     if (caption.tween && caption.copy.lock() == copy && caption.tween->replay()) return caption.tween;
     std::weak_ptr<FlipAnime> weak = copy;
     auto pulse = [&] {
-        return tw::sequence(
-            tw::parallel(tw::to(copy, scaleXProp(), 1.25, 0.25, tw::Ease::SineInOut),
-                         tw::to(copy, scaleYProp(), 1, 0.25, tw::Ease::SineInOut)),
-            tw::parallel(tw::to(copy, scaleXProp(), 1, 0.25, tw::Ease::SineInOut),
-                         tw::to(copy, scaleYProp(), 1.25, 0.25, tw::Ease::SineInOut)));
+        return tw::sequence(tw::parallel(tw::to(copy, scaleXProp(), 1.25, 0.25, tw::Ease::SineInOut),
+                                         tw::to(copy, scaleYProp(), 1, 0.25, tw::Ease::SineInOut)),
+                            tw::parallel(tw::to(copy, scaleXProp(), 1, 0.25, tw::Ease::SineInOut),
+                                         tw::to(copy, scaleYProp(), 1.25, 0.25, tw::Ease::SineInOut)));
     };
     std::weak_ptr<Caption> slot;
     for (const auto& c : _captions)
         if (c.get() == &caption) slot = c;
-    auto tween = tw::TweenManager::main().create(tw::sequence(
-        tw::wait(0.1), tw::call([weak] {
-            if (auto c = weak.lock()) {
-                c->setVisible(true);
-                if (auto parent = c->parent()) parent->addChild(c);
-            }
-        }),
-        tw::parallel(tw::by(copy, yProp(), -100, 1, tw::Ease::QuartOutIn), tw::to(copy, alphaProp(), 0, 1),
-                     tw::sequence(pulse(), pulse())),
-        tw::call([slot] {
-            // The reward of the caption that placed the copy this time.
-            if (auto c = slot.lock())
-                if (auto reward = c->reward; reward && *reward) (*reward)();
-        })));
+    auto tween = tw::TweenManager::main().create(
+        tw::sequence(tw::wait(0.1), tw::call([weak] {
+                         if (auto c = weak.lock()) {
+                             c->setVisible(true);
+                             if (auto parent = c->parent()) parent->addChild(c);
+                         }
+                     }),
+                     tw::parallel(tw::by(copy, yProp(), -100, 1, tw::Ease::QuartOutIn), tw::to(copy, alphaProp(), 0, 1),
+                                  tw::sequence(pulse(), pulse())),
+                     tw::call([slot] {
+                         // The reward of the caption that placed the copy this time.
+                         if (auto c = slot.lock())
+                             if (auto reward = c->reward; reward && *reward) (*reward)();
+                     })));
     tween->keepParts();
     if (caption.tween) caption.tween->stop();
     caption.copy = copy;
@@ -773,7 +771,8 @@ void DolvekPzlDisplay::bombButtonUsed(std::int32_t slot) {
     std::weak_ptr<ComDolvekPuzzle> game = _game;
     auto& flash = _bombFlashes[i];
     if (!flash && !button->children().empty())
-        if (auto picture = std::dynamic_pointer_cast<scene::Image>(button->children().front())) flash = whiteCopy(*picture);
+        if (auto picture = std::dynamic_pointer_cast<scene::Image>(button->children().front()))
+            flash = whiteCopy(*picture);
     auto removal = tw::call([game, slot] {
         if (auto g = game.lock()) g->removeBombButton(slot);
     });
@@ -826,8 +825,10 @@ void DolvekPzlDisplay::pickaxeChanged(std::int32_t v) { setReading(_pickaxeReadi
 
 void DolvekPzlDisplay::setPauseTouchable(bool touchable) {
     if (_btnPause) _btnPause->setTouchable(touchable);
-    if (touchable && _btnPause) listenForPause();
-    else stopListeningForPause();
+    if (touchable && _btnPause)
+        listenForPause();
+    else
+        stopListeningForPause();
 }
 
 bool DolvekPzlDisplay::pauseAsButton() {

@@ -27,8 +27,8 @@ DolvekPzlMore::~DolvekPzlMore() { release(); }
 std::string DolvekPzlMore::moreUrl() {
     const std::string os = std::string(general::AdManager::BUILD_TARGET) == "android" ? "android" : "ios";
     const std::string lang = GameScreen::lang == "en" ? "en" : "ja";
-    return platform::system::Settings::current().get("site_url") + MORE_PATH + "?from=" +
-           codec::encodeURIComponent(FROM) + "&os=" + codec::encodeURIComponent(os) +
+    return platform::system::Settings::current().get("site_url") + MORE_PATH +
+           "?from=" + codec::encodeURIComponent(FROM) + "&os=" + codec::encodeURIComponent(os) +
            "&lang=" + codec::encodeURIComponent(lang);
 }
 
@@ -52,9 +52,10 @@ void DolvekPzlMore::createWebView(const std::string& url) {
     _webView = record.webView;
     _webUrl = url;
     std::weak_ptr<DolvekPzlMore> weak = weak_from_this();
-    _locationToken = _webView->addEventListener(platform::web::LocationChangeEvent::LOCATION_CHANGING, [weak](Event& e) {
-        if (auto more = weak.lock()) more->onWebViewLocationChange(e);
-    });
+    _locationToken = _webView->addEventListener(platform::web::LocationChangeEvent::LOCATION_CHANGING,
+                                                [weak](Event& e) {
+                                                    if (auto more = weak.lock()) more->onWebViewLocationChange(e);
+                                                });
     _webView->loadURL(url);
 
     const auto layer = GameScreen::scrBase;

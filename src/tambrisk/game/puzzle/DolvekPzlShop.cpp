@@ -200,7 +200,8 @@ void DolvekPzlShop::onConfirmClosed(const std::shared_ptr<DolvekPzlShopChara>& t
 
 void DolvekPzlShop::closeConfirm() {
     if (_messageDlg) {
-        if (_dlgToken != platform::core::NO_LISTENER) _messageDlg->removeEventListener(TambriskEvent::CLOSED, _dlgToken);
+        if (_dlgToken != platform::core::NO_LISTENER)
+            _messageDlg->removeEventListener(TambriskEvent::CLOSED, _dlgToken);
         _dlgToken = platform::core::NO_LISTENER;
         _messageDlg->removeFromParent();
         _messageDlg->finalize();

@@ -47,8 +47,12 @@ double ItemFrameJump::condTimeSpanEndAt(double nowMs) const {
     return todayAt(_timeSpanEnd, nowMs);
 }
 
-double ItemFrameJump::condTimeSpanBegin() const { return condTimeSpanBeginAt(platform::core::WallClock::current().nowMs()); }
-double ItemFrameJump::condTimeSpanEnd() const { return condTimeSpanEndAt(platform::core::WallClock::current().nowMs()); }
+double ItemFrameJump::condTimeSpanBegin() const {
+    return condTimeSpanBeginAt(platform::core::WallClock::current().nowMs());
+}
+double ItemFrameJump::condTimeSpanEnd() const {
+    return condTimeSpanEndAt(platform::core::WallClock::current().nowMs());
+}
 
 void ItemFrameJump::loadFrom(platform::core::ByteArray& bytes, int frameVersion) {
     ItemFrame::loadFrom(bytes, frameVersion);

@@ -12,8 +12,7 @@ namespace tambrisk::item::frame {
 // A hold with a text and choices.
 class ItemFrameMessage : public ItemFrame {
 public:
-    explicit ItemFrameMessage(ItemFrames* owner_)
-        : ItemFrame(owner_), _optionMenus(std::make_shared<OptionMenus>()) {}
+    explicit ItemFrameMessage(ItemFrames* owner_) : ItemFrame(owner_), _optionMenus(std::make_shared<OptionMenus>()) {}
     std::string fText;
     std::int32_t fDelay = 0;
 

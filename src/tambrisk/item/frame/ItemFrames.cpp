@@ -180,8 +180,7 @@ bool ItemFrames::isJumpTaken(const ItemFrame& jump, double nowMs) {
             const bool inside = b <= e ? (b <= nowMs && nowMs <= e) : (nowMs >= b || nowMs <= e);
             return jump.condType() == ItemFrameJump::ifctTimeSpan ? inside : !inside;
         }
-        default:
-            return true;
+        default: return true;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "tambrisk/item/objframe/GenObj.h"
 
-
 #include "platform/core/WallClock.h"
 #include "tambrisk/item/frame/ItemFrames.h"
 #include "tambrisk/item/objframe/ObjFrameCollectionItem.h"

@@ -76,7 +76,9 @@ void IconFrameGenObj::update(std::int32_t t) {
             }
         } else if (_accumulated == 0) {
             const double amount = std::trunc(src->genAmount);
-            const int make = amount > 0 ? static_cast<int>(std::min<double>(amount, IconFrameGenerator::GENOBJ_MAX + 1.0)) : 0;
+            const int make = amount > 0
+                                 ? static_cast<int>(std::min<double>(amount, IconFrameGenerator::GENOBJ_MAX + 1.0))
+                                 : 0;
             for (int i = 0; i < make; ++i) createObject();
             _accumulated = 1;
         }

@@ -162,7 +162,7 @@ TEST_F(ParticleTest, HitMarksArePlacedTogetherAndPooledWhenTheirAnimationEnds) {
     EXPECT_EQ(room->numChildren(), 0);
     ASSERT_EQ(emitter->idleCopies().size(), 3u);
     EXPECT_EQ(emitter->idleCopies().front(), first);  // back of the pool, in order of ending
-    EXPECT_FALSE(first->visible());                    // hidden by autoHide
+    EXPECT_FALSE(first->visible());                   // hidden by autoHide
 
     // Used again: the copy is visible when it is placed.
     emitter->rewind();

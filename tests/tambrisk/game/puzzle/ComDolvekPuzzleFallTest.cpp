@@ -39,9 +39,9 @@ TEST_F(PuzzleTest, PanelsAboveCloseUpAndLandWithABounce) {
         bool falling;
     };
     double now = 0;
-    for (const Sample c : {Sample{0.495, 37 * 32, true}, Sample{0.505, 40 * 32 + 5, false},
-                           Sample{0.525, 40 * 32 + 4, false}, Sample{0.545, 40 * 32 + 3, false},
-                           Sample{0.565, 40 * 32, false}}) {
+    for (const Sample c :
+         {Sample{0.495, 37 * 32, true}, Sample{0.505, 40 * 32 + 5, false}, Sample{0.525, 40 * 32 + 4, false},
+          Sample{0.545, 40 * 32 + 3, false}, Sample{0.565, 40 * 32, false}}) {
         tweens.advance(c.at - now);
         now = c.at;
         EXPECT_DOUBLE_EQ(b->y, c.bY) << c.at;
@@ -74,9 +74,10 @@ TEST_F(PuzzleTest, LaterDropsReplayTheTweensOfEarlierOnesWithTheirOwnPanels) {
     EXPECT_EQ(game->runningTweens(), 1u);
     EXPECT_TRUE(third->falling);
     double now = 0;
-    for (const auto& [at, y, falling] : {std::tuple{0.495, 37.0 * 32, true}, std::tuple{0.505, 40.0 * 32 + 5, false},
-                                         std::tuple{0.525, 40.0 * 32 + 4, false}, std::tuple{0.545, 40.0 * 32 + 3, false},
-                                         std::tuple{0.565, 40.0 * 32, false}}) {
+    for (const auto& [at, y, falling] :
+         {std::tuple{0.495, 37.0 * 32, true}, std::tuple{0.505, 40.0 * 32 + 5, false},
+          std::tuple{0.525, 40.0 * 32 + 4, false}, std::tuple{0.545, 40.0 * 32 + 3, false},
+          std::tuple{0.565, 40.0 * 32, false}}) {
         tweens.advance(at - now);
         now = at;
         EXPECT_DOUBLE_EQ(third->y, y) << at;

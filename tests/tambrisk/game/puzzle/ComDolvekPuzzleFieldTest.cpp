@@ -128,9 +128,9 @@ TEST_F(PuzzleTest, ThreeColoursInTheLastTwoHundredUnitsOfEveryThousand) {
         double last;  // the view's left edge at the last tick, still inside the band
         std::set<int> colors;
     };
-    for (const Case& c : {Case{"1848.5", 1992.5, {0, 1, 2}}, Case{"1143.9", 1799.9, {0, 1, 2, 3}},
-                          Case{"784.5", 992.5, {0, 1, 2}},
-                          Case{"784", 992, {0, 1, 2}}}) {  // the first column made at 800 exactly
+    for (const Case& c :
+         {Case{"1848.5", 1992.5, {0, 1, 2}}, Case{"1143.9", 1799.9, {0, 1, 2, 3}}, Case{"784.5", 992.5, {0, 1, 2}},
+          Case{"784", 992, {0, 1, 2}}}) {  // the first column made at 800 exactly
         SetUp();
         Saved s;
         s.scrollLeft = c.start;
@@ -158,10 +158,10 @@ TEST_F(PuzzleTest, ThreeColoursInTheLastTwoHundredUnitsOfEveryThousand) {
 
 TEST_F(PuzzleTest, ResumedWindowAtAnOddOriginKeepsEveryPanelInItsRingSlot) {
     Saved s;
-    s.scrollLeft = "741.25";    // origin column 19
-    s.scrollTop = "2663.5";     // origin row 53
+    s.scrollLeft = "741.25";  // origin column 19
+    s.scrollTop = "2663.5";   // origin row 53
     s.charaX = "900";
-    s.charaY = "2784";          // row 87
+    s.charaY = "2784";  // row 87
     for (int r = 0; r < 48; ++r)
         for (int c = 0; c < 18; ++c) s.cell(c, r, (r + c) % 5 == 0 ? '.' : static_cast<char>('0' + (r * 7 + c) % 4));
     resume(s);

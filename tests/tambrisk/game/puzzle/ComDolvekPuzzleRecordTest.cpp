@@ -354,7 +354,13 @@ TEST_F(RecordTest, ScoreRecordLoadTable) {
     const std::string good = el("score", "300") + el("depth", "12");
     const std::vector<Case> cases = {
         {"tampered coin", good + el("coin", "99999", "0123456789abcdef0123456789abcdef"), 300, 12, 0, 0, {}},
-        {"upper-case code", el("score", "300", Module::createHashFromString("300").substr(0, 31) + "A"), 0, 0, 0, 0, {}},
+        {"upper-case code",
+         el("score", "300", Module::createHashFromString("300").substr(0, 31) + "A"),
+         0,
+         0,
+         0,
+         0,
+         {}},
         {"code without value", "<score code=\"abc\"></score>", 0, 0, 0, 0, {}},
         {"character -1", good + el("character", "-1"), 300, 12, 0, 6, {}},
         {"character 12", good + el("character", "12"), 300, 12, 0, 6, {}},
@@ -451,8 +457,8 @@ TEST_F(PuzzleTest, SeededGameWithFixedTapsGivesAFixedBoard) {
         platform::core::Random::seed(20240601);
         game->finalize();
         newGame();
-        const std::vector<std::pair<int, int>> taps = {{5, 34}, {6, 35}, {8, 36}, {4, 34}, {10, 37}, {12, 34},
-                                                       {7, 38}, {9, 35}, {11, 40}, {13, 36}, {5, 39}, {6, 41}};
+        const std::vector<std::pair<int, int>> taps = {{5, 34}, {6, 35}, {8, 36},  {4, 34},  {10, 37}, {12, 34},
+                                                       {7, 38}, {9, 35}, {11, 40}, {13, 36}, {5, 39},  {6, 41}};
         for (std::size_t i = 0; i < taps.size(); ++i) {
             tap(taps[i].first, taps[i].second);
             for (int k = 0; k < 20; ++k) {

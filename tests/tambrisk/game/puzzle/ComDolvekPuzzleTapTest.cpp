@@ -78,14 +78,15 @@ TEST_F(PuzzleTest, SmallGroupNeedsAPickaxe) {
 
 TEST_F(PuzzleTest, TapsOutsideTheMainStepOrOnEmptyCellsDoNothing) {
     resume(boardWith(firstCells(3)));
-    for (const int step : {ComDolvekPuzzle::STEP_START, ComDolvekPuzzle::STEP_GAMEOVER, ComDolvekPuzzle::STEP_TERMINATE}) {
+    for (const int step :
+         {ComDolvekPuzzle::STEP_START, ComDolvekPuzzle::STEP_GAMEOVER, ComDolvekPuzzle::STEP_TERMINATE}) {
         game->setStep(step);
         tap(4, 40);
         EXPECT_NE(game->getMap(4, 40), nullptr) << step;
     }
     game->setStep(ComDolvekPuzzle::STEP_MAIN);
-    tap(4, 38);        // empty
-    tap(30, 40);       // outside the window
+    tap(4, 38);   // empty
+    tap(30, 40);  // outside the window
     game->onBaseTouch(-20, 40 * 32);
     EXPECT_TRUE(view->sounds.empty());
     EXPECT_EQ(game->score(), 0);

@@ -258,8 +258,8 @@ TEST_F(DisplayTest, EveryCharacterStandsWithItsFeetOnTheMolesLine) {
     for (const auto& row : ComDolvekPuzzle::UsableCharacters) {
         const std::string id = platform::codec::numberToString(row.id);
         if (room->itemBmps->findItem(id)) continue;
-        const auto text =
-            platform::system::Files::readText(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/items") / (id + ".txt"));
+        const auto text = platform::system::Files::readText(std::filesystem::path(DOLVEK_SOURCE_DIR "/assets/items") /
+                                                            (id + ".txt"));
         ASSERT_TRUE(text.has_value()) << id;
         general::IniArray ini;
         ini.loadFrom(*text);

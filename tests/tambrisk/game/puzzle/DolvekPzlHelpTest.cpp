@@ -89,8 +89,9 @@ TEST_F(MoreTest, RequestsThePageOfTheLanguage) {
         const char* lang;
         const char* url;
     };
-    for (const Case& c : {Case{"", "https://games.example.org/smartphone/more.php?from=quorrimax&os=android&lang=ja"},
-                          Case{"en", "https://games.example.org/smartphone/more.php?from=quorrimax&os=android&lang=en"}}) {
+    for (const Case& c :
+         {Case{"", "https://games.example.org/smartphone/more.php?from=quorrimax&os=android&lang=ja"},
+          Case{"en", "https://games.example.org/smartphone/more.php?from=quorrimax&os=android&lang=en"}}) {
         SCOPED_TRACE(c.lang);
         GameScreen::lang = c.lang;
         web->clear();
@@ -138,12 +139,9 @@ TEST_F(MoreTest, OnlyThePageItselfLoadsInTheView) {
         std::string location;
         bool stays;  // loads in the view
     };
-    for (const Case& c : {Case{"https://elsewhere.example.com/game/1", false},
-                          Case{more.webUrl() + "&page=2", false},
-                          Case{"http://games.example.org/", false},
-                          Case{more.webUrl(), true},
-                          Case{"file:///android_asset/local.html", true},
-                          Case{"about:blank", true}}) {
+    for (const Case& c : {Case{"https://elsewhere.example.com/game/1", false}, Case{more.webUrl() + "&page=2", false},
+                          Case{"http://games.example.org/", false}, Case{more.webUrl(), true},
+                          Case{"file:///android_asset/local.html", true}, Case{"about:blank", true}}) {
         SCOPED_TRACE(c.location);
         const auto browsed = web->browserUrls().size();
         EXPECT_EQ(web->navigate(view, c.location), c.stays);

@@ -53,9 +53,8 @@ TEST_F(ShopTest, FreshInstallationShowsTheGridHeaderAndStates) {
         EXPECT_EQ(t->charaId(), row.id);
         EXPECT_EQ(t->color(), row.color);
         // The picture is centred in the frame whatever the row's offset.
-        EXPECT_EQ(t->charaImage()->texture(),
-                  GameScreen::textureRegions->textureAtlas->getTexture(
-                      DolvekPzlShopChara::charaTextureName(row.id, row.color)));
+        EXPECT_EQ(t->charaImage()->texture(), GameScreen::textureRegions->textureAtlas->getTexture(
+                                                  DolvekPzlShopChara::charaTextureName(row.id, row.color)));
         EXPECT_EQ(t->charaImage()->x(), 3);
         EXPECT_EQ(t->charaImage()->y(), 3);
         EXPECT_EQ(t->locked(), i != 0);
@@ -102,8 +101,8 @@ TEST_F(ShopTest, BoughtAndChosenRowsFromTheRecordShowAsOwned) {
 struct BuyCase {
     const char* name;
     double balance;
-    bool opens;    // the confirmation comes up
-    int button;    // the answer, when it opens
+    bool opens;  // the confirmation comes up
+    int button;  // the answer, when it opens
     bool bought;
 };
 

@@ -26,9 +26,7 @@ public:
     void panelShown(const std::shared_ptr<DolvekPzlPanel>&) override { ++shown; }
     void panelHidden(const std::shared_ptr<DolvekPzlPanel>&) override { ++hidden; }
     void fieldMoved(std::int32_t x, std::int32_t y) override { field = {x, y}; }
-    void backgroundMoved(std::int32_t layer, double px, double py) override {
-        backgrounds.push_back({layer, px, py});
-    }
+    void backgroundMoved(std::int32_t layer, double px, double py) override { backgrounds.push_back({layer, px, py}); }
     void hitMarks(const std::vector<std::pair<double, double>>& points) override { hits.push_back(points); }
     void greatCaption(double x, double y, Reward reward) override {
         greats.emplace_back(x, y);
@@ -103,9 +101,9 @@ struct Saved {
         auto e = [](const std::string& n, const std::string& v) { return "<" + n + ">" + v + "</" + n + ">"; };
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data>" + e("date", "Sat Dec 26 08:00:00 GMT+0000 2026") +
                (withVersion ? e("version", version) : "") + e("map", m) + e("scrollLeft", scrollLeft) +
-               e("scrollTop", scrollTop) + e("fastTime", fastTime) + e("scrollSpeed", scrollSpeed) +
-               e("score", score) + e("meter", meter) + e("numPickaxe", numPickaxe) + e("chara_x", charaX) +
-               e("chara_y", charaY) + "</data>";
+               e("scrollTop", scrollTop) + e("fastTime", fastTime) + e("scrollSpeed", scrollSpeed) + e("score", score) +
+               e("meter", meter) + e("numPickaxe", numPickaxe) + e("chara_x", charaX) + e("chara_y", charaY) +
+               "</data>";
     }
 };
 

@@ -89,7 +89,16 @@ TEST(ItemFrames, OptionalFieldsByFrameVersion) {
     {
         Block blk;
         blk.head(106, 2, true);
-        blk.i32(ItemFrames::FRAMETYPE_MESSAGE).u8(1).text("m").i32(2000).i32(100).i32(1).i32(0).i32(0).text("L").text("go");
+        blk.i32(ItemFrames::FRAMETYPE_MESSAGE)
+            .u8(1)
+            .text("m")
+            .i32(2000)
+            .i32(100)
+            .i32(1)
+            .i32(0)
+            .i32(0)
+            .text("L")
+            .text("go");
         blk.i32(ItemFrames::FRAMETYPE_REPEATPOINT).u8(1).i32(4);
         ItemFrames f;
         f.loadFrom(blk.bytes(), 200);
@@ -215,7 +224,7 @@ TEST_F(JumpRule, RandomPercentages) {
         const char* value;
         bool always;
         bool never;
-    } cases[] = {{"0", false, true},   {"-5", false, true}, {"abc", false, true}, {"", false, true},
+    } cases[] = {{"0", false, true},   {"-5", false, true},  {"abc", false, true}, {"", false, true},
                  {"100", true, false}, {"250", true, false}, {"100%", true, false}};
     for (const auto& c : cases) {
         auto j = jump(ItemFrameJump::ifctRandom, c.value);
