@@ -8,13 +8,13 @@ PREFIX    ?= /usr/local
 DESTDIR   ?=
 WERROR    ?= OFF
 
-.PHONY: all deps run build install test test-release test-tsan asan-build bench fuzz assets atlas sounds clean
+.PHONY: all deps run build install test test-release test-tsan checks asan-build bench fuzz assets atlas sounds clean
 
 all: build
 
 # The packages each command needs: a player's build and install take the run set only.
 DEPS_SETS = run
-asan-build test test-release bench sounds assets: DEPS_SETS = run test
+asan-build test test-release test-tsan checks bench sounds assets: DEPS_SETS = run test
 fuzz: DEPS_SETS = run fuzz
 
 deps:
@@ -102,3 +102,10 @@ atlas: deps $(BUILD)/CMakeCache.txt
 
 clean:
 	rm -rf build
+
+# The tree's own rules, read from its files: no two paths differ only by case, every include follows
+# the order of the layers, every C++ file is in the form of .clang-format.
+checks: deps
+	scripts/check-case
+	scripts/check-layers
+	scripts/check-format
