@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,27 @@
 
 using namespace platform;
 using namespace platform::app;
+
+namespace {
+
+// A window of SDL's dummy video driver (no screen, software drawing) that keeps each frame it
+// presents, run by a runtime of its own; no window when SDL cannot open one, and the test says why.
+struct KeptWindow {
+    SdlWindowBackend* window = nullptr;
+    std::unique_ptr<Runtime> runtime;
+
+    KeptWindow(int width, int height) {
+        std::string error;
+        auto opened = SdlWindowBackend::open(width, height, error);
+        EXPECT_NE(opened, nullptr) << error;
+        if (!opened) return;
+        opened->setKeepFrames(true);
+        window = opened.get();
+        runtime = std::make_unique<Runtime>(std::move(opened));
+    }
+};
+
+}  // namespace
 
 TEST(SdlWindowBackend, KeysOfThePlatform) {
     EXPECT_EQ(SdlWindowBackend::keyCode(SDLK_ESCAPE), platform::system::KEY_BACK);
@@ -71,13 +93,10 @@ TEST(SdlWindowBackend, MessageTextComesInReadableLines) {
 }
 
 TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
-    // The tests run with SDL's dummy video driver: a window without a screen, software drawing.
-    std::string error;
-    auto window = SdlWindowBackend::open(120, 90, error);
-    ASSERT_NE(window, nullptr) << error;
-    window->setKeepFrames(true);
-    SdlWindowBackend* w = window.get();
-    Runtime runtime(std::move(window));
+    KeptWindow kept(120, 90);
+    ASSERT_NE(kept.window, nullptr);
+    SdlWindowBackend* w = kept.window;
+    Runtime& runtime = *kept.runtime;
     runtime.stage().setColor(0x00FF00);
     runtime.stage().setViewPortAndSize({0, 10, 120, 80}, 320, 430);
     SDL_Event key{};
@@ -102,12 +121,10 @@ TEST(SdlWindowBackend, WindowShowsTheStageAndTurnsInputIntoEvents) {
 // A new overlay texture (the first, or one for a new window size) that first gets a picture
 // with nothing painted is filled by the next picture that paints something, whatever its number.
 TEST(SdlWindowBackend, OverlayShowsAfterAFrameThatPaintedNothing) {
-    std::string error;
-    auto window = SdlWindowBackend::open(120, 90, error);
-    ASSERT_NE(window, nullptr) << error;
-    window->setKeepFrames(true);
-    SdlWindowBackend* w = window.get();
-    Runtime runtime(std::move(window));
+    KeptWindow kept(120, 90);
+    ASSERT_NE(kept.window, nullptr);
+    SdlWindowBackend* w = kept.window;
+    Runtime& runtime = *kept.runtime;
     runtime.stage().setColor(0x00FF00);
     const int width = w->windowWidth(), height = w->windowHeight();
     runtime.stage().setViewPortAndSize({0, 0, static_cast<double>(width), static_cast<double>(height)}, 320, 430);
@@ -178,13 +195,10 @@ TEST(SdlWindowBackend, WindowStatesEditingKeysAndClipboard) {
 TEST(SdlWindowBackend, AFrameThatRedrawsOnlyChangedRowsShowsWhatAWholeFrameShows) {
     // The stage scaled up: the window keeps the rows of the last frame that did not change.
     const auto shotOf = [](const std::vector<double>& xs) {
-        std::string error;
-        auto window = SdlWindowBackend::open(200, 260, error);
-        EXPECT_NE(window, nullptr) << error;
-        if (!window) return core::Image();
-        window->setKeepFrames(true);
-        SdlWindowBackend* w = window.get();
-        Runtime runtime(std::move(window));
+        KeptWindow kept(200, 260);
+        if (!kept.window) return core::Image();
+        SdlWindowBackend* w = kept.window;
+        Runtime& runtime = *kept.runtime;
         runtime.stage().setColor(0x204060);
         runtime.stage().setViewPortAndSize({3, 5, 190, 250}, 100, 130);
         auto back = std::make_shared<scene::Quad>(100, 130, 0xFF0000);
