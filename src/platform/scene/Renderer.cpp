@@ -155,9 +155,15 @@ void Renderer::submit() {
     }
     for (const Batch& b : _batches) {
         switch (b.kind) {
-            case Batch::Kind::MIRRORED: copyMirrored(b); continue;
+            case Batch::Kind::MIRRORED:
+                if (_target)
+                    copyScaled(b);
+                else
+                    copyMirrored(b);
+                continue;
             case Batch::Kind::COPY: blend(b); continue;
-            case Batch::Kind::GRADIENT: blendGradient(*b.gradient); continue;
+            case Batch::Kind::SCALED: copyScaled(b); continue;
+            case Batch::Kind::GRADIENT: blendGradient(b); continue;
             case Batch::Kind::FILL: {
                 const SDL_BlendMode want = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
                 if (want != mode) SDL_SetRenderDrawBlendMode(_renderer, mode = want);
@@ -186,6 +192,20 @@ void Renderer::submit() {
 namespace {
 // x / 255 for the products of two bytes, as SDL's blitter divides.
 inline std::uint32_t div255(std::uint32_t x) { return x / 255; }
+
+// SDL's modulating blitter: each channel times its modulation over 255, then the colour times the
+// alpha over 255 (straight to premultiplied), in integers that truncate.
+inline std::uint32_t modulated(std::uint32_t p, const SDL_Color& c) {
+    std::uint32_t r = div255(((p >> 16) & 0xFF) * c.r), g = div255(((p >> 8) & 0xFF) * c.g);
+    std::uint32_t b = div255((p & 0xFF) * c.b);
+    const std::uint32_t a = div255((p >> 24) * c.a);
+    if (a < 255) {
+        r = div255(r * a);
+        g = div255(g * a);
+        b = div255(b * a);
+    }
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
 }  // namespace
 
 const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
@@ -203,24 +223,11 @@ const Renderer::Premultiplied* Renderer::premultiplied(const Batch& b) {
     if (!slot || slot->made) return slot;
     slot->made = true;
     slot->pixels.resize(static_cast<std::size_t>(b.src.w) * static_cast<std::size_t>(b.src.h));
-    // SDL's modulating blitter: each channel times its modulation over 255, then the colour times
-    // the alpha over 255 (straight to premultiplied), in integers that truncate.
     const core::Image& img = b.root->_image;
     std::uint32_t* out = slot->pixels.data();
     for (int y = 0; y < b.src.h; ++y) {
         const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(b.src.y + y) * img.width + b.src.x;
-        for (int x = 0; x < b.src.w; ++x) {
-            const std::uint32_t p = row[x];
-            std::uint32_t r = div255(((p >> 16) & 0xFF) * b.color.r), g = div255(((p >> 8) & 0xFF) * b.color.g);
-            std::uint32_t bl = div255((p & 0xFF) * b.color.b);
-            const std::uint32_t a = div255((p >> 24) * b.color.a);
-            if (a < 255) {
-                r = div255(r * a);
-                g = div255(g * a);
-                bl = div255(bl * a);
-            }
-            *out++ = (a << 24) | (r << 16) | (g << 8) | bl;
-        }
+        for (int x = 0; x < b.src.w; ++x) *out++ = modulated(row[x], b.color);
     }
     return slot;
 }
@@ -352,8 +359,47 @@ void Renderer::blend(const Batch& b) {
     ++_stats.batches;
 }
 
-const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], float minX, float minY, float maxX,
-                                             float maxY) {
+bool Renderer::haveScratch() {
+    if (!_scratchRenderer) {
+        if (!_scratch)
+            _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_scratch) _scratchRenderer = SDL_CreateSoftwareRenderer(_scratch);
+    }
+    return _scratchRenderer != nullptr;
+}
+
+SDL_Rect Renderer::paintGradient(const SDL_Vertex* corners) {
+    // SDL colours the triangles into a cleared copy of their area without blending, as it does
+    // into its own intermediate surface before blending that.
+    float minX = corners[0].position.x, maxX = minX, minY = corners[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].position.x);
+        maxX = std::max(maxX, corners[i].position.x);
+        minY = std::min(minY, corners[i].position.y);
+        maxY = std::max(maxY, corners[i].position.y);
+    }
+    const SDL_Rect clip = clipRect();
+    SDL_Rect area{codec::toInt32(std::floor(minX)) - 1, codec::toInt32(std::floor(minY)) - 1, 0, 0};
+    area.w = codec::toInt32(std::ceil(maxX)) + 2 - area.x;
+    area.h = codec::toInt32(std::ceil(maxY)) + 2 - area.y;
+    const SDL_Rect bounds{0, 0, _target->w, _target->h};
+    SDL_Rect visible{}, painted{};
+    if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &painted)) return {};
+    SDL_FillRect(_scratch, &painted, 0);
+    SDL_RenderSetClipRect(_scratchRenderer, &clip);
+    SDL_SetRenderDrawBlendMode(_scratchRenderer, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(_scratchRenderer, nullptr, corners, 4, _indices.data(), 6);
+    SDL_RenderFlush(_scratchRenderer);
+    return painted;
+}
+
+const std::uint32_t* Renderer::scratchAt(int x, int y) const {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(_scratch->pixels) +
+                                                  static_cast<std::size_t>(y) * _scratch->pitch) +
+           x;
+}
+
+const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4]) {
     const SDL_Rect clip = clipRect();
     Gradient* slot = keptCopy(
         _gradients, kMaxGradients, _frames,
@@ -370,42 +416,27 @@ const Renderer::Gradient* Renderer::gradient(const SDL_Vertex (&corners)[4], flo
             g.clip = clip;
         });
     if (!slot || slot->made) return slot;
-    if (!_scratchRenderer) {
-        if (!_scratch)
-            _scratch = SDL_CreateRGBSurfaceWithFormat(0, _target->w, _target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (_scratch) _scratchRenderer = SDL_CreateSoftwareRenderer(_scratch);
-        if (!_scratchRenderer) return nullptr;  // SDL draws it, as before
-    }
-    // SDL colours the triangles into a cleared copy of their area without blending, as it does
-    // into its own intermediate surface before blending that.
-    SDL_Rect area{codec::toInt32(std::floor(minX)) - 1, codec::toInt32(std::floor(minY)) - 1, 0, 0};
-    area.w = codec::toInt32(std::ceil(maxX)) + 2 - area.x;
-    area.h = codec::toInt32(std::ceil(maxY)) + 2 - area.y;
-    const SDL_Rect bounds{0, 0, _target->w, _target->h};
-    SDL_Rect visible{};
-    if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &slot->area))
-        slot->area = {};
+    slot->area = paintGradient(slot->corners);
     slot->pixels.resize(static_cast<std::size_t>(slot->area.w) * static_cast<std::size_t>(slot->area.h));
-    if (!slot->pixels.empty()) {
-        SDL_FillRect(_scratch, &slot->area, 0);
-        SDL_RenderSetClipRect(_scratchRenderer, &clip);
-        SDL_SetRenderDrawBlendMode(_scratchRenderer, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(_scratchRenderer, nullptr, slot->corners, 4, _indices.data(), 6);
-        SDL_RenderFlush(_scratchRenderer);
-        for (int y = 0; y < slot->area.h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                                  static_cast<const std::uint8_t*>(_scratch->pixels) +
-                                  static_cast<std::size_t>(slot->area.y + y) * _scratch->pitch) +
-                              slot->area.x;
-            std::copy(row, row + slot->area.w, slot->pixels.data() + static_cast<std::size_t>(y) * slot->area.w);
-        }
+    for (int y = 0; y < slot->area.h; ++y) {
+        const std::uint32_t* row = scratchAt(slot->area.x, slot->area.y + y);
+        std::copy(row, row + slot->area.w, slot->pixels.data() + static_cast<std::size_t>(y) * slot->area.w);
     }
     slot->made = true;
     return slot;
 }
 
-void Renderer::blendGradient(const Gradient& g) {
-    blendRows(g.pixels.data(), static_cast<std::size_t>(g.area.w), g.area.x, g.area.y, g.area.w, g.area.h, false);
+void Renderer::blendGradient(const Batch& b) {
+    if (b.gradient) {
+        const Gradient& g = *b.gradient;
+        blendRows(g.pixels.data(), static_cast<std::size_t>(g.area.w), g.area.x, g.area.y, g.area.w, g.area.h, false);
+    } else {
+        // Not kept (its first frame, or every slot in this frame's use): painted and blended now.
+        const SDL_Rect area = paintGradient(_vertices.data() + b.firstVertex);
+        if (area.w > 0 && area.h > 0)
+            blendRows(scratchAt(area.x, area.y), static_cast<std::size_t>(_scratch->pitch / 4), area.x, area.y, area.w,
+                      area.h, false);
+    }
     ++_stats.batches;
     ++_stats.gradients;
 }
@@ -465,7 +496,10 @@ bool Renderer::placeQuad(PlacedQuad& q, const Matrix& m, const Rectangle& local,
         q.uv[2] = {on(u0), on(v1)};
         q.uv[3] = {on(u1), on(v1)};
     }
-    q.axisAligned = t.b == 0 && t.c == 0;
+    // SDL's software renderer copies a quad whose corners form an upright rectangle as one, however
+    // its transform came there (a turn by a whole circle leaves dust in the matrix).
+    q.upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[2].x && p[1].x == p[3].x;
+    q.axisAligned = (t.b == 0 && t.c == 0) || (q.upright && t.a > 0 && t.d > 0);
     q.uniform = sameColor(q.c[0], q.c[1]) && sameColor(q.c[0], q.c[2]) && sameColor(q.c[0], q.c[3]);
     return true;
 }
@@ -481,6 +515,9 @@ void Renderer::drawMirrored(const PlacedQuad& q) {
     b.src = {codec::toInt32(std::round(r.x)), codec::toInt32(std::round(r.y)), codec::toInt32(std::round(r.width)),
              codec::toInt32(std::round(r.height))};
     b.dst = {q.minX, q.minY, q.maxX - q.minX, q.maxY - q.minY};
+    // Where the composer copies it: in whole pixels, as SDL truncates the rectangle.
+    b.root = &q.texture->root();
+    b.to = {static_cast<int>(b.dst.x), static_cast<int>(b.dst.y), static_cast<int>(b.dst.w), static_cast<int>(b.dst.h)};
     b.flip = (q.t.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (q.t.d < 0 ? SDL_FLIP_VERTICAL : 0);
     b.color = q.c[0];
     _batches.push_back(b);
@@ -515,6 +552,80 @@ bool Renderer::drawCopy(const PlacedQuad& q) {
     return true;
 }
 
+bool Renderer::drawScaled(const PlacedQuad& q) {
+    // Any other upright rectangle of one colour SDL's software renderer copies with its own
+    // scaler: the source and target rectangles taken from its top left and bottom right corners in
+    // its arithmetic (floats that truncate), mirrored where the source runs backwards (a turn by
+    // half a circle); the copy made here as it makes it, which spares its intermediate surfaces.
+    const core::Image& img = q.texture->image();
+    const SDL_Rect clip = clipRect();
+    if (clip.x != 0 || clip.y != 0 || clip.w != _target->w || clip.h != _target->h) return false;
+    const int first = (q.p[0].x <= q.p[1].x ? 0 : 1) + (q.p[0].y <= q.p[2].y ? 0 : 2), last = 3 - first;
+    const SDL_FPoint &a = q.p[first], &z = q.p[last], &ua = q.uv[first], &uz = q.uv[last];
+    const float texW = static_cast<float>(img.width), texH = static_cast<float>(img.height);
+    SDL_Rect src{static_cast<int>(ua.x * texW), static_cast<int>(ua.y * texH), 0, 0};
+    src.w = static_cast<int>(uz.x * texW - static_cast<float>(src.x));
+    src.h = static_cast<int>(uz.y * texH - static_cast<float>(src.y));
+    const SDL_Rect to{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(z.x - a.x),
+                      static_cast<int>(z.y - a.y)};
+    if (src.w == 0 || src.h == 0 || to.w <= 0 || to.h <= 0) return false;  // SDL draws it
+    Batch b;
+    b.kind = Batch::Kind::SCALED;
+    if (src.w < 0) {
+        b.flip |= SDL_FLIP_HORIZONTAL;
+        src.w = -src.w;
+        src.x -= src.w;
+    }
+    if (src.h < 0) {
+        b.flip |= SDL_FLIP_VERTICAL;
+        src.h = -src.h;
+        src.y -= src.h;
+    }
+    if (b.flip) b.kind = Batch::Kind::MIRRORED;
+    b.root = &q.texture->root();
+    b.src = src;
+    b.to = to;
+    b.color = q.c[0];
+    _batches.push_back(b);
+    ++_stats.quads;
+    return true;
+}
+
+void Renderer::copyScaled(const Batch& b) {
+    const core::Image& img = b.root->_image;
+    const SDL_Rect& d = b.to;
+    const SDL_Rect picture{0, 0, img.width, img.height};
+    SDL_Rect s{};
+    if (d.w <= 0 || d.h <= 0 || !SDL_IntersectRect(&b.src, &picture, &s)) return;  // SDL draws nothing either
+    const bool modulate = (b.color.r & b.color.g & b.color.b & b.color.a) != 255;
+    const bool oneToOne = s.w == d.w && s.h == d.h;
+    // A mirrored copy, and a scaled one that would cross the surface's edge, are scaled whole into
+    // an intermediate copy first (and mirrored there), then blitted at one to one; the others go
+    // through SDL's scaling blitter, which sums as its modulating one does, modulated or not.
+    const bool crosses = d.x < 0 || d.y < 0 || d.x + d.w > _target->w || d.y + d.h > _target->h;
+    const bool premultiply = modulate || (!oneToOne && !crosses && b.kind == Batch::Kind::SCALED);
+    const bool flipX = (b.flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (b.flip & SDL_FLIP_VERTICAL) != 0;
+    _scaled.resize(static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h));
+    // Nearest source pixels, from the middle of each step in 16.16 fixed point.
+    const std::uint64_t stepX = (static_cast<std::uint64_t>(s.w) << 16) / static_cast<std::uint64_t>(d.w);
+    const std::uint64_t stepY = (static_cast<std::uint64_t>(s.h) << 16) / static_cast<std::uint64_t>(d.h);
+    const auto source = [oneToOne](int i, std::uint64_t step) {
+        return oneToOne ? static_cast<std::size_t>(i) : static_cast<std::size_t>((i * step + step / 2) >> 16);
+    };
+    std::uint32_t* out = _scaled.data();
+    for (int y = 0; y < d.h; ++y) {
+        const std::size_t sy = source(flipY ? d.h - 1 - y : y, stepY);
+        const std::uint32_t* row = img.pixels.data() + (static_cast<std::size_t>(s.y) + sy) * img.width + s.x;
+        for (int x = 0; x < d.w; ++x) {
+            const std::uint32_t p = row[source(flipX ? d.w - 1 - x : x, stepX)];
+            *out++ = premultiply ? modulated(p, b.color) : p;
+        }
+    }
+    blendRows(_scaled.data(), static_cast<std::size_t>(d.w), d.x, d.y, d.w, d.h, premultiply);
+    ++_stats.batches;
+    ++_stats.scaled;
+}
+
 void Renderer::dropCovered() {
     // Everything drawn so far, and the clear, lies wholly under the quad that comes.
     for (const Batch& b : _batches) {
@@ -541,16 +652,20 @@ void Renderer::drawFill(const PlacedQuad& q, bool opaque) {
 }
 
 bool Renderer::drawGradient(const PlacedQuad& q) {
-    // Corners of different colours: SDL fills two triangles into a new surface each frame and
-    // blends that; the same pixels are kept from the second frame on.
+    // Corners of different colours: SDL would fill two triangles into a new surface each frame and
+    // blend that; they are coloured without blending into a surface kept for it instead, and the
+    // pixels kept from the second frame on.
+    if (!haveScratch()) return false;  // SDL draws it
     SDL_Vertex corners[4];
     int k = 0;
     for (int i : {0, 1, 3, 2}) corners[k++] = SDL_Vertex{q.p[i], q.c[i], q.uv[i]};
-    const Gradient* g = gradient(corners, q.minX, q.minY, q.maxX, q.maxY);
-    if (!g) return false;
     Batch b;
     b.kind = Batch::Kind::GRADIENT;
-    b.gradient = g;
+    b.gradient = gradient(corners);
+    if (!b.gradient) {
+        b.firstVertex = static_cast<int>(_vertices.size());
+        _vertices.insert(_vertices.end(), std::begin(corners), std::end(corners));
+    }
     _batches.push_back(b);
     ++_stats.quads;
     return true;
@@ -585,7 +700,10 @@ void Renderer::drawQuad(const Matrix& m, const Rectangle& local, const Texture* 
         q.p[2] = {q.minX, q.maxY};
         q.p[3] = {q.maxX, q.maxY};
     }
-    if (_target && q.tex && plain && drawCopy(q)) return;
+    if (_target && q.tex && plain && (drawCopy(q) || drawScaled(q))) return;
+    // Turned by half a circle: SDL takes the corners for a rectangle whose source runs backwards.
+    // (Mirrored one way only, it draws two triangles, which allocates nothing.)
+    if (_target && q.tex && q.upright && q.uniform && q.t.a < 0 && q.t.d < 0 && drawScaled(q)) return;
     const bool opaque = !q.tex && q.c[0].a == 255 && q.c[1].a == 255 && q.c[2].a == 255 && q.c[3].a == 255;
     if (opaque && q.axisAligned && q.minX <= _clip.x && q.minY <= _clip.y && q.maxX >= _clip.right() &&
         q.maxY >= _clip.bottom())

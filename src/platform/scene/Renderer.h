@@ -21,9 +21,12 @@ class Texture;
 // end, so what lies under an opaque fill of the whole stage (and the clear) is never drawn, and
 // opaque untextured batches are drawn without blending. On its own surface the software renderer
 // draws much of a frame itself, with the sums of SDL's blitters, so the pixels stay SDL's: copies at
-// one to one (tinted or translucent ones from kept premultiplied copies), rectangles of one colour
-// (opaque ones without blending) and quads of corner colours from their kept pixels. Its buffers
-// are kept between frames, so a steady frame allocates nothing.
+// one to one (tinted or translucent ones from kept premultiplied copies), upright copies at any
+// scale, mirrored or not (as SDL's scaler samples them), rectangles of one colour (opaque ones
+// without blending) and quads of corner colours, coloured into a surface of its own and kept from
+// their second frame; SDL is left the turned pictures. Its buffers and surfaces are kept between
+// frames, so a frame allocates nothing once it has drawn the like before, not even where a new
+// effect starts.
 class Renderer {
 public:
     virtual ~Renderer();
@@ -52,7 +55,8 @@ public:
         int batches = 0;    // geometry submissions
         int hidden = 0;     // dropped: under an opaque quad over the whole stage
         int kept = 0;       // tinted copies blended from a kept premultiplied copy
-        int gradients = 0;  // quads of corner colours blended from kept pixels
+        int gradients = 0;  // quads of corner colours blended by the composer
+        int scaled = 0;     // copies scaled or mirrored by the composer
         int uploads = 0;    // textures sent to the renderer
     };
     // Of the last frame.
@@ -98,9 +102,10 @@ private:
     };
 
     // One submission: a run of quads of one texture (none: plain colour), a mirrored copy, a copy
-    // at one to one that blend() draws, or a filled rectangle of one colour.
+    // at one to one that blend() draws, a scaled one, a filled rectangle of one colour or a quad of
+    // corner colours.
     struct Batch {
-        enum class Kind { GEOMETRY, MIRRORED, COPY, FILL, GRADIENT };
+        enum class Kind { GEOMETRY, MIRRORED, COPY, SCALED, FILL, GRADIENT };
         Kind kind = Kind::GEOMETRY;
         SDL_Texture* texture = nullptr;
         int firstVertex = 0;
@@ -108,9 +113,10 @@ private:
         bool opaque = false;                           // untextured and every corner fully opaque
         const Texture* root = nullptr;                 // of a copy
         const Premultiplied* premultiplied = nullptr;  // of a tinted or translucent copy
-        const Gradient* gradient = nullptr;
+        const Gradient* gradient = nullptr;            // kept; none: the corners are at firstVertex
         SDL_Rect src{};
         SDL_FRect dst{};
+        SDL_Rect to{};  // of a scaled copy, in whole pixels
         int flip = 0;
         SDL_Color color{};
     };
@@ -130,6 +136,7 @@ private:
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         const Texture* texture = nullptr;
         SDL_Texture* tex = nullptr;  // its upload
+        bool upright = false;        // the corners, in floats, form a rectangle in their own order
         bool axisAligned = false;
         bool uniform = false;  // every corner of one colour
     };
@@ -142,6 +149,7 @@ private:
     // they give true.
     void drawMirrored(const PlacedQuad& q);
     bool drawCopy(const PlacedQuad& q);
+    bool drawScaled(const PlacedQuad& q);
     void dropCovered();
     void drawFill(const PlacedQuad& q, bool opaque);
     bool drawGradient(const PlacedQuad& q);
@@ -152,9 +160,16 @@ private:
     // The kept copy for a batch, made when it is due; nullptr while SDL is to draw it.
     const Premultiplied* premultiplied(const Batch& b);
     void blend(const Batch& b);
-    // The kept pixels of a quad of corner colours, made when due; nullptr while SDL is to draw it.
-    const Gradient* gradient(const SDL_Vertex (&corners)[4], float minX, float minY, float maxX, float maxY);
-    void blendGradient(const Gradient& g);
+    void copyScaled(const Batch& b);
+    // The surface where quads of corner colours are coloured; false when it cannot be made.
+    bool haveScratch();
+    // Colours the quad (corners in SDL's triangle order) into the cleared scratch surface, as SDL's
+    // blending triangle filler does into its own; the area painted, empty when none is visible.
+    SDL_Rect paintGradient(const SDL_Vertex* corners);
+    [[nodiscard]] const std::uint32_t* scratchAt(int x, int y) const;
+    // The kept pixels of a quad of corner colours, made when due; nullptr while it is not kept.
+    const Gradient* gradient(const SDL_Vertex (&corners)[4]);
+    void blendGradient(const Batch& b);
     // Blends rows of pixels (premultiplied or straight) with their top left at (dx, dy) over the
     // target, clipped to the frame's rectangle.
     void blendRows(const std::uint32_t* src, std::size_t stride, int dx, int dy, int w, int h, bool premultiplied);
@@ -175,7 +190,8 @@ private:
     SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
     std::vector<Premultiplied> _premultiplied;
     std::vector<Gradient> _gradients;
-    SDL_Surface* _scratch = nullptr;  // where SDL colours a gradient once, the target's size
+    std::vector<std::uint32_t> _scaled;  // a scaled copy's pixels on their way
+    SDL_Surface* _scratch = nullptr;     // where SDL colours a gradient once, the target's size
     SDL_Renderer* _scratchRenderer = nullptr;
     std::uint64_t _frames = 0;
     bool _clearStage = true;  // false once an opaque quad covers the stage

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "platform/app/SurfaceUtil.h"
@@ -220,7 +221,6 @@ TEST_F(Scene, SubTextureDrawsItsRegionAndBatchesWithItsSheet) {
     auto right = Texture::fromTexture(sheet, {2, 0, 2, 2});
     auto a = std::make_shared<Image>(right);
     auto b = std::make_shared<Image>(Texture::fromTexture(sheet, {0, 0, 2, 2}));
-    // Scaled, so that SDL draws them: the composer blends copies at one to one itself, each apart.
     a->setScale(2);
     b->setScale(2);
     b->setX(8);
@@ -232,10 +232,15 @@ TEST_F(Scene, SubTextureDrawsItsRegionAndBatchesWithItsSheet) {
     EXPECT_EQ(pixel(renderer, 3, 3), 0x0000FFu);
     EXPECT_EQ(pixel(renderer, 4, 0), 0x000000u);
     EXPECT_EQ(pixel(renderer, 8, 0), 0xFF0000u);
-    EXPECT_EQ(renderer.stats().batches, 1);
     EXPECT_EQ(renderer.stats().uploads, 1);
     draw();
     EXPECT_EQ(renderer.stats().uploads, 0);  // kept from the frame before
+    // Turned, SDL draws them: both in one submission of the sheet.
+    a->setRotation(0.1);
+    b->setRotation(0.1);
+    draw();
+    EXPECT_EQ(renderer.stats().batches, 1);
+    EXPECT_EQ(renderer.stats().uploads, 0);
 }
 
 TEST(SceneViewport, LogicalStageMapsOntoThePixelRectangle) {
@@ -472,6 +477,75 @@ TEST(SoftwareRenderer, DrawsThePixelsOfSdlsOwnDrawing) {
         EXPECT_GT(composer.stats().gradients, 0);  // the background's corner colours at least
         stage->dispose();
     }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(reference);
+}
+
+TEST(SoftwareRenderer, ScaledCopiesKeepSdlsPixels) {
+    // Upright pictures at any scale and place, mirrored or not: SDL's software renderer copies such
+    // a rectangle with its scaler, and through an intermediate surface where it crosses the
+    // surface's edge or is mirrored; the composer's own copies must give its pixels, alpha
+    // included, at every size, tint and place.
+    constexpr int W = 40, H = 30;
+    std::mt19937 rng(20261230);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    Picture sheet(24, 20);
+    for (auto& p : sheet.pixels) p = static_cast<std::uint32_t>(rng());
+    for (int x = 0; x < 24; ++x) sheet.at(x, 3) |= 0xFF000000;  // opaque and clear rows too
+    for (int x = 0; x < 24; ++x) sheet.at(x, 5) &= 0x00FFFFFF;
+    auto whole = Texture::fromImage(sheet);
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(reference);
+    SoftwareRenderer composer(W, H);
+    int differing = 0, crossing = 0, oneToOne = 0, mirrored = 0, scaled = 0;
+    for (int round = 0; round < 400; ++round) {
+        auto stage = std::make_shared<Stage>(W, H, 0x000000);
+        stage->setViewPort({0, 0, W, H});
+        auto back = std::make_shared<Quad>(W, H, 0x336699);
+        back->setVertexColor(1, 0xFF8000);
+        back->setVertexColor(3, 0x20E040);
+        stage->addChild(back);
+        for (int k = 0; k < 3; ++k) {
+            const double rx = std::floor(uniform(-2, 20)), ry = std::floor(uniform(-2, 16));
+            auto region = Texture::fromTexture(whole, {rx, ry, std::floor(uniform(1, 12)), std::floor(uniform(1, 10))});
+            auto i = std::make_shared<Image>(region);
+            // Scaled both ways, stretched one way, at one to one between pixels, mirrored.
+            const int kind = round % 6;
+            const double sx = kind == 3 ? 1 : uniform(0.3, 3.5);
+            const double sy = kind == 2 ? sx : kind == 3 ? 1 : uniform(0.3, 3.5);
+            i->setScaleX(kind == 4 || (kind == 5 && k == 1) ? -sx : sx);
+            i->setScaleY(kind == 5 ? -sy : sy);
+            i->setX(uniform(-12, W));
+            i->setY(uniform(-10, H));
+            // Upright in floats: turned by next to nothing or by half a circle.
+            if (k == 0 && round % 5 == 0) i->setRotation(1e-14 * (round % 3 - 1));
+            if (k == 1 && round % 5 == 1) i->setRotation(std::numbers::pi + 1e-14 * (round % 3 - 1));
+            if (rng() % 2) i->setColor(static_cast<std::uint32_t>(rng()) & 0xFFFFFF);
+            if (rng() % 2) i->setAlpha(uniform(0.05, 1));
+            const double x0 = i->x(), y0 = i->y();
+            crossing += x0 < 0 || y0 < 0 || x0 + i->width() > W || y0 + i->height() > H;
+            oneToOne += kind == 3;
+            mirrored += kind >= 4;
+            stage->addChild(i);
+        }
+        AcceleratedRenderer plain(sdl);
+        plain.render(*stage);
+        SDL_RenderFlush(sdl);
+        const Picture bySdl = platform::app::SurfaceUtil::toImage(reference);
+        composer.render(*stage);
+        scaled += composer.stats().scaled;
+        const Picture ours = platform::app::SurfaceUtil::toImage(composer.surface());
+        int differ = 0;
+        for (std::size_t p = 0; p < ours.pixels.size(); ++p) differ += ours.pixels[p] != bySdl.pixels[p];
+        if (differ) ADD_FAILURE() << "round " << round << ": " << differ << " pixels differ";
+        differing += differ != 0;
+        if (differing > 5) break;
+        stage->dispose();
+    }
+    EXPECT_GT(crossing, 100);  // the cases were the ones meant
+    EXPECT_GT(oneToOne, 50);
+    EXPECT_GT(mirrored, 100);
+    EXPECT_GT(scaled, 800);  // and drawn by the composer
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(reference);
 }
