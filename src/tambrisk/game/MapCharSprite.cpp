@@ -61,6 +61,9 @@ std::vector<std::string> MapCharSprite::splitCharacters(const std::string& text)
 
 void MapCharSprite::splitCharacters(const std::string& text, std::vector<std::string>& out) {
     out.clear();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) i += characterLength(text, i);
+    out.reserve(count);
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = characterLength(text, i);
         out.emplace_back(text, i, n);
@@ -116,9 +119,11 @@ void MapCharSprite::buildCells(const std::string& map, int cellWidth, int cellHe
     _charWidth = cellWidth;
     _charHeight = cellHeight;
     releaseCells();
+    _cells.reserve(_chars.size());
     for (std::size_t r = 0; r < _chars.size(); ++r) {
         auto& row = _cells.emplace_back();
         const auto chars = splitCharacters(_chars[r]);
+        row.reserve(chars.size());
         for (std::size_t c = 0; c < chars.size(); ++c) row.push_back(cell(r, c));
     }
 }

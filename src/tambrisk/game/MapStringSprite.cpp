@@ -12,6 +12,14 @@ void MapStringSprite::dropGlyphs() {
     _slots.clear();
 }
 
+void MapStringSprite::reserveRoom() {
+    // Room for the longest reading, a 32-bit number with its sign or unit: a reading that grows by
+    // a digit moves no buffer of its own.
+    constexpr std::size_t ROOM = 12;
+    _slots.reserve(ROOM);
+    _chars.reserve(ROOM);
+}
+
 void MapStringSprite::initialize(std::shared_ptr<platform::canvas::BitmapData> grid, const std::string& map,
                                  int cellWidth, int cellHeight) {
     _bitmap = std::move(grid);
@@ -20,6 +28,7 @@ void MapStringSprite::initialize(std::shared_ptr<platform::canvas::BitmapData> g
     _charSize = {static_cast<double>(cellWidth), static_cast<double>(cellHeight)};
     _text.clear();
     dropGlyphs();
+    reserveRoom();
 }
 
 void MapStringSprite::initializeAtlas(std::shared_ptr<platform::scene::TextureAtlas> atlas, const std::string& prefix,
@@ -30,6 +39,7 @@ void MapStringSprite::initializeAtlas(std::shared_ptr<platform::scene::TextureAt
     _charSize = {static_cast<double>(cellWidth), static_cast<double>(cellHeight)};
     _text.clear();
     dropGlyphs();
+    reserveRoom();
 }
 
 void MapStringSprite::setText(const std::string& text) {

@@ -39,6 +39,7 @@ public:
 
 private:
     void dropGlyphs();
+    void reserveRoom();
 
     std::shared_ptr<platform::canvas::BitmapData> _bitmap;
     std::string _map;

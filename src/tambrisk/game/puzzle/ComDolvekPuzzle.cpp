@@ -117,9 +117,16 @@ void ComDolvekPuzzle::updateOrigin() {
 PanelPtr ComDolvekPuzzle::createPanel(std::int32_t x, std::int32_t y, std::int32_t color) {
     PanelPtr panel;
     auto& pool = _panelCache[static_cast<std::size_t>(std::clamp(color, 0, _numPanelColors - 1))];
-    if (!pool.empty()) {
-        panel = pool.take();
+    // With its own colour's pool empty, a spare panel of another colour takes the colour: the
+    // panels made in a game then never outnumber the most the field held at once.
+    auto* spare = &pool;
+    if (pool.empty())
+        for (auto& other : _panelCache)
+            if (other.size() > spare->size()) spare = &other;
+    if (!spare->empty()) {
+        panel = spare->take();
         panel->alpha = 1;
+        if (spare != &pool) panel->setPanelColor(color);
     } else {
         panel = std::make_shared<DolvekPzlPanel>();
         panel->setPanelColor(color);

@@ -452,6 +452,9 @@ void DolvekPzlDisplay::panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) 
         if (!tex) return;
         // Touchable, so that a tap on a panel reaches the field container's handler.
         img = std::make_shared<scene::Image>(tex);
+    } else if (tex && img->texture() != tex) {
+        img->setTexture(tex);  // a spare panel of another colour, taken for this one
+        img->readjustSize();
     }
     img->setX(panel->x);
     img->setY(panel->y);

@@ -84,6 +84,42 @@ TEST_F(PuzzleTest, PanelPoolHandsPanelsBackInTheOrderTheyCame) {
     EXPECT_EQ(std::count(made.begin(), made.end(), game->createPanel(0, 0, 1)), 0);  // empty: a new panel
 }
 
+TEST_F(PuzzleTest, AnEmptyPoolTakesASparePanelOfTheFullestOther) {
+    std::vector<std::shared_ptr<DolvekPzlPanel>> twos, threes;
+    for (int i = 0; i < 2; ++i) twos.push_back(game->createPanel(0, 0, 2));
+    for (int i = 0; i < 3; ++i) threes.push_back(game->createPanel(0, 0, 3));
+    for (const auto& p : twos) game->scrapPanel(p);
+    for (const auto& p : threes) game->scrapPanel(p);
+    const auto taken = game->createPanel(4, 5, 1);
+    EXPECT_EQ(taken, threes[0]);  // the front of the fullest pool
+    EXPECT_EQ(taken->panelColor(), 1);
+    EXPECT_EQ(taken->mapX, 4);
+    const auto own = game->createPanel(0, 0, 2);
+    EXPECT_EQ(own, twos[0]);  // a colour with panels of its own takes those
+    EXPECT_EQ(own->panelColor(), 2);
+    game->scrapPanel(taken);
+    EXPECT_EQ(game->createPanel(0, 0, 1), taken);  // back in the pool of its new colour
+}
+
+TEST_F(PuzzleTest, FieldsOfOtherColoursMakeNoNewPanels) {
+    // However the colours fall, the panels a field needs come from the pools once the most it has
+    // held are made: a colour that runs short takes the others' spare panels.
+    Saved zeros;
+    zeros.solidFrom(4, '0');
+    resume(zeros);
+    const std::size_t made = view->panels.size();
+    EXPECT_GE(made, 44u * 14u);
+    for (char c : {'1', '2', '3', '0'}) {
+        SCOPED_TRACE(c);
+        game->clearStage();
+        Saved s;
+        s.solidFrom(4, c);
+        resume(s);
+        EXPECT_EQ(view->panels.size(), made);
+        EXPECT_EQ(game->getMap(game->mapScrollPos.x + 6, 20)->panelColor(), c - '0');
+    }
+}
+
 TEST_F(PuzzleTest, WindowLeavesColumnsBehindOnTheLeft) {
     Saved s;
     s.scrollLeft = "160";

@@ -251,6 +251,19 @@ TEST_F(DisplayTest, APooledPanelShowsItsTitlePictureAgainInTheGame) {
     EXPECT_EQ(picture->y(), 320);
     EXPECT_DOUBLE_EQ(picture->alpha(), 0.8);
     EXPECT_EQ(picture->width(), 32);
+
+    // Taken from the pool for another colour, it shows that colour's picture.
+    auto other = std::make_shared<DolvekPzlPanel>();
+    other->setPanelColor(0);
+    display().panelShown(other);
+    const auto colourZero = pictureOn(display().base())->texture();
+    ASSERT_NE(colourZero, picture->texture());
+    display().panelHidden(panel);
+    panel->setPanelColor(0);
+    display().panelShown(panel);
+    EXPECT_EQ(pictureOn(display().base()), picture);
+    EXPECT_EQ(picture->texture(), colourZero);
+    EXPECT_EQ(picture->width(), 32);
 }
 
 TEST_F(DisplayTest, EveryCharacterStandsWithItsFeetOnTheMolesLine) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,10 @@ using Sound = DolvekPzlView::Sound;
 // Records what the rules ask the display to show and play.
 class RecordingView : public DolvekPzlView {
 public:
-    void panelShown(const std::shared_ptr<DolvekPzlPanel>&) override { ++shown; }
+    void panelShown(const std::shared_ptr<DolvekPzlPanel>& panel) override {
+        ++shown;
+        panels.insert(panel.get());
+    }
     void panelHidden(const std::shared_ptr<DolvekPzlPanel>&) override { ++hidden; }
     void fieldMoved(std::int32_t x, std::int32_t y) override { field = {x, y}; }
     void backgroundMoved(std::int32_t layer, double px, double py) override { backgrounds.push_back({layer, px, py}); }
@@ -52,6 +56,7 @@ public:
 
     int shown = 0;
     int hidden = 0;
+    std::set<const DolvekPzlPanel*> panels;  // every one ever shown: the panels made
     int pauses = 0;
     std::pair<std::int32_t, std::int32_t> field{};
     struct Bg {
