@@ -1,58 +1,56 @@
 #pragma once
 
-// Replaces the global allocation operators, every form of them, with counting ones, so that a
-// benchmark or a test can show that a steady frame does not touch the heap. Include it in exactly
-// one file of a program, and not in a sanitizer build (the sanitizers bring their own).
+// Replaces the C library's allocation functions with counting ones that hand the work on to its
+// own, so that a benchmark or a test can show that a steady frame does not touch the heap: every
+// thread, every library (SDL, cairo, pango, the C++ library's operator new) and every form of
+// allocation counts. Include it in exactly one file of a program, and not in a sanitizer build
+// (the sanitizers bring their own allocator). Linux with the GNU C library only.
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <new>
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+}
 
 namespace bench {
 inline std::atomic<long> allocationCounter{0};
 // Allocations since the program started, on any thread.
 inline long allocations() { return allocationCounter.load(std::memory_order_relaxed); }
-
-inline void* countedAllocation(std::size_t n, std::size_t alignment) noexcept {
-    allocationCounter.fetch_add(1, std::memory_order_relaxed);
-    if (n == 0) n = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-}
-inline void* countedOrThrow(std::size_t n, std::size_t alignment) {
-    if (void* p = countedAllocation(n, alignment)) return p;
-    throw std::bad_alloc();
-}
+inline void counted() { allocationCounter.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace bench
 
-// The replaced operators hand out malloc memory and free it; g++ 12 sees free() behind delete and
-// takes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) { return bench::countedOrThrow(n, 0); }
-void* operator new[](std::size_t n) { return bench::countedOrThrow(n, 0); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return bench::countedAllocation(n, 0); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return bench::countedAllocation(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return bench::countedOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return bench::countedOrThrow(n, static_cast<std::size_t>(a));
+extern "C" {
+void* malloc(std::size_t n) noexcept {
+    bench::counted();
+    return __libc_malloc(n);
 }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return bench::countedAllocation(n, static_cast<std::size_t>(a));
+void* calloc(std::size_t count, std::size_t n) noexcept {
+    bench::counted();
+    return __libc_calloc(count, n);
 }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return bench::countedAllocation(n, static_cast<std::size_t>(a));
+void* realloc(void* p, std::size_t n) noexcept {
+    bench::counted();
+    return __libc_realloc(p, n);
 }
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    bench::counted();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
+    bench::counted();
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    bench::counted();
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}

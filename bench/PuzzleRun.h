@@ -37,7 +37,8 @@ class PuzzleRun {
 public:
     // Starts the program in a user folder of its own and plays the frames before the steady ones:
     // the title (and for a game: Start, the fade-in and the digging).
-    PuzzleRun(PuzzleCase which, int width, int height)
+    // warm, when given, is the number of frames played before the steady ones.
+    PuzzleRun(PuzzleCase which, int width, int height, int warm = 0)
         : _dir(prepare(which)), _program(std::make_unique<Program>(_dir, width, height)) {
         _program->runtime.setInputSource([this, which](long frame, std::vector<platform::system::InputEvent>& events) {
             if (which == PuzzleCase::DIGGING) {
@@ -52,7 +53,7 @@ public:
                     _dense.events(*this, frame, events);
             }
         });
-        const int warm = which == PuzzleCase::DENSE ? 3000 : 400;
+        if (warm <= 0) warm = which == PuzzleCase::DENSE ? 3000 : 400;
         for (int i = 0; i < warm; ++i) frame();
     }
 
@@ -99,7 +100,9 @@ private:
     };
 
     // Dense play: the four columns nearest the mole, from the row above it down, a tap every four
-    // frames. With seed 5 the way stays open and the mole falls past 60 m before it is left behind.
+    // frames. With seed 5 the way stays open and the mole falls past 60 m before it is left behind
+    // (about frame 5800). From frame 4500 on, deep down, colours of the field run short of panels,
+    // smoke turned by a whole circle drifts off the stage's left edge and the score gains a digit.
     struct DenseTapper {
         long next = 260;
         int index = 0;

@@ -5,6 +5,8 @@
 #   bench/same_pixels.sh DOLVEK OUT_DIR              makes the screenshots
 #   bench/same_pixels.sh DOLVEK OUT_DIR REF_DIR      makes them and compares each with REF_DIR (cmp)
 # EVERY=N adds a screenshot of every N-th frame of the game (EVERY=20: 380 more at each size).
+# DEEP=1 plays on to 6400 frames, past a five-digit score and 90 m, where the field runs short of
+# panels of some colours and effects start at the stage's edges; the game ends by frame 8400.
 set -eu
 if [ $# -lt 2 ]; then
     echo "usage: $0 DOLVEK OUT_DIR [REF_DIR]" >&2
@@ -26,14 +28,15 @@ sed 's/^server_url *=.*/server_url =/' "$assets/settings.ini" > "$data/settings.
 
 # The 320 x 430 view sits under the 50-pixel advertising band, scaled to the screen's width.
 script() {
-    local width=$1 f=260 s
+    local width=$1 f=260 s taps=4400 last=7600
+    if [ -n "${DEEP:-}" ]; then taps=6400 last=9000; fi
     s=$(awk -v w="$width" 'BEGIN { print w / 320 }')
     point() { awk -v s="$s" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * s, 50 + y * s }'; }
     echo "at 100 shot title"
     echo "at 120 tap $(point 160 120)"
     # The four columns nearest the mole, from the row above it down, again and again: the way
     # stays open and the mole keeps falling (with this seed, past 60 m).
-    while [ $f -lt 4400 ]; do
+    while [ $f -lt $taps ]; do
         for col in 0 1 2 3; do
             for row in 0 1 2 3 4; do
                 echo "at $f tap $(point $((col * 32 + 16)) $((80 + row * 32)))"
@@ -43,12 +46,12 @@ script() {
     done
     echo "at 2000 shot dense1"
     echo "at 4400 shot dense2"
-    echo "at 7000 shot over1"
-    echo "at 7600 shot over2"
+    echo "at $((last - 600)) shot over1"
+    echo "at $last shot over2"
     if [ -n "${EVERY:-}" ]; then
-        for ((f = EVERY; f < 7600; f += EVERY)); do echo "at $f shot frame-$f"; done
+        for ((f = EVERY; f < last; f += EVERY)); do echo "at $f shot frame-$f"; done
     fi
-    echo "frames 7601"
+    echo "frames $((last + 1))"
 }
 
 status=0
