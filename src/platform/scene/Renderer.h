@@ -116,7 +116,7 @@ private:
         const Gradient* gradient = nullptr;            // kept; none: the corners are at firstVertex
         SDL_Rect src{};
         SDL_FRect dst{};
-        SDL_Rect to{};  // of a scaled copy, in whole pixels
+        SDL_Rect to{};  // of a scaled or mirrored copy, in whole pixels
         int flip = 0;
         SDL_Color color{};
     };
@@ -190,7 +190,7 @@ private:
     SDL_Surface* _target = nullptr;     // the software renderer's own surface: blend() writes it
     std::vector<Premultiplied> _premultiplied;
     std::vector<Gradient> _gradients;
-    std::vector<std::uint32_t> _scaled;  // a scaled copy's pixels on their way
+    std::vector<std::uint32_t> _scaled;  // a scaled or mirrored copy's pixels on their way
     SDL_Surface* _scratch = nullptr;     // where SDL colours a gradient once, the target's size
     SDL_Renderer* _scratchRenderer = nullptr;
     std::uint64_t _frames = 0;
